@@ -1,0 +1,56 @@
+#include "platform/log/debug.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+std::vector<std::shared_ptr<LogSink>>& Sinks() {
+  static std::vector<std::shared_ptr<LogSink>> sinks;
+  return sinks;
+}
+
+std::string TwoDecimals(float v) {
+  std::string s = fmt::format("{:.2f}", v);
+  if (s == "-0.00") s = "0.00";
+  return s;
+}
+}  // namespace
+
+std::string LogText(const glm::vec3& p) {
+  return "(" + TwoDecimals(p.x) + ", " + TwoDecimals(p.y) + ", " + TwoDecimals(p.z) + ")";
+}
+
+void logdetail::Emit(std::string_view line) {
+  // Copy: a sink may add or remove sinks while writing.
+  auto sinks = Sinks();
+  for (auto& s : sinks) s->Write(line);
+}
+
+void Debug::AddSink(std::shared_ptr<LogSink> sink) { Sinks().push_back(std::move(sink)); }
+
+void Debug::RemoveSink(const std::shared_ptr<LogSink>& sink) {
+  auto& s = Sinks();
+  s.erase(std::remove(s.begin(), s.end(), sink), s.end());
+}
+
+void Debug::ClearSinks() { Sinks().clear(); }
+
+void StderrSink::Write(std::string_view line) { fmt::print(stderr, "{}\n", line); }
+
+FileSink::FileSink(const std::string& path) : file_(std::fopen(path.c_str(), "w")) {}
+
+FileSink::~FileSink() {
+  if (file_) std::fclose(file_);
+}
+
+void FileSink::Write(std::string_view line) {
+  if (!file_) return;
+  std::fwrite(line.data(), 1, line.size(), file_);
+  std::fputc('\n', file_);
+  std::fflush(file_);
+}
+
+bool MemorySink::Contains(std::string_view text) const {
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The debug log: one plain text line per call, handed to every registered sink.
+#include <fmt/format.h>
+
+#include <glm/vec3.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+/// Where log lines go. Sinks receive lines without the trailing newline.
+class LogSink {
+ public:
+  virtual ~LogSink() = default;
+  virtual void Write(std::string_view line) = 0;
+};
+
+/// Text forms of the log: bools as True/False, points as (x, y, z) with two decimals,
+/// floats in shortest round-trip form (fmt's default). Types add their own by
+/// declaring `std::string LogText(const T&)` in their header.
+std::string LogText(const glm::vec3& p);
+
+namespace logdetail {
+template <class T>
+concept HasLogText = requires(const T& t) {
+  { LogText(t) } -> std::convertible_to<std::string>;
+};
+
+template <class T>
+decltype(auto) Arg(const T& value) {
+  if constexpr (std::is_same_v<T, bool>) {
+    return std::string_view(value ? "True" : "False");
+  } else if constexpr (HasLogText<T>) {
+    return LogText(value);
+  } else if constexpr (std::is_pointer_v<T> && HasLogText<std::remove_cv_t<std::remove_pointer_t<T>>>) {
+    return value ? LogText(*value) : std::string("null");
+  } else {
+    return value;
+  }
+}
+
+void Emit(std::string_view line);
+}  // namespace logdetail
+
+namespace Debug {
+/// Formats with {0}-style placeholders and writes one line to every sink.
+template <class... Args>
+void Log(std::string_view format, const Args&... args) {
+  auto converted = std::make_tuple(logdetail::Arg(args)...);
+  std::string line = std::apply(
+      [&](const auto&... a) { return fmt::vformat(format, fmt::make_format_args(a...)); }, converted);
+  logdetail::Emit(line);
+}
+
+/// Sink management: the host decides where lines go. Sinks are shared, not owned.
+void AddSink(std::shared_ptr<LogSink> sink);
+void RemoveSink(const std::shared_ptr<LogSink>& sink);
+void ClearSinks();
+}  // namespace Debug
+
+/// Writes lines to standard error.
+class StderrSink : public LogSink {
+ public:
+  void Write(std::string_view line) override;
+};
+
+/// Appends lines to a file, flushed per line so a crash keeps the log.
+class FileSink : public LogSink {
+ public:
+  explicit FileSink(const std::string& path);
+  ~FileSink() override;
+  bool ok() const { return file_ != nullptr; }
+  void Write(std::string_view line) override;
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
+/// Keeps lines in memory; tests read them back.
+class MemorySink : public LogSink {
+ public:
+  void Write(std::string_view line) override { lines.emplace_back(line); }
+  bool Contains(std::string_view text) const;
+  std::vector<std::string> lines;
+};
