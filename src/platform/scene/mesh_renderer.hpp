@@ -1,0 +1,32 @@
+#pragma once
+#include "platform/mesh/mesh.hpp"
+#include "platform/scene/component.hpp"
+#include "platform/scene/material.hpp"
+
+#include <memory>
+
+/// Draws the object's MeshFilter mesh with a material.
+class MeshRenderer : public Component {
+ public:
+  std::shared_ptr<Material> sharedMaterial;
+  bool castShadows = true;
+
+  /// This renderer's own material: copied from the shared one on first use, so changes
+  /// (colour tweens, flashes) touch this object only.
+  Material& material();
+  std::shared_ptr<Material> materialPtr();
+  void SetMaterial(std::shared_ptr<Material> m) {
+    sharedMaterial = std::move(m);
+    ownsMaterial_ = false;
+  }
+
+  /// World-space box around the drawn mesh (placement applied); empty at the object's
+  /// position when there is no mesh.
+  Bounds bounds() const;
+
+  MeshRenderer() = default;
+  MeshRenderer(const MeshRenderer& o) : Component(o), sharedMaterial(o.sharedMaterial), castShadows(o.castShadows) {}
+
+ private:
+  bool ownsMaterial_ = false;
+};
