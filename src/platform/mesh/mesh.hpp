@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 /// Axis-aligned box given by centre and half size, as renderers report it.
@@ -34,13 +35,19 @@ class Mesh {
   const Bounds& bounds() const { return bounds_; }
 
   /// Replaces the vertices. Triangles that index past the new list are dropped only when
-  /// the triangles are set again; until then `IsValid` reports the mismatch.
+  /// the triangles are set again; until then `IsValid` reports the mismatch. Normals and
+  /// tangents are cleared when the vertex count changes.
   void SetVertices(std::vector<Vec3> v);
-  /// Replaces the triangle list; its length must be a multiple of 3.
+  /// Replaces the triangle list; its length must be a multiple of 3 (a trailing partial
+  /// triangle is dropped and logged). With vertices present, triangles naming a vertex
+  /// outside the list are dropped and logged; with no vertices yet, the list is kept as is.
   void SetTriangles(std::vector<int> t);
   void SetUV(std::vector<Vec2> uv);
   void SetNormals(std::vector<Vec3> n);
   void Clear();
+
+  /// True when there is one uv per vertex.
+  bool HasUV() const { return !uv_.empty() && uv_.size() == vertices_.size(); }
 
   int vertexCount() const { return static_cast<int>(vertices_.size()); }
   int triangleCount() const { return static_cast<int>(triangles_.size() / 3); }
@@ -58,6 +65,7 @@ class Mesh {
 
  private:
   void Touch();
+  bool TriangleInRange(std::size_t first) const;
 
   std::vector<Vec3> vertices_;
   std::vector<int> triangles_;
