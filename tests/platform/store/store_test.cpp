@@ -1,0 +1,186 @@
+#include "platform/store/store.hpp"
+
+#include "platform/log/debug.hpp"
+#include "platform/store/atomic_file.hpp"
+#include "temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Debug::AddSink(log); }
+  void TearDown() override { Debug::RemoveSink(log); }
+
+  fs::path File() const { return dir.path / "prefs.txt"; }
+
+  TempDir dir;
+  std::shared_ptr<MemorySink> log = std::make_shared<MemorySink>();
+};
+
+TEST_F(StoreTest, ValuesSurviveANewStoreOnTheSameFolder) {
+  {
+    Store store(dir.path);
+    store.SetInt("Level", 4);
+    store.SetInt("ToggleHaptic", 0);
+  }
+  Store again(dir.path);
+  EXPECT_EQ(again.GetInt("Level", 1), 4);
+  EXPECT_EQ(again.GetInt("ToggleHaptic", 1), 0);
+  EXPECT_TRUE(log->lines.empty());
+}
+
+TEST_F(StoreTest, AbsentKeyGivesTheDefault) {
+  Store store(dir.path);
+  store.SetInt("Level", 2);
+  EXPECT_EQ(store.GetInt("ToggleHaptic", 1), 1);
+  EXPECT_EQ(store.GetInt("ToggleHaptic", -5), -5);
+  EXPECT_FALSE(store.HasKey("ToggleHaptic"));
+  EXPECT_TRUE(store.HasKey("Level"));
+}
+
+TEST_F(StoreTest, MissingFileReadsEmptySilently) {
+  Store store(dir.path);
+  EXPECT_TRUE(store.values().empty());
+  EXPECT_TRUE(log->lines.empty());
+  EXPECT_FALSE(fs::exists(File()));
+}
+
+TEST_F(StoreTest, MissingFolderIsCreatedOnFirstSave) {
+  fs::path nested = dir.path / "a" / "b";
+  Store store(nested);
+  store.SetInt("Level", 2);
+  EXPECT_TRUE(store.saved());
+  EXPECT_EQ(Store(nested).GetInt("Level", 1), 2);
+}
+
+TEST_F(StoreTest, CorruptFileReadsEmptyAndLogsOneLineNamingIt) {
+  WriteText(File(), "pogosaw-prefs 1\nLevel 7\nToggle");
+  Store store(dir.path);
+  EXPECT_TRUE(store.values().empty());
+  ASSERT_EQ(log->lines.size(), 1u);
+  EXPECT_EQ(log->lines[0],
+            "Store: ignoring unreadable file " + File().string() + " (line 3: incomplete last line (file truncated))");
+}
+
+TEST_F(StoreTest, CorruptFileIsLeftAloneUntilTheFirstSave) {
+  const std::string garbled = "pogosaw-prefs 1\nLevel ?\n";
+  WriteText(File(), garbled);
+  Store store(dir.path);
+  EXPECT_EQ(ReadText(File()), garbled);
+  EXPECT_FALSE(fs::exists(dir.path / "prefs.txt.bad"));
+
+  store.SetInt("Level", 1);
+  EXPECT_EQ(ReadText(dir.path / "prefs.txt.bad"), garbled);
+  EXPECT_EQ(Store(dir.path).GetInt("Level", 0), 1);
+  EXPECT_TRUE(log->Contains("kept unreadable file as " + (dir.path / "prefs.txt.bad").string()));
+}
+
+TEST_F(StoreTest, AnEarlierKeptCopyIsNotOverwritten) {
+  WriteText(dir.path / "prefs.txt.bad", "first bad copy");
+  WriteText(File(), "second bad copy");
+  Store store(dir.path);
+  store.SetInt("Level", 3);
+  EXPECT_EQ(ReadText(dir.path / "prefs.txt.bad"), "first bad copy");
+  EXPECT_EQ(ReadText(dir.path / "prefs.txt.bad.2"), "second bad copy");
+}
+
+TEST_F(StoreTest, OversizedFileIsRefusedWithoutReadingIt) {
+  WriteText(File(), std::string(100 * 1024, 'x'));
+  Store store(dir.path);
+  EXPECT_TRUE(store.values().empty());
+  EXPECT_TRUE(log->Contains("(larger than 64 KiB)"));
+}
+
+TEST_F(StoreTest, FolderInPlaceOfTheFileIsUnreadableAndMovedAside) {
+  fs::create_directory(File());
+  Store store(dir.path);
+  EXPECT_TRUE(log->Contains("(not a regular file)"));
+  store.SetInt("Level", 2);
+  EXPECT_TRUE(store.saved());
+  EXPECT_TRUE(fs::is_directory(dir.path / "prefs.txt.bad"));
+  EXPECT_EQ(Store(dir.path).GetInt("Level", 1), 2);
+}
+
+TEST_F(StoreTest, SaveLeavesNoTemporaryFileAndACompleteTarget) {
+  Store store(dir.path);
+  store.SetInt("Level", 9);
+  EXPECT_FALSE(fs::exists(AtomicFile::TempPath(File())));
+  EXPECT_EQ(ReadText(File()), StoreFile::Format({{"Level", 9}}));
+}
+
+TEST_F(StoreTest, FailedSaveKeepsOldFileAndValuesInMemory) {
+  Store store(dir.path);
+  store.SetInt("Level", 2);
+  const std::string before = ReadText(File());
+
+  // A folder squatting on the temporary name makes the write fail, even for root.
+  fs::create_directory(AtomicFile::TempPath(File()));
+  store.SetInt("Level", 3);
+  EXPECT_FALSE(store.saved());
+  EXPECT_EQ(store.GetInt("Level", 1), 3);
+  EXPECT_EQ(ReadText(File()), before);
+  ASSERT_EQ(log->lines.size(), 1u);
+  EXPECT_TRUE(log->lines[0].starts_with("Store: cannot save " + File().string())) << log->lines[0];
+  EXPECT_TRUE(log->lines[0].ends_with("; values kept in memory")) << log->lines[0];
+
+  // Once writing works again, setting the same value still saves what memory holds.
+  fs::remove(AtomicFile::TempPath(File()));
+  store.SetInt("Level", 3);
+  EXPECT_TRUE(store.saved());
+  EXPECT_EQ(Store(dir.path).GetInt("Level", 1), 3);
+}
+
+TEST_F(StoreTest, SaveIntoReadOnlyFolderKeepsOldFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+  Store store(dir.path);
+  store.SetInt("Level", 2);
+  const std::string before = ReadText(File());
+  fs::permissions(dir.path, fs::perms::owner_read | fs::perms::owner_exec);
+  store.SetInt("Level", 5);
+  fs::permissions(dir.path, fs::perms::owner_all);
+  EXPECT_FALSE(store.saved());
+  EXPECT_EQ(store.GetInt("Level", 1), 5);
+  EXPECT_EQ(ReadText(File()), before);
+  EXPECT_FALSE(fs::exists(AtomicFile::TempPath(File())));
+}
+
+TEST_F(StoreTest, UncreatableFolderLogsAndKeepsValues) {
+  WriteText(dir.path / "file", "not a folder");
+  Store store(dir.path / "file" / "data");
+  store.SetInt("Level", 2);
+  EXPECT_FALSE(store.saved());
+  EXPECT_EQ(store.GetInt("Level", 1), 2);
+  EXPECT_TRUE(log->Contains("Store: cannot create folder " + (dir.path / "file" / "data").string()));
+}
+
+TEST_F(StoreTest, UnchangedValueIsNotWrittenAgain) {
+  Store store(dir.path);
+  store.SetInt("Level", 2);
+  fs::remove(File());
+  store.SetInt("Level", 2);
+  EXPECT_FALSE(fs::exists(File()));
+}
+
+TEST_F(StoreTest, InvalidKeyIsRefusedWithALogLine) {
+  Store store(dir.path);
+  store.SetInt("two words", 1);
+  store.SetInt("line\nbreak", 1);
+  EXPECT_TRUE(store.values().empty());
+  EXPECT_FALSE(fs::exists(File()));
+  ASSERT_EQ(log->lines.size(), 2u);
+  EXPECT_EQ(log->lines[1], "Store: refused key 'line\\x0abreak' (keys are 1 to 200 printable characters, no spaces)");
+}
+
+TEST_F(StoreTest, MemoryStoreWritesNothing) {
+  Store store;
+  store.SetInt("Level", 3);
+  EXPECT_EQ(store.GetInt("Level", 1), 3);
+  EXPECT_TRUE(store.path().empty());
+  EXPECT_TRUE(fs::is_empty(dir.path));
+}
+}  // namespace
