@@ -20,7 +20,7 @@ void DelayedCalls::Invoke(std::function<void()> fn, double now, float seconds, O
 void DelayedCalls::Step(double now) {
   std::vector<Call> due;
   for (auto it = calls_.begin(); it != calls_.end();) {
-    if (it->due <= now) {
+    if (it->due <= now + kTimeSlack) {
       due.push_back(std::move(*it));
       it = calls_.erase(it);
     } else {

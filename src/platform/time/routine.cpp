@@ -188,7 +188,7 @@ void Routines::OnRemoving(GameObject& go) { StopOwnedBy(go, false); }
 
 bool Routines::Ready(const State& s, int frame, double now, bool timedPass) const {
   if (s.finished || s.paused || s.resuming || s.waitFrame >= frame) return false;
-  if (timedPass) return s.wait == Wait::Seconds && now >= s.resumeAt;
+  if (timedPass) return s.wait == Wait::Seconds && now + kTimeSlack >= s.resumeAt;
   switch (s.wait) {
     case Wait::Frame: return true;
     case Wait::Until: return s.until && s.until();
