@@ -6,8 +6,15 @@ namespace {
 Engine* g_engine = nullptr;
 }
 
-Engine::Engine(std::uint64_t seed) : routines_(scene_) {
-  Random::InitState(seed);
+Engine::Engine(std::uint64_t seed) : Engine(EngineConfig{seed, {}, {}}) {}
+
+Engine::Engine(const EngineConfig& config) : routines_(scene_) {
+  Random::InitState(config.seed);
+  store_ = config.dataDir.empty() ? std::make_unique<Store>() : std::make_unique<Store>(config.dataDir);
+  std::filesystem::path events = config.eventsFile;
+  if (events.empty() && !config.dataDir.empty()) events = config.dataDir / AnalyticsClient::kFileName;
+  analytics_ = events.empty() ? std::make_unique<AnalyticsClient>() : std::make_unique<AnalyticsClient>(events);
+  analytics_->SetStamp([this] { return AnalyticsStamp{clock_.frameCount(), clock_.time()}; });
   MakeCurrent();
 }
 
@@ -19,6 +26,9 @@ Engine::~Engine() {
     Clock::SetCurrent(nullptr);
     DelayedCalls::SetCurrent(nullptr);
     Routines::SetCurrent(nullptr);
+    InputState::SetCurrent(nullptr);
+    Store::SetCurrent(nullptr);
+    AnalyticsClient::SetCurrent(nullptr);
   }
 }
 
@@ -30,6 +40,9 @@ void Engine::MakeCurrent() {
   Clock::SetCurrent(&clock_);
   DelayedCalls::SetCurrent(&delayedCalls_);
   Routines::SetCurrent(&routines_);
+  InputState::SetCurrent(&input_);
+  Store::SetCurrent(store_.get());
+  AnalyticsClient::SetCurrent(analytics_.get());
 }
 
 void Engine::AddPhase(Phase phase, std::function<void(float)> step) { phases_.emplace_back(phase, std::move(step)); }
@@ -42,6 +55,7 @@ void Engine::RunPhase(Phase p, float dt) {
 void Engine::Frame() {
   clock_.BeginFrame();
   float dt = clock_.deltaTime();
+  input_.BeginFrame(clock_.unscaledDeltaTime());
   RunPhase(Phase::Input, clock_.unscaledDeltaTime());
   RunPhase(Phase::Physics, dt);
   scene_.RunStarts();

@@ -1,19 +1,32 @@
 #pragma once
 // One run of the game: the scene and every service it uses, and the frame that steps them.
+#include "platform/analytics/analytics_client.hpp"
+#include "platform/input/input_state.hpp"
 #include "platform/scene/scene.hpp"
+#include "platform/store/store.hpp"
 #include "platform/time/clock.hpp"
 #include "platform/time/delayed_calls.hpp"
 #include "platform/time/routine.hpp"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
+
+struct EngineConfig {
+  std::uint64_t seed = 1;
+  /// Where the store and analytics files live; empty keeps both in memory only.
+  std::filesystem::path dataDir;
+  /// Analytics file; empty means the default name in dataDir.
+  std::filesystem::path eventsFile;
+};
 
 class Engine {
  public:
   /// Creates the services and makes them the current ones for game code.
   explicit Engine(std::uint64_t seed = 1);
+  explicit Engine(const EngineConfig& config);
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
@@ -25,6 +38,9 @@ class Engine {
   Clock& clock() { return clock_; }
   Routines& routines() { return routines_; }
   DelayedCalls& delayedCalls() { return delayedCalls_; }
+  InputState& input() { return input_; }
+  Store& store() { return *store_; }
+  AnalyticsClient& analytics() { return *analytics_; }
 
   /// One simulation frame: clock, input, physics, Start, Update, routines, tweens,
   /// delayed calls, end-of-frame removals.
@@ -39,6 +55,9 @@ class Engine {
 
   Scene scene_;
   Clock clock_;
+  InputState input_;
+  std::unique_ptr<Store> store_;
+  std::unique_ptr<AnalyticsClient> analytics_;
   DelayedCalls delayedCalls_;
   Routines routines_;
   std::vector<std::pair<Phase, std::function<void(float)>>> phases_;

@@ -1,0 +1,105 @@
+#include "hosts/common/run_options.hpp"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+void ArgParser::Add(std::string name, std::string valueName, std::string help,
+                    std::function<std::string(const std::string&)> apply) {
+  options_.push_back({std::move(name), std::move(valueName), std::move(help), std::move(apply), nullptr});
+}
+
+void ArgParser::AddFlag(std::string name, std::string help, std::function<void()> apply) {
+  options_.push_back({std::move(name), "", std::move(help), nullptr, std::move(apply)});
+}
+
+std::string ArgParser::Parse(int argc, char** argv) const {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    std::string value;
+    bool inlineValue = false;
+    if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      inlineValue = true;
+    }
+    const Option* opt = nullptr;
+    for (const Option& o : options_)
+      if (o.name == arg) opt = &o;
+    if (!opt) return fmt::format("unknown option '{}' (see --help)", arg);
+    if (opt->flag) {
+      if (inlineValue) return fmt::format("option {} takes no value", arg);
+      opt->flag();
+      continue;
+    }
+    if (!inlineValue) {
+      if (i + 1 >= argc) return fmt::format("option {} needs a value: {}", arg, opt->valueName);
+      value = argv[++i];
+    }
+    std::string err = opt->apply(value);
+    if (!err.empty()) return fmt::format("option {}: {}", arg, err);
+  }
+  return "";
+}
+
+std::string ArgParser::Usage(const std::string& program, const std::string& summary) const {
+  std::string out = fmt::format("{}\n\nUsage: {} [options]\n\nOptions:\n", summary, program);
+  for (const Option& o : options_) {
+    std::string left = o.valueName.empty() ? o.name : o.name + " " + o.valueName;
+    out += fmt::format("  {:<24} {}\n", left, o.help);
+  }
+  return out;
+}
+
+std::optional<long long> ParseInteger(const std::string& s, long long lo, long long hi) {
+  if (s.empty()) return std::nullopt;
+  errno = 0;
+  char* end = nullptr;
+  long long v = std::strtoll(s.c_str(), &end, 10);
+  if (errno != 0 || end != s.c_str() + s.size() || v < lo || v > hi) return std::nullopt;
+  return v;
+}
+
+void AddCommonOptions(ArgParser& p, RunOptions& o) {
+  p.Add("--level", "N", "play level N (stored as the current level before the scene starts)",
+        [&o](const std::string& v) -> std::string {
+          auto n = ParseInteger(v, 1, 1000000);
+          if (!n) return "expected a level number of 1 or more";
+          o.level = static_cast<int>(*n);
+          return "";
+        });
+  p.Add("--seed", "S", "seed of the game's random numbers (default 1)", [&o](const std::string& v) -> std::string {
+    auto n = ParseInteger(v, 0, 9223372036854775807LL);
+    if (!n) return "expected a whole number of 0 or more";
+    o.seed = static_cast<std::uint64_t>(*n);
+    return "";
+  });
+  p.Add("--frames", "F", "run F simulation frames (30 per second), then stop", [&o](const std::string& v) -> std::string {
+    auto n = ParseInteger(v, 0, 100000000);
+    if (!n) return "expected a frame count of 0 or more";
+    o.frames = static_cast<int>(*n);
+    return "";
+  });
+  auto text = [](std::string& field) {
+    return [&field](const std::string& v) -> std::string {
+      if (v.empty()) return "expected a file or folder name";
+      field = v;
+      return "";
+    };
+  };
+  p.Add("--script", "FILE", "replay input from a script (\"<frame> <command> <args>\" per line)", text(o.script));
+  p.Add("--log", "FILE", "write the debug log to FILE instead of standard error", text(o.log));
+  p.Add("--events", "FILE", "write analytics events to FILE (default: analytics.jsonl in the data folder)",
+        text(o.events));
+  p.Add("--state", "FILE", "write a JSON snapshot of the run to FILE at the end", text(o.state));
+  p.Add("--data-dir", "DIR", "folder for the saved level and analytics (default: " + DefaultDataDir() + ")",
+        text(o.dataDir));
+  p.AddFlag("--help", "show this help", [&o] { o.help = true; });
+}
+
+std::string DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/pogosaw/pogosaw";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/pogosaw/pogosaw";
+  return "pogosaw-data";
+}
