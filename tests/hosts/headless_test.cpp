@@ -1,0 +1,81 @@
+#include "hosts/headless_run.hpp"
+
+#include <nlohmann/json.hpp>
+
+TEST(Headless, ThreeHundredFramesGiveACleanLogAndAStateFile) {
+  HeadlessRun run("clean");
+  ASSERT_EQ(run.Run("--level 1 --frames 300"), 0) << run.Read("stderr.txt");
+  EXPECT_EQ(run.Read("stderr.txt"), "");
+  std::string log = run.Read("log.txt");
+  EXPECT_EQ(log.find("rror"), std::string::npos) << log;
+  auto state = nlohmann::json::parse(run.Read("state.json"));
+  EXPECT_EQ(state["frame"], 299);
+  EXPECT_DOUBLE_EQ(state["gameTime"].get<double>(), 10.0);
+  EXPECT_EQ(state["timeScale"], 1.0);
+  ASSERT_TRUE(state["objects"].is_array());
+  bool floor = false;
+  for (auto& o : state["objects"]) {
+    EXPECT_TRUE(o.contains("name") && o.contains("layer") && o.contains("active") && o.contains("position"));
+    if (o["name"] == "Plane") floor = o["layer"] == "Board";
+  }
+  EXPECT_TRUE(floor);
+}
+
+TEST(Headless, SameLevelSeedAndScriptGiveIdenticalRuns) {
+  std::string script =
+      "0 axes 1 0\n"
+      "40 axes 0 1\n"
+      "80 stick -0.5 0.5\n"
+      "90 key space\n"
+      "95 key space\n"
+      "100 tap 1 1\n";
+  HeadlessRun a("det-a"), b("det-b");
+  std::string sa = a.WriteFile("s.txt", script + ("120 state " + (a.dir / "mid.json").string() + "\n"));
+  std::string sb = b.WriteFile("s.txt", script + ("120 state " + (b.dir / "mid.json").string() + "\n"));
+  std::string common = " --level 3 --seed 77 --frames 200";
+  ASSERT_EQ(a.Run("--script \"" + sa + "\"" + common), 0) << a.Read("stderr.txt");
+  ASSERT_EQ(b.Run("--script \"" + sb + "\"" + common), 0) << b.Read("stderr.txt");
+  EXPECT_FALSE(a.Read("state.json").empty());
+  EXPECT_EQ(a.Read("state.json"), b.Read("state.json"));
+  EXPECT_NE(a.Read("mid.json").find("\"frame\": 120"), std::string::npos);
+  EXPECT_EQ(a.Read("mid.json"), b.Read("mid.json"));
+  EXPECT_EQ(a.Read("log.txt"), b.Read("log.txt"));
+  EXPECT_EQ(a.Read("data/analytics.jsonl"), b.Read("data/analytics.jsonl"));
+}
+
+TEST(Headless, LevelOptionIsStoredBeforeTheSceneStarts) {
+  HeadlessRun run("level");
+  ASSERT_EQ(run.Run("--level 12 --frames 1"), 0) << run.Read("stderr.txt");
+  std::string prefs = run.Read("data/prefs.txt");
+  EXPECT_NE(prefs.find("Level 12"), std::string::npos) << prefs;
+  // Without --level the stored value stands.
+  ASSERT_EQ(run.Run("--frames 1"), 0);
+  EXPECT_NE(run.Read("data/prefs.txt").find("Level 12"), std::string::npos);
+}
+
+TEST(Headless, BadScriptStopsBeforeFrameZeroWithFileLineAndExpectation) {
+  HeadlessRun run("badscript");
+  std::string s = run.WriteFile("bad.txt", "0 axes 1 0\n12 stick 1\n");
+  EXPECT_EQ(run.Run("--script \"" + s + "\" --frames 10"), 2);
+  std::string err = run.Read("stderr.txt");
+  EXPECT_NE(err.find("bad.txt:2: expected stick <vertical> <horizontal> (numbers)"), std::string::npos) << err;
+  EXPECT_FALSE(std::filesystem::exists(run.dir / "state.json")) << "nothing ran";
+}
+
+TEST(Headless, BadOptionsAreRejectedWithOneSentence) {
+  struct Case {
+    const char* args;
+    const char* message;
+  } cases[] = {
+      {"--level 0", "option --level: expected a level number of 1 or more"},
+      {"--level two", "option --level: expected a level number of 1 or more"},
+      {"--frames -5", "option --frames: expected a frame count of 0 or more"},
+      {"--seed", "option --seed needs a value: S"},
+      {"--bogus", "unknown option '--bogus' (see --help)"},
+  };
+  for (const auto& c : cases) {
+    HeadlessRun run("opts");
+    EXPECT_EQ(run.Run(c.args), 2) << c.args;
+    EXPECT_NE(run.Read("stderr.txt").find(c.message), std::string::npos) << run.Read("stderr.txt");
+  }
+}
