@@ -1,0 +1,15 @@
+#include "platform/audio/audio_clip.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+AudioClip::AudioClip(std::string name, int sampleRate, std::vector<float> samples)
+    : name_(std::move(name)), sampleRate_(sampleRate), samples_(std::move(samples)) {
+  if (sampleRate != 44100 && sampleRate != 48000) {
+    throw std::invalid_argument(fmt::format("AudioClip '{}': sample rate {} is not 44100 or 48000", name_, sampleRate));
+  }
+  for (float& s : samples_) s = std::isnan(s) ? 0.0f : std::clamp(s, -1.0f, 1.0f);
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The game's clips, built once at one sample rate and shared by name.
+#include "platform/audio/audio_clip.hpp"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class ClipLibrary {
+ public:
+  /// Builds every clip of `Synth::kNames` at `sampleRate` (44100 or 48000).
+  explicit ClipLibrary(int sampleRate = 48000);
+  ClipLibrary(const ClipLibrary&) = delete;
+  ClipLibrary& operator=(const ClipLibrary&) = delete;
+  ~ClipLibrary();
+
+  /// The clip of that name; null and one log line for a name the library does not hold.
+  std::shared_ptr<const AudioClip> Get(std::string_view name) const;
+  int sampleRate() const { return sampleRate_; }
+
+  /// The library game code reaches through `Audio::Clip`; set by the engine, may be null.
+  static ClipLibrary* current();
+  static void SetCurrent(ClipLibrary* library);
+
+ private:
+  int sampleRate_;
+  std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
+};

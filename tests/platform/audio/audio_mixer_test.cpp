@@ -1,0 +1,280 @@
+#include "platform/audio/audio_mixer.hpp"
+
+#include "platform/audio/audio.hpp"
+#include "platform/log/debug.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <thread>
+
+// Counts allocations made on the thread that asks, to show that mixing allocates nothing.
+namespace {
+thread_local bool gCountAllocations = false;
+thread_local int gAllocations = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (gCountAllocations) ++gAllocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+constexpr int kRate = 48000;
+constexpr int kRampFrames = 144;  // 3 ms at 48 kHz
+
+std::shared_ptr<const AudioClip> Constant(float value, int frames, int rate = kRate, const char* name = "Const") {
+  return std::make_shared<const AudioClip>(name, rate, std::vector<float>(static_cast<std::size_t>(frames), value));
+}
+
+class AudioMixerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Debug::AddSink(log); }
+  void TearDown() override { Debug::RemoveSink(log); }
+
+  std::vector<float> Mix(int frames, int channels = 1) {
+    std::vector<float> out(static_cast<std::size_t>(frames * channels), -9.0f);
+    mixer.Mix(out.data(), frames, channels);
+    return out;
+  }
+
+  AudioMixer mixer{kRate};
+  std::shared_ptr<MemorySink> log = std::make_shared<MemorySink>();
+};
+
+TEST_F(AudioMixerTest, VoicePlaysUntilItsClipEnds) {
+  VoiceId id = mixer.Play(Constant(0.5f, 1000));
+  ASSERT_TRUE(id);
+  EXPECT_TRUE(mixer.IsPlaying(id));
+  mixer.Advance(999);
+  EXPECT_TRUE(mixer.IsPlaying(id));
+  mixer.Advance(1);
+  EXPECT_FALSE(mixer.IsPlaying(id));
+  EXPECT_EQ(mixer.VoiceCount(), 0);
+}
+
+TEST_F(AudioMixerTest, SilenceWhenNothingPlays) {
+  for (float x : Mix(64, 2)) EXPECT_EQ(x, 0.0f);
+}
+
+TEST_F(AudioMixerTest, StartRampsInThenPlaysAtItsVolumeOnEveryChannel) {
+  mixer.Play(Constant(0.5f, 1000), 0.5f);
+  std::vector<float> out = Mix(200, 2);
+  EXPECT_NEAR(out[0], 0.25f / kRampFrames, 1e-6f);
+  EXPECT_EQ(out[0], out[1]);
+  for (int i = 1; i < kRampFrames; ++i) EXPECT_GT(out[2 * i], out[2 * (i - 1)]);
+  for (int i = kRampFrames; i < 200; ++i) {
+    EXPECT_FLOAT_EQ(out[2 * i], 0.25f);
+    EXPECT_FLOAT_EQ(out[2 * i + 1], 0.25f);
+  }
+}
+
+TEST_F(AudioMixerTest, SoftLimiterPassesQuietMixesAndBendsLoudOnesBelowOne) {
+  struct Case {
+    float a, b;    // two voices' levels
+    float mixed;  // what comes out once both are fully in
+  } cases[] = {
+      {0.3f, 0.3f, 0.6f},
+      {0.4f, 0.4f, 0.8f},
+      {0.5f, 0.5f, 0.8f + 0.2f * std::tanh(1.0f)},
+      {1.0f, 1.0f, 0.8f + 0.2f * std::tanh(6.0f)},
+      {-1.0f, -0.5f, -(0.8f + 0.2f * std::tanh(3.5f))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.a + c.b);
+    AudioMixer m(kRate);
+    m.Play(Constant(c.a, 1000));
+    m.Play(Constant(c.b, 1000));
+    std::vector<float> out(300);
+    m.Mix(out.data(), 300, 1);
+    EXPECT_NEAR(out[299], c.mixed, 1e-6f);
+    EXPECT_LT(std::fabs(out[299]), 1.0f);
+  }
+}
+
+TEST_F(AudioMixerTest, LoopingVoiceWrapsAndKeepsPlaying) {
+  std::vector<float> ramp(100);
+  for (int i = 0; i < 100; ++i) ramp[i] = i / 200.0f;  // below the limiter knee
+  VoiceId id = mixer.Play(std::make_shared<const AudioClip>("Ramp", kRate, ramp), 1.0f, true);
+  std::vector<float> out = Mix(400);
+  for (int i = 200; i < 400; ++i) EXPECT_FLOAT_EQ(out[i], ramp[i % 100]);
+  mixer.Advance(100000);
+  EXPECT_TRUE(mixer.IsPlaying(id));
+}
+
+TEST_F(AudioMixerTest, TurningLoopOffLetsTheVoiceEndAtTheClipEnd) {
+  VoiceId id = mixer.Play(Constant(0.5f, 100), 1.0f, true);
+  mixer.Advance(250);
+  mixer.SetLoop(id, false);
+  mixer.Advance(49);
+  EXPECT_TRUE(mixer.IsPlaying(id));
+  mixer.Advance(1);
+  EXPECT_FALSE(mixer.IsPlaying(id));
+}
+
+TEST_F(AudioMixerTest, StopEndsAtOnceForCallersAndFadesOutWithoutAClick) {
+  VoiceId id = mixer.Play(Constant(0.5f, 10000));
+  mixer.Advance(500);
+  mixer.Stop(id);
+  EXPECT_FALSE(mixer.IsPlaying(id));
+  EXPECT_EQ(mixer.VoiceCount(), 0);
+  std::vector<float> out = Mix(200);
+  EXPECT_NEAR(out[0], 0.5f * (1.0f - 1.0f / kRampFrames), 1e-6f);
+  for (int i = 1; i < kRampFrames; ++i) EXPECT_LT(out[i], out[i - 1]);
+  for (int i = kRampFrames; i < 200; ++i) EXPECT_EQ(out[i], 0.0f);
+}
+
+TEST_F(AudioMixerTest, PausedVoiceHoldsItsPlaceUntilResumed) {
+  VoiceId id = mixer.Play(Constant(0.5f, 1000));
+  mixer.Advance(400);
+  mixer.Pause(id);
+  EXPECT_FALSE(mixer.IsPlaying(id));
+  EXPECT_TRUE(mixer.IsPaused(id));
+  mixer.Advance(50000);
+  for (float x : Mix(10)) EXPECT_EQ(x, 0.0f);
+  mixer.Resume(id);
+  EXPECT_TRUE(mixer.IsPlaying(id));
+  mixer.Advance(300);  // the 600 frames left, less the fade-out that already played
+  EXPECT_TRUE(mixer.IsPlaying(id));
+  mixer.Advance(600);
+  EXPECT_FALSE(mixer.IsPlaying(id));
+}
+
+TEST_F(AudioMixerTest, StaleIdDoesNotReachTheVoiceThatReusedItsSlot) {
+  VoiceId first = mixer.Play(Constant(0.5f, 10));
+  mixer.Advance(10);
+  VoiceId second = mixer.Play(Constant(0.5f, 1000));
+  EXPECT_NE(first, second);
+  mixer.Stop(first);
+  mixer.Pause(first);
+  EXPECT_FALSE(mixer.IsPlaying(first));
+  EXPECT_TRUE(mixer.IsPlaying(second));
+}
+
+TEST_F(AudioMixerTest, FullMixerRefusesAnotherVoiceWithALogLine) {
+  for (int i = 0; i < AudioMixer::kMaxVoices; ++i) ASSERT_TRUE(mixer.Play(Constant(0.01f, 1000)));
+  EXPECT_FALSE(mixer.Play(Constant(0.01f, 1000, kRate, "Drop")));
+  ASSERT_EQ(log->lines.size(), 1u);
+  EXPECT_EQ(log->lines[0], "Audio: all 32 voices busy; 'Drop' not played");
+  EXPECT_EQ(mixer.played().size(), static_cast<std::size_t>(AudioMixer::kMaxVoices));
+}
+
+TEST_F(AudioMixerTest, NothingToPlayIsRefusedWithALogLine) {
+  EXPECT_FALSE(mixer.Play(nullptr));
+  EXPECT_FALSE(mixer.Play(std::make_shared<const AudioClip>("Empty", kRate, std::vector<float>{})));
+  EXPECT_TRUE(mixer.played().empty());
+  ASSERT_EQ(log->lines.size(), 2u);
+  EXPECT_EQ(log->lines[1], "Audio: nothing to play (empty clip 'Empty')");
+}
+
+TEST_F(AudioMixerTest, VolumeIsClampedAndNaNIsSilent) {
+  struct Case {
+    float volume, level;
+  } cases[] = {{0.5f, 0.25f}, {3.0f, 0.5f}, {-1.0f, 0.0f}, {std::nanf(""), 0.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.volume);
+    AudioMixer m(kRate);
+    VoiceId id = m.Play(Constant(0.5f, 1000), c.volume);
+    std::vector<float> out(300);
+    m.Mix(out.data(), 300, 1);
+    EXPECT_FLOAT_EQ(out[299], c.level);
+    m.SetVolume(id, std::nanf(""));
+    m.Mix(out.data(), 1, 1);
+    EXPECT_EQ(out[0], 0.0f);
+  }
+}
+
+TEST_F(AudioMixerTest, ClipAtAnotherRateIsResampledToTheOutput) {
+  VoiceId id = mixer.Play(Constant(0.5f, 44100, 44100));  // one second
+  mixer.Advance(47990);
+  EXPECT_TRUE(mixer.IsPlaying(id));
+  mixer.Advance(20);
+  EXPECT_FALSE(mixer.IsPlaying(id));
+}
+
+TEST_F(AudioMixerTest, RecordsEveryStartWithTheEnginesFrame) {
+  mixer.SetFrame(12);
+  mixer.Play(Constant(0.5f, 10, kRate, "Window"));
+  mixer.SetFrame(40);
+  mixer.Play(Constant(0.5f, 10, kRate, "Drop"));
+  mixer.Play(Constant(0.5f, 10, kRate, "Smoke"));
+  EXPECT_EQ(mixer.played(), (std::vector<PlayedSound>{{"Window", 12}, {"Drop", 40}, {"Smoke", 40}}));
+  mixer.ClearPlayed();
+  EXPECT_TRUE(mixer.played().empty());
+}
+
+TEST_F(AudioMixerTest, BadMixArgumentsWriteNothing) {
+  mixer.Play(Constant(0.5f, 1000));
+  std::vector<float> out(8, -9.0f);
+  mixer.Mix(nullptr, 4, 2);
+  mixer.Mix(out.data(), 0, 2);
+  mixer.Mix(out.data(), 4, 0);
+  mixer.Mix(out.data(), -4, 2);
+  for (float x : out) EXPECT_EQ(x, -9.0f);
+}
+
+TEST_F(AudioMixerTest, MixingAllocatesNothing) {
+  auto clip = Constant(0.5f, 100000);
+  for (int i = 0; i < 8; ++i) mixer.Play(clip, 0.5f, i % 2 == 0);
+  std::vector<float> out(512 * 2);
+  gAllocations = 0;
+  gCountAllocations = true;
+  for (int i = 0; i < 50; ++i) mixer.Mix(out.data(), 512, 2);
+  gCountAllocations = false;
+  EXPECT_EQ(gAllocations, 0);
+}
+
+TEST_F(AudioMixerTest, MixIsSafeAgainstConcurrentControlCalls) {
+  auto clip = Constant(0.9f, 300);
+  std::atomic<bool> done{false};
+  std::atomic<bool> bad{false};
+  std::thread audio([&] {
+    std::vector<float> out(256 * 2);
+    while (!done) {
+      mixer.Mix(out.data(), 256, 2);
+      for (float x : out) bad = bad || !(std::fabs(x) <= 1.0f);
+    }
+  });
+  for (int i = 0; i < 5000; ++i) {
+    VoiceId id = mixer.Play(clip, 1.0f, i % 3 == 0);
+    if (i % 2) mixer.Pause(id);
+    if (i % 5 == 0) mixer.Stop(id);
+    mixer.IsPlaying(id);
+    if (mixer.VoiceCount() > 24) mixer.StopAll();
+  }
+  done = true;
+  audio.join();
+  EXPECT_FALSE(bad);
+}
+
+TEST_F(AudioMixerTest, BadOutputRateFallsBackTo48000) {
+  AudioMixer m(0);
+  EXPECT_EQ(m.outputRate(), 48000);
+  EXPECT_TRUE(log->Contains("Audio: output rate 0 is not positive; mixing at 48000"));
+}
+
+TEST(Audio, FacadeForwardsToTheCurrentMixerOnly) {
+  auto clip = Constant(0.5f, 1000);
+  EXPECT_FALSE(Audio::Play(clip));
+  AudioMixer mixer(kRate);
+  AudioMixer::SetCurrent(&mixer);
+  VoiceId id = Audio::Play(clip, 1.0f, true);
+  EXPECT_TRUE(Audio::IsPlaying(id));
+  Audio::Pause(id);
+  EXPECT_TRUE(Audio::IsPaused(id));
+  Audio::Resume(id);
+  Audio::SetVolume(id, 0.2f);
+  Audio::SetLoop(id, false);
+  EXPECT_TRUE(Audio::IsPlaying(id));
+  Audio::Stop(id);
+  EXPECT_FALSE(Audio::IsPlaying(id));
+  AudioMixer::SetCurrent(nullptr);
+  EXPECT_EQ(mixer.played().size(), 1u);
+}
+}  // namespace
