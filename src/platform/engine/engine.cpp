@@ -8,7 +8,7 @@ Engine* g_engine = nullptr;
 
 Engine::Engine(std::uint64_t seed) : Engine(EngineConfig{seed, {}, {}}) {}
 
-Engine::Engine(const EngineConfig& config) : routines_(scene_) {
+Engine::Engine(const EngineConfig& config) : routines_(scene_), tweens_(scene_) {
   Random::InitState(config.seed);
   store_ = config.dataDir.empty() ? std::make_unique<Store>() : std::make_unique<Store>(config.dataDir);
   std::filesystem::path events = config.eventsFile;
@@ -26,6 +26,7 @@ Engine::~Engine() {
     Clock::SetCurrent(nullptr);
     DelayedCalls::SetCurrent(nullptr);
     Routines::SetCurrent(nullptr);
+    Tweens::SetCurrent(nullptr);
     InputState::SetCurrent(nullptr);
     Store::SetCurrent(nullptr);
     AnalyticsClient::SetCurrent(nullptr);
@@ -40,6 +41,7 @@ void Engine::MakeCurrent() {
   Clock::SetCurrent(&clock_);
   DelayedCalls::SetCurrent(&delayedCalls_);
   Routines::SetCurrent(&routines_);
+  Tweens::SetCurrent(&tweens_);
   InputState::SetCurrent(&input_);
   Store::SetCurrent(store_.get());
   AnalyticsClient::SetCurrent(analytics_.get());
@@ -61,6 +63,7 @@ void Engine::Frame() {
   scene_.RunStarts();
   scene_.RunUpdates();
   routines_.Step();
+  tweens_.Step(dt);
   RunPhase(Phase::Tweens, dt);
   delayedCalls_.Step(clock_.time());
   scene_.ProcessRemovals();

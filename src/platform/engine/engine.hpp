@@ -7,6 +7,7 @@
 #include "platform/time/clock.hpp"
 #include "platform/time/delayed_calls.hpp"
 #include "platform/time/routine.hpp"
+#include "platform/tween/tweens.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -37,6 +38,7 @@ class Engine {
   Scene& scene() { return scene_; }
   Clock& clock() { return clock_; }
   Routines& routines() { return routines_; }
+  Tweens& tweens() { return tweens_; }
   DelayedCalls& delayedCalls() { return delayedCalls_; }
   InputState& input() { return input_; }
   Store& store() { return *store_; }
@@ -60,5 +62,6 @@ class Engine {
   std::unique_ptr<AnalyticsClient> analytics_;
   DelayedCalls delayedCalls_;
   Routines routines_;
+  Tweens tweens_;
   std::vector<std::pair<Phase, std::function<void(float)>>> phases_;
 };
