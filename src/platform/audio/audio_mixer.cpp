@@ -129,7 +129,8 @@ bool AudioMixer::IsPaused(VoiceId id) const {
 
 int AudioMixer::VoiceCount() const {
   std::lock_guard lock(mutex_);
-  return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.active && !v.stopping; }));
+  return static_cast<int>(
+      std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.active && !v.stopping; }));
 }
 
 void AudioMixer::Mix(float* out, int frames, int channels) {

@@ -58,7 +58,9 @@ class AudioMixer {
   /// Audio thread: writes `frames` interleaved frames of `channels` samples (mono voices on
   /// every channel), overwriting `out`, and advances every voice.
   void Mix(float* out, int frames, int channels);
-  /// Advances every voice as `Mix` would, without sound (hosts with no audio device).
+  /// Advances every voice as `Mix` would, without sound. A host with no audio device calls
+  /// it once per frame with outputRate / frame rate frames, so one-shots end and
+  /// `IsPlaying` reads as it would with sound.
   void Advance(int frames);
 
   /// The frame number stamped on what starts from now on; the engine sets it every frame.

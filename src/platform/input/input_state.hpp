@@ -33,7 +33,8 @@ class InputState {
   void PointerMove(Vec2 position);
   /// Releases every held key and button at the next frame (focus lost, app paused).
   void ReleaseAll();
-  /// Screen size in pixels; sizes that are not positive and finite are refused with a log line.
+  /// Screen size in pixels (1280 x 720 until the host reports one); sizes that are not
+  /// positive and finite are refused with a log line.
   void SetScreenSize(Vec2 size);
   /// The on-screen joystick, each value clamped to [-1, 1] (NaN reads as 0). Takes effect at once.
   void SetStick(float vertical, float horizontal);

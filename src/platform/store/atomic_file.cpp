@@ -8,11 +8,11 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace {
 #ifndef O_CLOEXEC
 #define O_CLOEXEC 0
 #endif
 
+namespace {
 std::string Failure(std::string_view what, const std::filesystem::path& p) {
   return fmt::format("{} {}: {}", what, p.string(), std::error_code(errno, std::generic_category()).message());
 }

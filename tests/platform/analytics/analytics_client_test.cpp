@@ -37,8 +37,10 @@ TEST_F(AnalyticsClientTest, WritesOneExactLinePerEvent) {
   std::vector<std::string> lines = ReadLines(File());
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], R"({"event":"game_started","level":"Level_3","frame":0,"time":0.0})");
-  EXPECT_EQ(lines[1], R"({"event":"game_finished","level":"Win_Level_3","completed":true,"score":1.0,"frame":95,"time":3.125})");
-  EXPECT_EQ(lines[2], R"({"event":"game_finished","level":"Fail_Level_3","completed":false,"score":0.0,"frame":180,"time":6.0})");
+  EXPECT_EQ(lines[1], R"({"event":"game_finished","level":"Win_Level_3",)"
+                      R"("completed":true,"score":1.0,"frame":95,"time":3.125})");
+  EXPECT_EQ(lines[2], R"({"event":"game_finished","level":"Fail_Level_3",)"
+                      R"("completed":false,"score":0.0,"frame":180,"time":6.0})");
   EXPECT_TRUE(client.saved());
   EXPECT_TRUE(log->lines.empty());
 }

@@ -8,13 +8,13 @@
 #include <string>
 
 namespace {
-struct ClipSpec {
+struct ClipShape {
   const char* name;
   double seconds;
   bool loops;
 };
 
-constexpr ClipSpec kClips[] = {
+constexpr ClipShape kClips[] = {
     {"Saw", 1.0, true},
     {"Window", 0.8, false},
     {"Drop", 0.7, false},
@@ -55,19 +55,19 @@ class SynthTest : public ::testing::TestWithParam<int> {
 };
 
 TEST_P(SynthTest, ClipsHaveTheirLengthNameAndRate) {
-  for (const ClipSpec& spec : kClips) {
-    SCOPED_TRACE(spec.name);
-    AudioClip c = Build(spec.name);
-    EXPECT_EQ(c.name(), spec.name);
+  for (const ClipShape& shape : kClips) {
+    SCOPED_TRACE(shape.name);
+    AudioClip c = Build(shape.name);
+    EXPECT_EQ(c.name(), shape.name);
     EXPECT_EQ(c.sampleRate(), GetParam());
-    EXPECT_EQ(c.frames(), std::lround(spec.seconds * GetParam()));
+    EXPECT_EQ(c.frames(), std::lround(shape.seconds * GetParam()));
   }
 }
 
 TEST_P(SynthTest, PeaksAreAudibleButNeverAboveNinetyPercent) {
-  for (const ClipSpec& spec : kClips) {
-    SCOPED_TRACE(spec.name);
-    AudioClip c = Build(spec.name);
+  for (const ClipShape& shape : kClips) {
+    SCOPED_TRACE(shape.name);
+    AudioClip c = Build(shape.name);
     float peak = Peak(c.samples(), 0, c.samples().size());
     EXPECT_LE(peak, 0.9f);
     EXPECT_GE(peak, 0.5f);
@@ -75,9 +75,9 @@ TEST_P(SynthTest, PeaksAreAudibleButNeverAboveNinetyPercent) {
 }
 
 TEST_P(SynthTest, NoClipCarriesADcOffset) {
-  for (const ClipSpec& spec : kClips) {
-    SCOPED_TRACE(spec.name);
-    const AudioClip clip = Build(spec.name);
+  for (const ClipShape& shape : kClips) {
+    SCOPED_TRACE(shape.name);
+    const AudioClip clip = Build(shape.name);
     const auto& s = clip.samples();
     double sum = 0;
     for (float x : s) sum += x;
@@ -86,11 +86,12 @@ TEST_P(SynthTest, NoClipCarriesADcOffset) {
 }
 
 TEST_P(SynthTest, OneShotsFadeInAndOutWithoutAClick) {
-  const std::size_t halfMs = static_cast<std::size_t>(GetParam() / 2000), fiveMs = static_cast<std::size_t>(GetParam() / 200);
-  for (const ClipSpec& spec : kClips) {
-    if (spec.loops) continue;
-    SCOPED_TRACE(spec.name);
-    const AudioClip clip = Build(spec.name);
+  const std::size_t halfMs = static_cast<std::size_t>(GetParam() / 2000);
+  const std::size_t fiveMs = static_cast<std::size_t>(GetParam() / 200);
+  for (const ClipShape& shape : kClips) {
+    if (shape.loops) continue;
+    SCOPED_TRACE(shape.name);
+    const AudioClip clip = Build(shape.name);
     const auto& s = clip.samples();
     EXPECT_LT(std::fabs(s.front()), 1e-4f);
     EXPECT_LT(std::fabs(s.back()), 1e-4f);
@@ -111,9 +112,9 @@ TEST_P(SynthTest, SeamCheckCatchesALoopCutMidCycle) {
 }
 
 TEST_P(SynthTest, SameRateBuildsTheSameSamples) {
-  for (const ClipSpec& spec : kClips) {
-    SCOPED_TRACE(spec.name);
-    EXPECT_EQ(Build(spec.name).samples(), Build(spec.name).samples());
+  for (const ClipShape& shape : kClips) {
+    SCOPED_TRACE(shape.name);
+    EXPECT_EQ(Build(shape.name).samples(), Build(shape.name).samples());
   }
 }
 

@@ -114,7 +114,8 @@ TEST_F(InputStateTest, ValuesFromHostsAndScriptsAreClampedAndNaNReadsZero) {
   struct Case {
     float in;
     float out;
-  } cases[] = {{0.25f, 0.25f}, {-1.0f, -1.0f}, {1.5f, 1.0f}, {-7.0f, -1.0f}, {kInf, 1.0f}, {-kInf, -1.0f}, {kNaN, 0.0f}};
+  } cases[] = {{0.25f, 0.25f}, {-1.0f, -1.0f}, {1.5f, 1.0f}, {-7.0f, -1.0f},
+               {kInf, 1.0f},   {-kInf, -1.0f}, {kNaN, 0.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
     input.SetAxisOverride("Vertical", c.in);
