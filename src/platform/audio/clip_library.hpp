@@ -9,7 +9,7 @@
 
 class ClipLibrary {
  public:
-  /// Builds every clip of `Synth::kNames` at `sampleRate` (44100 or 48000).
+  /// Serves every clip of `Synth::kNames` at `sampleRate` (44100 or 48000), built on first use.
   explicit ClipLibrary(int sampleRate = 48000);
   ClipLibrary(const ClipLibrary&) = delete;
   ClipLibrary& operator=(const ClipLibrary&) = delete;
@@ -25,5 +25,5 @@ class ClipLibrary {
 
  private:
   int sampleRate_;
-  std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
+  mutable std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
 };

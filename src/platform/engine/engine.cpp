@@ -30,6 +30,9 @@ Engine::~Engine() {
     InputState::SetCurrent(nullptr);
     Store::SetCurrent(nullptr);
     AnalyticsClient::SetCurrent(nullptr);
+    AudioMixer::SetCurrent(nullptr);
+    ClipLibrary::SetCurrent(nullptr);
+    Haptics::SetCurrent(nullptr);
   }
 }
 
@@ -45,6 +48,9 @@ void Engine::MakeCurrent() {
   InputState::SetCurrent(&input_);
   Store::SetCurrent(store_.get());
   AnalyticsClient::SetCurrent(analytics_.get());
+  AudioMixer::SetCurrent(&mixer_);
+  ClipLibrary::SetCurrent(&clips_);
+  Haptics::SetCurrent(&haptics_);
 }
 
 void Engine::AddPhase(Phase phase, std::function<void(float)> step) { phases_.emplace_back(phase, std::move(step)); }
@@ -57,6 +63,8 @@ void Engine::RunPhase(Phase p, float dt) {
 void Engine::Frame() {
   clock_.BeginFrame();
   float dt = clock_.deltaTime();
+  mixer_.SetFrame(clock_.frameCount());
+  haptics_.SetFrame(clock_.frameCount());
   input_.BeginFrame(clock_.unscaledDeltaTime());
   RunPhase(Phase::Input, clock_.unscaledDeltaTime());
   RunPhase(Phase::Physics, dt);
@@ -67,4 +75,5 @@ void Engine::Frame() {
   RunPhase(Phase::Tweens, dt);
   delayedCalls_.Step(clock_.time());
   scene_.ProcessRemovals();
+  if (!audioDevice_) mixer_.Advance(kAudioRate / 30);
 }

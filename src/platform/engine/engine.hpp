@@ -1,6 +1,9 @@
 #pragma once
 // One run of the game: the scene and every service it uses, and the frame that steps them.
 #include "platform/analytics/analytics_client.hpp"
+#include "platform/audio/audio_mixer.hpp"
+#include "platform/audio/clip_library.hpp"
+#include "platform/haptics/haptics.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/store/store.hpp"
@@ -25,6 +28,8 @@ struct EngineConfig {
 
 class Engine {
  public:
+  static constexpr int kAudioRate = 48000;
+
   /// Creates the services and makes them the current ones for game code.
   explicit Engine(std::uint64_t seed = 1);
   explicit Engine(const EngineConfig& config);
@@ -43,6 +48,12 @@ class Engine {
   InputState& input() { return input_; }
   Store& store() { return *store_; }
   AnalyticsClient& analytics() { return *analytics_; }
+  AudioMixer& mixer() { return mixer_; }
+  ClipLibrary& clips() { return clips_; }
+  Haptics& haptics() { return haptics_; }
+  /// A host with a sound device pulls the mixer itself; without one each frame advances it
+  /// by a frame's worth of samples so sounds still end on time.
+  void SetAudioDevice(bool present) { audioDevice_ = present; }
 
   /// One simulation frame: clock, input, physics, Start, Update, routines, tweens,
   /// delayed calls, end-of-frame removals.
@@ -60,6 +71,10 @@ class Engine {
   InputState input_;
   std::unique_ptr<Store> store_;
   std::unique_ptr<AnalyticsClient> analytics_;
+  ClipLibrary clips_{kAudioRate};
+  AudioMixer mixer_{kAudioRate};
+  Haptics haptics_;
+  bool audioDevice_ = false;
   DelayedCalls delayedCalls_;
   Routines routines_;
   Tweens tweens_;

@@ -33,7 +33,7 @@ class CloneMap {
   template <class T>
   T* Remap(T* p) const {
     if (!p) return p;
-    auto it = map_.find(p);
+    auto it = map_.find(static_cast<const Object*>(p));
     return it == map_.end() ? p : static_cast<T*>(it->second);
   }
   template <class T>

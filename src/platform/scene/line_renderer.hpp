@@ -25,6 +25,10 @@ class LineRenderer : public Component {
     if (!points_.empty()) points_.erase(points_.begin());
   }
 
+  void SetMaterial(std::shared_ptr<Material> m) {
+    sharedMaterial = std::move(m);
+    ownsMaterial_ = false;
+  }
   /// This line's own material (copied from the shared one on first use).
   Material& material();
   std::shared_ptr<Material> materialPtr();

@@ -1,0 +1,77 @@
+#pragma once
+// A character, the player's or a rival's: turns input into its per-frame step, keeps its
+// two cut lines growing under the saw, finds the crossings of its newest segment, traces
+// the loops they close and hands the largest to the cut.
+#include "lines/intersection_registry.hpp"
+#include "platform/math/vec.hpp"
+#include "platform/scene/line_renderer.hpp"
+#include "platform/time/routine.hpp"
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+class CutLine;
+class Manager;
+
+using Loop = std::vector<Vec3>;
+
+class ControlMove : public Behaviour {
+ public:
+  // Steering and motion.
+  float moveSpeed = 1;
+  float turnSpeed = 4;
+  std::string hAxis = "Horizontal";
+  std::string vAxis = "Vertical";
+  bool useNPC = false;
+  bool enableMove = true;
+  Quat lookDir{0, 0, 0, 0};
+
+  // Cut lines and loops.
+  Ref<GameObject> linePrefab;
+  int step = 10;
+  int maxPointCount = 20;
+  float minCutArea = 3;
+  Ref<GameObject> sawPoint;
+  Ref<GameObject> sparklePrefab;
+  Ref<LineRenderer> line;
+  Ref<LineRenderer> lineVisual;
+  Ref<CutLine> cl;
+  Ref<CutLine> clv;
+  int remain = 0;
+  Vec3 start{0};
+  std::unordered_set<RegistryPair, RegistryPairHash> visited;
+  std::vector<Vec3> trace;
+  std::vector<Loop> loops;
+  int stayCount = 0;
+  int stayMax = 90;
+  float stayRadius = 2;
+  std::vector<int> debug;
+
+  Ref<Manager> mg;
+
+  /// Lets go of the current pair of lines (they stay and decay) and starts a new pair.
+  void SplitLine();
+  /// Crossings of the newest segment vb0->vb1 (starting at index i0 of lb) with line la,
+  /// inserted into both lines and registered. Returns the crossing points found.
+  std::vector<Vec3> CheckIntersect(LineRenderer& la, LineRenderer& lb, Vec3 vb0, Vec3 vb1, int i0);
+  /// Crossings of the newest segment with the rest of its own line lb.
+  std::vector<Vec3> CheckIntrasect(LineRenderer& lb, Vec3 vb0, Vec3 vb1, int i0);
+  /// The walk-and-log variant of CheckIntersect; collects nothing.
+  Routine CheckIntersectCoroutine(Ref<LineRenderer> la, Ref<LineRenderer> lb, Vec3 vb0, Vec3 vb1, int i0);
+  /// Walks from node (lr, index) and appends every closed loop it finds to `loops`.
+  void TraceLoop(LineRenderer& lr, int index);
+  /// Where a crossing point on the newest segment goes in lb.
+  int CalculateIndex(const Vec3& vp, const LineRenderer& lb, int i0) const;
+  /// Registry shift after a point was inserted into `line` at insertIndex.
+  void RemapIntersections(const LineRenderer& line, int insertIndex);
+  /// Registry shift after the head point of `line` was removed.
+  void ReduceIntersections(const LineRenderer& line);
+
+  bool HasDebug(int flag) const;
+
+  void OnCloned(const CloneMap& map) override;
+
+ private:
+  IntersectionRegistry* Registry() const;
+};

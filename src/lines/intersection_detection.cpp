@@ -1,0 +1,134 @@
+// Crossing detection: the newest segment of a character's logical line against every
+// segment of a line, with each crossing inserted into both lines and registered.
+#include "characters/control_move.hpp"
+#include "lines/line_utils.hpp"
+#include "match/manager.hpp"
+#include "platform/log/debug.hpp"
+
+#include <algorithm>
+
+namespace {
+void AddUnique(std::vector<Vec3>& set, const Vec3& p) {
+  for (const Vec3& q : set)
+    if (Vectors::Exact(q, p)) return;
+  set.push_back(p);
+}
+
+// A crossing through a point that is already registered: only lb gains a copy.
+void CommitToExisting(ControlMove& cm, IntersectionRegistry& reg, LineRenderer& lb, const Vec3& vp, int ins,
+                      const Vec3& va0, const Vec3& va1) {
+  if (glm::distance(vp, va0) > 0.01f && glm::distance(vp, va1) > 0.01f)
+    Debug::Log("vp:{0} is not va0:{1} nor va1:{2}", vp, va0, va1);
+  else
+    Debug::Log("Commit vp to va0/va1");
+  Utils::AddPointToLine(lb, vp, ins);
+  cm.RemapIntersections(lb, ins);
+  if (PairSet* set = reg.Find(vp)) set->Add({Ref<LineRenderer>(lb), ins});
+}
+}  // namespace
+
+std::vector<Vec3> ControlMove::CheckIntersect(LineRenderer& la, LineRenderer& lb, Vec3 vb0, Vec3 vb1, int i0) {
+  std::vector<Vec3> result;
+  IntersectionRegistry* reg = Registry();
+  if (!reg || la.positionCount() < 2) return result;
+  int index = 0;
+  do {
+    Vec3 va0 = la.GetPosition(index), va1 = la.GetPosition(index + 1);
+    Vec3 vp;
+    if (!Utils::IsIntersecting(vb0, vb1, va0, va1, vp, true)) {
+      index += 1;
+      continue;
+    }
+    AddUnique(result, vp);
+    int ins = CalculateIndex(vp, lb, i0);
+    if (reg->ContainsKey(vp)) {
+      CommitToExisting(*this, *reg, lb, vp, ins, va0, va1);
+      index += 1;
+      continue;
+    }
+    Utils::AddPointToLine(la, vp, index + 1);
+    Utils::AddPointToLine(lb, vp, ins);
+    RemapIntersections(la, index + 1);
+    RemapIntersections(lb, ins);
+    reg->Add(vp, PairSet{{Ref<LineRenderer>(lb), ins}, {Ref<LineRenderer>(la), index + 1}});
+    index += 2;
+  } while (index < la.positionCount() - 1);
+  return result;
+}
+
+std::vector<Vec3> ControlMove::CheckIntrasect(LineRenderer& lb, Vec3 vb0, Vec3 vb1, int i0) {
+  std::vector<Vec3> result;
+  IntersectionRegistry* reg = Registry();
+  int bound = lb.positionCount() - 3;
+  if (!reg || bound < 1) return result;
+  int index = 0;
+  do {
+    Vec3 va0 = lb.GetPosition(index), va1 = lb.GetPosition(index + 1);
+    Vec3 vp;
+    if (!Utils::IsIntersecting(vb0, vb1, va0, va1, vp, true)) {
+      index += 1;
+      continue;
+    }
+    AddUnique(result, vp);
+    int ins = CalculateIndex(vp, lb, i0);
+    if (reg->ContainsKey(vp)) {
+      CommitToExisting(*this, *reg, lb, vp, ins, va0, va1);
+      index += 1;
+      continue;
+    }
+    // ins was found before the first insertion, which lies in front of it.
+    Utils::AddPointToLine(lb, vp, index + 1);
+    Utils::AddPointToLine(lb, vp, ins + 1);
+    RemapIntersections(lb, index + 1);
+    RemapIntersections(lb, ins + 1);
+    reg->Add(vp, PairSet{{Ref<LineRenderer>(lb), index + 1}, {Ref<LineRenderer>(lb), ins + 1}});
+    bound += 1;
+    index += 2;
+  } while (index < bound);
+  return result;
+}
+
+Routine ControlMove::CheckIntersectCoroutine(Ref<LineRenderer> laRef, Ref<LineRenderer> lbRef, Vec3 vb0, Vec3 vb1,
+                                             int i0) {
+  IntersectionRegistry* reg = Registry();
+  LineRenderer* la = laRef.get();
+  LineRenderer* lb = lbRef.get();
+  if (reg && la && lb && la->positionCount() >= 2) {
+    int index = 0;
+    do {
+      Vec3 va0 = la->GetPosition(index), va1 = la->GetPosition(index + 1);
+      Vec3 vp;
+      if (!Utils::IsIntersecting(vb0, vb1, va0, va1, vp, true)) {
+        index += 1;
+        continue;
+      }
+      // The same piece search as CalculateIndex; the piece starts one in front of it.
+      int ib1 = CalculateIndex(vp, *lb, i0);
+      int ib0 = ib1 - 1;
+      Debug::Log("Intersect ia0={0}, ia1={1}, ib0={2}, ib1={3}", index, index + 1, ib0, ib1);
+      Debug::Log("Intersect va0={0}, va1={1}, vb0={2}, vb1={3}", va0, va1, vb0, vb1);
+      Debug::Log("Intersect vp={0}", vp);
+      if (PairSet* set = reg->Find(vp)) {
+        Utils::AddPointToLine(*lb, vp, ib1);
+        set->Add({lbRef, ib1});
+        index += 1;
+        continue;
+      }
+      Utils::AddPointToLine(*la, vp, index + 1);
+      Utils::AddPointToLine(*lb, vp, ib1);
+      ObjectId ida = la->instanceId(), idb = lb->instanceId();
+      int shiftA = index + 1;
+      reg->ForEachMutable([&](const Vec3&, PairSet& s) {
+        for (RegistryPair& p : s.items()) {
+          if (p.line.id() == ida && p.index >= shiftA)
+            ++p.index;
+          else if (p.line.id() == idb && p.index >= ib1)
+            ++p.index;
+        }
+      });
+      reg->Add(vp, PairSet{{lbRef, ib1}, {laRef, index + 1}});
+      index += 2;
+    } while (index < la->positionCount() - 1);
+  }
+  co_await NextFrame{};
+}

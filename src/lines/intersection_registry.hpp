@@ -1,0 +1,86 @@
+#pragma once
+// The crossings of the logical cut lines: for each crossing point (exact float equality),
+// every place it sits, as (line, index) pairs in insertion order without duplicates.
+#include "platform/math/vec.hpp"
+#include "platform/scene/line_renderer.hpp"
+#include "platform/scene/object.hpp"
+
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+/// A node of the line graph: point `index` of a logical line.
+struct RegistryPair {
+  Ref<LineRenderer> line;
+  int index = 0;
+  friend bool operator==(const RegistryPair& a, const RegistryPair& b) {
+    return a.line == b.line && a.index == b.index;
+  }
+};
+
+struct RegistryPairHash {
+  std::size_t operator()(const RegistryPair& p) const noexcept {
+    return std::hash<ObjectId>()(p.line.id()) * 31u + static_cast<std::size_t>(p.index);
+  }
+};
+
+/// Insertion-ordered, duplicate-free set of pairs (sets hold two or three pairs).
+class PairSet {
+ public:
+  PairSet() = default;
+  PairSet(std::initializer_list<RegistryPair> pairs) {
+    for (const auto& p : pairs) Add(p);
+  }
+  /// Adds at the end unless already present.
+  void Add(const RegistryPair& p);
+  bool Contains(const RegistryPair& p) const;
+  bool empty() const { return pairs_.empty(); }
+  std::size_t size() const { return pairs_.size(); }
+  auto begin() const { return pairs_.begin(); }
+  auto end() const { return pairs_.end(); }
+  const RegistryPair& operator[](std::size_t i) const { return pairs_[i]; }
+  std::vector<RegistryPair>& items() { return pairs_; }
+
+ private:
+  std::vector<RegistryPair> pairs_;
+};
+
+/// The map from crossing point to its pairs. Keys keep their insertion order so dumps and
+/// state files read the same on every run.
+class IntersectionRegistry {
+ public:
+  bool ContainsKey(const Vec3& p) const { return index_.count(p) != 0; }
+  /// The set of a key, or nullptr.
+  PairSet* Find(const Vec3& p);
+  const PairSet* Find(const Vec3& p) const;
+  void Add(const Vec3& p, PairSet set);
+  void Remove(const Vec3& p);
+  std::size_t size() const { return index_.size(); }
+  bool empty() const { return index_.empty(); }
+
+  /// Keys with their sets, in insertion order.
+  template <class F>
+  void ForEach(F&& f) const {
+    for (const auto& e : entries_)
+      if (e.live) f(e.key, e.set);
+  }
+  template <class F>
+  void ForEachMutable(F&& f) {
+    for (auto& e : entries_)
+      if (e.live) f(e.key, e.set);
+  }
+  /// Drops keys whose set became empty.
+  void RemoveEmpty();
+
+ private:
+  struct Entry {
+    Vec3 key;
+    PairSet set;
+    bool live = true;
+  };
+  void Compact();
+
+  std::vector<Entry> entries_;
+  std::unordered_map<Vec3, std::size_t, ExactVec3Hash, ExactVec3Equal> index_;
+  std::size_t dead_ = 0;
+};

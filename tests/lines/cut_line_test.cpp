@@ -1,0 +1,109 @@
+#include "lines/debug_dumps.hpp"
+#include "lines/lines_fixture.hpp"
+#include "platform/time/clock.hpp"
+
+namespace {
+class CutLineTest : public LinesTest {
+ protected:
+  CutLine& Detached(std::vector<Vec3> pts, bool visual) {
+    LineRenderer& l = MakeLine(std::move(pts), visual ? "LineVisual" : "Line");
+    CutLine& c = l.gameObject().AddComponent<CutLine>();
+    c.visual = visual;
+    c.spawnTime = Time::timeAsDouble();
+    return c;
+  }
+  // Frames until the line's object is removed, or -1.
+  int FramesUntilGone(CutLine& c, int limit, std::vector<int>* removals = nullptr) {
+    Ref<GameObject> go(c.gameObject());
+    LineRenderer* l = c.GetComponent<LineRenderer>();
+    int lastCount = l->positionCount();
+    for (int f = 1; f <= limit; ++f) {
+      engine.Frame();
+      if (!go) return f;
+      if (removals && l->positionCount() != lastCount) removals->push_back(f);
+      lastCount = l->positionCount();
+    }
+    return -1;
+  }
+};
+}  // namespace
+
+TEST_F(CutLineTest, DetachedLineWaitsItsDecayTimeExactly) {
+  engine.Frame();
+  CutLine& c = Detached({P(0, 0), P(1, 0)}, true);
+  LineRenderer* l = c.GetComponent<LineRenderer>();
+  for (int i = 0; i < 150; ++i) engine.Frame();  // now exactly 5 s later
+  EXPECT_EQ(l->positionCount(), 2);
+  engine.Frame();
+  EXPECT_EQ(l->positionCount(), 1);
+}
+
+TEST_F(CutLineTest, LogicalLineShrinksEveryStepPlusOneFrames) {
+  engine.Frame();
+  CutLine& c = Detached({P(0, 0), P(1, 0), P(2, 0)}, false);
+  for (int i = 0; i < 150; ++i) engine.Frame();
+  std::vector<int> removals;
+  EXPECT_EQ(FramesUntilGone(c, 40, &removals), 23);
+  EXPECT_EQ(removals, (std::vector<int>{1, 12}));
+}
+
+TEST_F(CutLineTest, VisualLineLosesAPointAFrame) {
+  engine.Frame();
+  std::vector<Vec3> pts;
+  for (int i = 0; i < 200; ++i) pts.push_back(P(static_cast<float>(i) * 0.1f, 0));
+  CutLine& c = Detached(pts, true);
+  for (int i = 0; i < 150; ++i) engine.Frame();
+  EXPECT_EQ(FramesUntilGone(c, 300), 200);
+}
+
+TEST_F(CutLineTest, AttachedLinesNeverDecayAndDecayKeepsTheRegistryRight) {
+  LineRenderer& attached = MakeLine({P(0, 0), P(1, 0)});
+  attached.gameObject().AddComponent<CutLine>();
+  CutLine& c = Detached({P(0, 0), P(1, 0), P(2, 0)}, false);
+  reg().Add(P(0, 0), {{&attached, 0}, {c.GetComponent<LineRenderer>(), 0}});
+  reg().Add(P(2, 0), {{c.GetComponent<LineRenderer>(), 2}});
+  for (int i = 0; i < 160; ++i) engine.Frame();
+  EXPECT_EQ(attached.positionCount(), 2);
+  ASSERT_TRUE(reg().ContainsKey(P(0, 0)));
+  EXPECT_EQ(reg().Find(P(0, 0))->size(), 1u) << "the detached line shed its head";
+  EXPECT_EQ(IndicesOf(P(2, 0), *c.GetComponent<LineRenderer>()), std::vector<int>{1});
+}
+
+TEST_F(LinesTest, SplitLineDetachesTheOldPairAndStartsAnEmptyOne) {
+  GameObject& tmpl = scene.CreateTemplate("CutLine");
+  tmpl.AddComponent<LineRenderer>().sharedMaterial = Material::Make("line", {0, 0, 0, 1});
+  tmpl.AddComponent<CutLine>();
+  mg->blackMat = Material::Make("black", {0, 0, 0, 1});
+  cm->linePrefab = &tmpl;
+  cm->SplitLine();
+  Ref<LineRenderer> first = cm->line;
+  ASSERT_TRUE(first && cm->lineVisual && cm->cl && cm->clv);
+  EXPECT_EQ(first->gameObject().name, "Line");
+  EXPECT_EQ(cm->lineVisual->gameObject().name, "LineVisual");
+  EXPECT_EQ(first->material().color.a, 0.0f);
+  EXPECT_TRUE(cm->clv->visual);
+  EXPECT_TRUE(cm->cl->attached());
+  engine.Frame();
+  EXPECT_EQ(cm->lineVisual->sharedMaterial, mg->blackMat);
+  first->Append(P(1, 1));
+  cm->SplitLine();
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(first->GetComponent<CutLine>()->attached());
+  EXPECT_EQ(first->positionCount(), 1) << "detached lines keep their points";
+  EXPECT_EQ(cm->line->positionCount(), 0);
+}
+
+TEST_F(LinesTest, DebugDumpOfAnEmptyRegistryIsTheHeaderAndALineBreak) {
+  auto sink = std::make_shared<MemorySink>();
+  Debug::AddSink(sink);
+  Utils::DebugIntersections(reg(), "Global intersections: ");
+  LineRenderer& l = MakeLine({P(1, 2), P(3, 4)});
+  reg().Add(P(1, 2), {{&l, 0}});
+  Utils::DebugIntersections(reg(), "Global intersections: ");
+  Utils::DebugList(std::vector<Vec3>{P(1, 2), P(3, 4)}, "Filter loop points: ");
+  Debug::RemoveSink(sink);
+  ASSERT_EQ(sink->lines.size(), 3u);
+  EXPECT_EQ(sink->lines[0], "Global intersections: \n");
+  EXPECT_EQ(sink->lines[1], "Global intersections: \n  (1.00, 0.05, 2.00): \n    " + LogText(l) + ", 0\n");
+  EXPECT_EQ(sink->lines[2], "Filter loop points: (1.00, 0.05, 2.00), (3.00, 0.05, 4.00), ");
+}

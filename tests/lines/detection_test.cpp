@@ -1,0 +1,130 @@
+#include "lines/lines_fixture.hpp"
+#include "platform/log/debug.hpp"
+
+namespace {
+bool Has(const std::vector<Vec3>& set, const Vec3& p) {
+  for (const Vec3& q : set)
+    if (Vectors::Exact(q, p)) return true;
+  return false;
+}
+}  // namespace
+
+TEST_F(LinesTest, TooShortLinesGiveNoCrossings) {
+  LineRenderer& la = MakeLine({P(0, 0)});
+  LineRenderer& lb = MakeLine({P(0, -1), P(0, 1), P(1, 1)});
+  EXPECT_TRUE(cm->CheckIntersect(la, lb, P(0, -1), P(0, 1), 0).empty());
+  EXPECT_TRUE(cm->CheckIntrasect(lb, P(0, 1), P(1, 1), 1).empty());
+  EXPECT_EQ(lb.positionCount(), 3);
+  EXPECT_TRUE(reg().empty());
+}
+
+TEST_F(LinesTest, NewestSegmentCrossingAnotherLineInsertsIntoBothAndRegisters) {
+  LineRenderer& la = MakeLine({P(-1, 0), P(1, 0), P(3, 0)});
+  LineRenderer& lb = MakeLine({P(0, -3), P(0, -1), P(0, 1)});
+  auto found = cm->CheckIntersect(la, lb, P(0, -1), P(0, 1), 1);
+  Vec3 vp = P(0, 0);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_TRUE(Vectors::SamePoint(found[0], vp));
+  vp = found[0];
+  ASSERT_EQ(la.positionCount(), 4);
+  EXPECT_EQ(la.GetPosition(1), vp);
+  ASSERT_EQ(lb.positionCount(), 4);
+  EXPECT_EQ(lb.GetPosition(2), vp) << "in front of vb1";
+  const PairSet* set = reg().Find(vp);
+  ASSERT_NE(set, nullptr);
+  ASSERT_EQ(set->size(), 2u);
+  EXPECT_EQ((*set)[0], (RegistryPair{&lb, 2}));
+  EXPECT_EQ((*set)[1], (RegistryPair{&la, 1}));
+}
+
+TEST_F(LinesTest, TwoCrossingsOnTheNewestSegmentAreOrderedAlongIt) {
+  // la zig-zags over the newest segment (0,-1)->(0,5): first met at z = 3, then at z = 1.
+  LineRenderer& la = MakeLine({P(-1, 3), P(1, 3), P(1, 1), P(-1, 1)});
+  LineRenderer& lb = MakeLine({P(0, -3), P(0, -1), P(0, 5)});
+  auto found = cm->CheckIntersect(la, lb, P(0, -1), P(0, 5), 1);
+  ASSERT_EQ(found.size(), 2u);
+  ASSERT_EQ(lb.positionCount(), 5);
+  EXPECT_NEAR(lb.GetPosition(2).z, 1, 1e-5f);
+  EXPECT_NEAR(lb.GetPosition(3).z, 3, 1e-5f);
+  // Registry indices on lb still name the points after the second insertion.
+  for (const Vec3& p : found)
+    for (int i : IndicesOf(p, lb)) EXPECT_EQ(lb.GetPosition(i), p);
+}
+
+TEST_F(LinesTest, SegmentThroughARegisteredPointOnlyAddsAPair) {
+  LineRenderer& la = MakeLine({P(-1, 0), P(0, 0), P(1, 0)});
+  LineRenderer& lb = MakeLine({P(0, -2), P(0, -1), P(0, 1)});
+  Vec3 x = P(0, 0);
+  reg().Add(x, {{&la, 1}});
+  auto sink = std::make_shared<MemorySink>();
+  Debug::AddSink(sink);
+  auto found = cm->CheckIntersect(la, lb, P(0, -1), P(0, 1), 1);
+  Debug::RemoveSink(sink);
+  EXPECT_TRUE(Has(found, x));
+  EXPECT_EQ(la.positionCount(), 3) << "the tested line is left alone";
+  EXPECT_EQ(lb.positionCount(), 5) << "met on both segments that share the point";
+  // The second copy went in front of the first; the shift moved the first pair to 3.
+  EXPECT_EQ(IndicesOf(x, lb), (std::vector<int>{3, 2}));
+  EXPECT_TRUE(sink->Contains("Commit vp to va0/va1"));
+}
+
+TEST_F(LinesTest, SelfCrossingInsertsThePointTwiceWithBothPairs) {
+  // P0 ... P9 with the newest segment P8 -> P9 crossing P2 -> P3.
+  LineRenderer& lb = MakeLine({P(0, 0), P(1, 0), P(2, 0), P(3, 0), P(4, 1), P(4, 3), P(3, 4), P(2, 3),
+                               P(2.5f, 1), P(2.5f, -1)});
+  auto found = cm->CheckIntrasect(lb, P(2.5f, 1), P(2.5f, -1), 8);
+  ASSERT_EQ(found.size(), 1u);
+  Vec3 x = found[0];
+  EXPECT_TRUE(Vectors::SamePoint(x, P(2.5f, 0)));
+  ASSERT_EQ(lb.positionCount(), 12);
+  EXPECT_EQ(lb.GetPosition(3), x);
+  EXPECT_EQ(lb.GetPosition(10), x);
+  EXPECT_EQ(IndicesOf(x, lb), (std::vector<int>{3, 10}));
+}
+
+TEST_F(LinesTest, FourPointLineTestsOnlyItsFirstSegment) {
+  // The newest segment (1,1)->(1,-1) meets segment 1-2 too, but only 0-1 is looked at.
+  LineRenderer& lb = MakeLine({P(0, 0), P(2, 0), P(2, 1), P(1, 1), P(1, -1)});
+  lb.SetPositions({P(0, 0), P(2, 0), P(1, 1), P(1, -1)});
+  auto found = cm->CheckIntrasect(lb, P(1, 1), P(1, -1), 2);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_TRUE(Vectors::SamePoint(found[0], P(1, 0)));
+}
+
+TEST_F(LinesTest, TraceRecordsTheSelfLoopWithoutTheLastPoint) {
+  LineRenderer& lb = MakeLine({P(0, 0), P(1, 0), P(2, 0), P(3, 0), P(4, 1), P(4, 3), P(3, 4), P(2, 3),
+                               P(2.5f, 1), P(2.5f, -1)});
+  auto found = cm->CheckIntrasect(lb, P(2.5f, 1), P(2.5f, -1), 8);
+  ASSERT_EQ(found.size(), 1u);
+  cm->start = found[0];
+  cm->TraceLoop(lb, 3);
+  ASSERT_EQ(cm->loops.size(), 1u);
+  std::vector<Vec3> expected{found[0], P(3, 0), P(4, 1), P(4, 3), P(3, 4), P(2, 3)};
+  EXPECT_EQ(cm->loops[0], expected);
+  EXPECT_TRUE(cm->trace.empty()) << "the walk leaves its path empty";
+}
+
+TEST_F(LinesTest, TraceOnALineThatCrossesNothingRecordsNoLoop) {
+  LineRenderer& lb = MakeLine({P(0, 0), P(1, 0), P(2, 0), P(3, 0), P(4, 0)});
+  cm->start = P(2, 0);
+  cm->TraceLoop(lb, 2);
+  EXPECT_TRUE(cm->loops.empty());
+  EXPECT_EQ(cm->visited.size(), 5u) << "ran to both ends";
+}
+
+TEST_F(LinesTest, TraceCrossesOntoAnotherLineThroughAnOlderCrossing) {
+  LineRenderer& b = MakeLine({P(0, -1), P(0, 1), P(0, 3), P(0, 5)}, "B");
+  LineRenderer& a = MakeLine({P(-1, 0), P(1, 0)}, "A");
+  auto x1 = cm->CheckIntersect(b, a, P(-1, 0), P(1, 0), 0);
+  ASSERT_EQ(x1.size(), 1u);
+  for (Vec3 p : {P(2, 2), P(1, 4), P(-1, 4)}) a.Append(p);
+  int n = a.positionCount();
+  auto x2 = cm->CheckIntersect(b, a, a.GetPosition(n - 2), a.GetPosition(n - 1), n - 2);
+  ASSERT_EQ(x2.size(), 1u);
+  cm->start = x2[0];
+  for (int i = 0; i < a.positionCount(); ++i)
+    if (Vectors::SamePoint(a.GetPosition(i), x2[0])) cm->TraceLoop(a, i);
+  ASSERT_EQ(cm->loops.size(), 1u);
+  std::vector<Vec3> expected{x2[0], P(1, 4), P(2, 2), P(1, 0), x1[0], P(0, 1)};
+  EXPECT_EQ(cm->loops[0], expected);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The smallest scene the line code needs: a match object, one character and lines built
+// from floor points given as (x, z) at the cut height.
+#include "characters/control_move.hpp"
+#include "lines/cut_line.hpp"
+#include "match/manager.hpp"
+#include "platform/engine/engine.hpp"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+inline Vec3 P(float x, float z) { return {x, 0.05f, z}; }
+
+class LinesTest : public ::testing::Test {
+ protected:
+  LinesTest() {
+    mg = &scene.CreateObject("Manager").AddComponent<Manager>();
+    cm = &scene.CreateObject("Player").AddComponent<ControlMove>();
+    cm->mg = mg;
+  }
+
+  LineRenderer& MakeLine(std::vector<Vec3> points, const char* name = "Line") {
+    GameObject& go = scene.CreateObject(name);
+    auto& lr = go.AddComponent<LineRenderer>();
+    lr.SetPositions(std::move(points));
+    return lr;
+  }
+
+  IntersectionRegistry& reg() { return mg->intersections; }
+  std::vector<int> IndicesOf(const Vec3& key, const LineRenderer& l) {
+    std::vector<int> out;
+    if (const PairSet* s = reg().Find(key))
+      for (const auto& p : *s)
+        if (p.line.get() == &l) out.push_back(p.index);
+    return out;
+  }
+
+  Engine engine;
+  Scene& scene = engine.scene();
+  Manager* mg;
+  ControlMove* cm;
+};

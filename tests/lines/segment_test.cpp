@@ -1,0 +1,110 @@
+#include "lines/line_utils.hpp"
+#include "lines/lines_fixture.hpp"
+
+#include <cmath>
+
+TEST(IsIntersecting, EndPointsMarginsAndDegenerateSegments) {
+  const float nan = std::nanf("");
+  struct Case {
+    const char* what;
+    Vec3 a, b, c, d;
+    bool touching, expected;
+  } cases[] = {
+      {"crossing in the middles", P(0, 0), P(2, 0), P(1, -1), P(1, 1), true, true},
+      {"crossing in the middles, no touching", P(0, 0), P(2, 0), P(1, -1), P(1, 1), false, true},
+      {"shared end point", P(0, 0), P(1, 0), P(1, 0), P(1, 1), true, true},
+      {"shared end point, no touching", P(0, 0), P(1, 0), P(1, 0), P(1, 1), false, false},
+      {"at t = 0.005", P(0, 0), P(100, 0), P(0.5f, -1), P(0.5f, 1), true, true},
+      {"at t = 0.005, no touching", P(0, 0), P(100, 0), P(0.5f, -1), P(0.5f, 1), false, false},
+      {"parallel", P(0, 0), P(1, 0), P(0, 1), P(1, 1), true, false},
+      {"collinear overlapping", P(0, 0), P(2, 0), P(1, 0), P(3, 0), true, false},
+      {"zero length", P(1, 0), P(1, 0), P(1, -1), P(1, 1), true, false},
+      {"NaN input", P(nan, 0), P(1, 0), P(0.5f, -1), P(0.5f, 1), true, false},
+      {"apart", P(0, 0), P(1, 0), P(2, -1), P(2, 1), true, false},
+  };
+  for (const auto& c : cases) {
+    Vec3 p(9);
+    EXPECT_EQ(Utils::IsIntersecting(c.a, c.b, c.c, c.d, p, c.touching), c.expected) << c.what;
+    if (!c.expected) EXPECT_EQ(p, Vec3(0)) << c.what;
+  }
+}
+
+TEST(IsIntersecting, PointLiesOnTheFirstSegmentWithTheMeanHeight) {
+  Vec3 p;
+  ASSERT_TRUE(Utils::IsIntersecting({0, 0, 0}, {4, 0.2f, 0}, {1, 0.1f, -1}, {1, 0.1f, 3}, p, true));
+  EXPECT_FLOAT_EQ(p.x, 1);
+  EXPECT_FLOAT_EQ(p.z, 0);
+  EXPECT_FLOAT_EQ(p.y, (0 + 0.2f + 0.1f + 0.1f) * 0.25f);
+}
+
+TEST_F(LinesTest, AddPointToLinePlacesThePointAtTheIndex) {
+  LineRenderer& l = MakeLine({P(0, 0), P(1, 0), P(2, 0)});
+  Utils::AddPointToLine(l, P(9, 9), 0);
+  EXPECT_EQ(l.GetPosition(0), P(9, 9));
+  Utils::AddPointToLine(l, P(8, 8), l.positionCount() - 1);
+  EXPECT_EQ(l.GetPosition(3), P(8, 8));
+  EXPECT_EQ(l.GetPosition(4), P(2, 0));
+  Utils::AddPointToLine(l, P(7, 7), 5);  // outside: unchanged
+  Utils::AddPointToLine(l, P(7, 7), -1);
+  EXPECT_EQ(l.positionCount(), 5);
+  LineRenderer& empty = MakeLine({});
+  Utils::RemoveHeadFromLine(empty);
+  EXPECT_EQ(empty.positionCount(), 0);
+}
+
+TEST_F(LinesTest, CalculateIndexFindsThePieceOfTheNewestSegment) {
+  // Newest segment from index 2 (0,0) to (4,0), with an earlier crossing X at (2,0).
+  LineRenderer& lb = MakeLine({P(0, -5), P(0, -1), P(0, 0), P(2, 0), P(4, 0)});
+  EXPECT_EQ(cm->CalculateIndex(P(1, 0), lb, 2), 3) << "between the first point and X";
+  EXPECT_EQ(cm->CalculateIndex(P(3, 0), lb, 2), 4) << "between X and the last point";
+  EXPECT_EQ(cm->CalculateIndex(P(1, 0), lb, 3), 4) << "i0 = n - 2 looks at nothing";
+  EXPECT_EQ(cm->CalculateIndex(P(2, 0), lb, 2), 3) << "on X itself";
+}
+
+TEST_F(LinesTest, RemapShiftsOnlyThatLinesPairsAtOrBehindTheInsertion) {
+  LineRenderer& l = MakeLine({P(0, 0), P(1, 0), P(2, 0), P(3, 0), P(4, 0), P(5, 0), P(6, 0), P(7, 0), P(8, 0)});
+  LineRenderer& other = MakeLine({P(0, 1), P(1, 1), P(2, 1), P(3, 1), P(4, 1)});
+  reg().Add(P(2, 0), {{&l, 2}, {&other, 3}});
+  reg().Add(P(3, 0), {{&l, 3}});
+  reg().Add(P(7, 0), {{&l, 7}});
+  Utils::AddPointToLine(l, P(2.5f, 0), 3);
+  cm->RemapIntersections(l, 3);
+  EXPECT_EQ(IndicesOf(P(2, 0), l), std::vector<int>{2});
+  EXPECT_EQ(IndicesOf(P(2, 0), other), std::vector<int>{3});
+  EXPECT_EQ(IndicesOf(P(3, 0), l), std::vector<int>{4});
+  EXPECT_EQ(IndicesOf(P(7, 0), l), std::vector<int>{8});
+}
+
+TEST_F(LinesTest, ReduceDropsHeadPairsEmptyKeysAndShiftsTheRest) {
+  LineRenderer& l = MakeLine({P(0, 0), P(1, 0), P(2, 0), P(3, 0), P(4, 0), P(5, 0)});
+  LineRenderer& other = MakeLine({P(0, 1), P(0, 0)});
+  reg().Add(P(0, 0), {{&l, 0}});
+  reg().Add(P(5, 0), {{&l, 5}});
+  reg().Add(P(9, 9), {{&other, 1}, {&l, 0}});
+  Utils::RemoveHeadFromLine(l);
+  cm->ReduceIntersections(l);
+  EXPECT_FALSE(reg().ContainsKey(P(0, 0))) << "its only pair went";
+  EXPECT_EQ(IndicesOf(P(5, 0), l), std::vector<int>{4});
+  ASSERT_TRUE(reg().ContainsKey(P(9, 9)));
+  EXPECT_EQ(reg().Find(P(9, 9))->size(), 1u);
+}
+
+TEST_F(LinesTest, NeighbouringPairsOfOneLineBothSurviveShifts) {
+  LineRenderer& l = MakeLine({P(0, 0), P(1, 0), P(2, 0), P(3, 0), P(4, 0), P(5, 0), P(6, 0)});
+  reg().Add(P(4, 0), {{&l, 4}, {&l, 5}});
+  cm->RemapIntersections(l, 4);
+  EXPECT_EQ(IndicesOf(P(4, 0), l), (std::vector<int>{5, 6}));
+  cm->ReduceIntersections(l);
+  cm->ReduceIntersections(l);
+  EXPECT_EQ(IndicesOf(P(4, 0), l), (std::vector<int>{3, 4}));
+}
+
+TEST_F(LinesTest, KeysDifferingInOneBitAreDifferentEntries) {
+  Vec3 a = P(1, 1);
+  Vec3 b = a;
+  b.x = std::nextafter(b.x, 2.0f);
+  LineRenderer& l = MakeLine({a, b});
+  reg().Add(a, {{&l, 0}});
+  reg().Add(b, {{&l, 1}});
+  EXPECT_EQ(reg().size(), 2u);
+}
