@@ -22,8 +22,9 @@ class Camera : public Component {
   /// Left-handed view and projection (x right, y up, z into the screen).
   glm::mat4 ViewMatrix() const;
   glm::mat4 ProjectionMatrix(float aspect) const;
-  /// A ray from the camera through a pixel (origin top-left) of a screen of the given size.
+  /// A ray from the camera through a pixel of a screen of the given size. Pixels count
+  /// from the bottom-left corner, y up, as the input state reports the pointer.
   Ray ScreenPointToRay(const Vec2& pixel, const Vec2& screenSize) const;
-  /// Pixel (origin top-left) where a world point appears; z is the distance along forward.
+  /// Pixel (from the bottom-left, y up) where a world point appears; z is the distance along forward.
   Vec3 WorldToScreenPoint(const Vec3& world, const Vec2& screenSize) const;
 };

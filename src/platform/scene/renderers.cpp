@@ -65,7 +65,7 @@ Ray Camera::ScreenPointToRay(const Vec2& pixel, const Vec2& screenSize) const {
   const Transform& t = transform();
   float w = screenSize.x > 0 ? screenSize.x : 1, h = screenSize.y > 0 ? screenSize.y : 1;
   float ndcX = pixel.x / w * 2 - 1;
-  float ndcY = 1 - pixel.y / h * 2;
+  float ndcY = pixel.y / h * 2 - 1;
   float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
   Vec3 dirCam(ndcX * tanHalf * (w / h), ndcY * tanHalf, 1);
   return {t.position(), Vectors::Normalized(t.rotation() * dirCam)};
@@ -79,5 +79,5 @@ Vec3 Camera::WorldToScreenPoint(const Vec3& world, const Vec2& screenSize) const
   if (local.z <= 1e-6f) return {0, 0, local.z};
   float ndcX = local.x / (local.z * tanHalf * (w / h));
   float ndcY = local.y / (local.z * tanHalf);
-  return {(ndcX + 1) * 0.5f * w, (1 - ndcY) * 0.5f * h, local.z};
+  return {(ndcX + 1) * 0.5f * w, (ndcY + 1) * 0.5f * h, local.z};
 }
