@@ -2,9 +2,10 @@
 // Frame and game time. The simulation steps at a fixed rate; game time advances by the
 // step times the time scale, so a scale of 0 stops it (and every timed wait with it).
 
-/// Due checks allow this much slack: game time is a sum of steps, so "start + wait" and
-/// "the frame's time" can differ in the last bits.
-inline constexpr double kTimeSlack = 1e-9;
+/// Due checks allow this much slack: game time is a sum of steps and waits are floats
+/// (0.1f is a little over 0.1), so "start + wait" and "the frame's time" can differ in the
+/// last bits. Far below one frame (1/30 s).
+inline constexpr double kTimeSlack = 1e-5;
 
 /// One run's clock. Game code reads it through the `Time` functions.
 class Clock {
