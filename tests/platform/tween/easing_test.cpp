@@ -1,0 +1,80 @@
+#include "platform/tween/easing.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+struct EaseCase {
+  Ease ease;
+  const char* name;
+  float half;  // value at t = 0.5
+};
+
+const EaseCase kEases[] = {
+    {Ease::Unset, "Unset", 0.75f},
+    {Ease::Linear, "Linear", 0.5f},
+    {Ease::InSine, "InSine", 1 - std::cos(3.14159265f / 4)},
+    {Ease::OutSine, "OutSine", std::sin(3.14159265f / 4)},
+    {Ease::InOutSine, "InOutSine", 0.5f},
+    {Ease::InQuad, "InQuad", 0.25f},
+    {Ease::OutQuad, "OutQuad", 0.75f},
+    {Ease::InOutQuad, "InOutQuad", 0.5f},
+    {Ease::InCubic, "InCubic", 0.125f},
+    {Ease::OutCubic, "OutCubic", 0.875f},
+    {Ease::InOutCubic, "InOutCubic", 0.5f},
+    {Ease::InExpo, "InExpo", 0.03125f},
+    {Ease::OutExpo, "OutExpo", 0.96875f},
+    {Ease::InOutExpo, "InOutExpo", 0.5f},
+    {Ease::InBack, "InBack", -0.0876975f},
+    {Ease::OutBack, "OutBack", 1.0876975f},
+    {Ease::InOutBack, "InOutBack", 0.5f},
+    {Ease::InElastic, "InElastic", -0.015625f},
+    {Ease::OutElastic, "OutElastic", 1.015625f},
+    {Ease::InOutElastic, "InOutElastic", 0.5f},
+    {Ease::InBounce, "InBounce", 0.234375f},
+    {Ease::OutBounce, "OutBounce", 0.765625f},
+    {Ease::InOutBounce, "InOutBounce", 0.5f},
+};
+
+class EasingTest : public ::testing::TestWithParam<EaseCase> {};
+
+std::string CaseName(const ::testing::TestParamInfo<EaseCase>& info) { return info.param.name; }
+}  // namespace
+
+TEST_P(EasingTest, Evaluate_IsExactlyZeroAtStartAndOneAtEnd) {
+  EXPECT_EQ(Easing::Evaluate(GetParam().ease, 0.0f), 0.0f);
+  EXPECT_EQ(Easing::Evaluate(GetParam().ease, 1.0f), 1.0f);
+}
+
+TEST_P(EasingTest, Evaluate_FollowsItsCurveAtTheMiddle) {
+  EXPECT_NEAR(Easing::Evaluate(GetParam().ease, 0.5f), GetParam().half, 1e-5f);
+}
+
+TEST_P(EasingTest, Evaluate_ClampsProgressOutsideTheUnitRange) {
+  Ease e = GetParam().ease;
+  EXPECT_EQ(Easing::Evaluate(e, -0.5f), 0.0f);
+  EXPECT_EQ(Easing::Evaluate(e, 2.0f), 1.0f);
+  EXPECT_EQ(Easing::Evaluate(e, std::numeric_limits<float>::quiet_NaN()), 0.0f);
+  EXPECT_EQ(Easing::Evaluate(e, std::numeric_limits<float>::infinity()), 1.0f);
+}
+
+TEST_P(EasingTest, Evaluate_ComesCloseToItsEndsNearThem) {
+  Ease e = GetParam().ease;
+  EXPECT_NEAR(Easing::Evaluate(e, 1e-4f), 0.0f, 0.01f);
+  EXPECT_NEAR(Easing::Evaluate(e, 1 - 1e-4f), 1.0f, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllEases, EasingTest, ::testing::ValuesIn(kEases), CaseName);
+
+TEST(EasingDefaultTest, Evaluate_UnsetEasesLikeOutQuad) {
+  for (float t : {0.1f, 0.3f, 0.5f, 0.9f})
+    EXPECT_EQ(Easing::Evaluate(Ease::Unset, t), Easing::Evaluate(Ease::OutQuad, t)) << t;
+  EXPECT_EQ(Easing::kDefault, Ease::OutQuad);
+}
+
+TEST(EasingDefaultTest, Evaluate_ValueOutsideTheEnumerationEasesLinearly) {
+  EXPECT_EQ(Easing::Evaluate(static_cast<Ease>(999), 0.25f), 0.25f);
+}
