@@ -1,8 +1,37 @@
 #include "characters/control_move.hpp"
 
+#include "characters/saw.hpp"
+#include "cutting/mesh_utils.hpp"
 #include "lines/cut_line.hpp"
+#include "lines/debug_dumps.hpp"
+#include "lines/line_utils.hpp"
+#include "match/manager.hpp"
+#include "platform/audio/audio_source.hpp"
+#include "platform/input/input.hpp"
+#include "platform/log/debug.hpp"
+#include "platform/physics/character_mover.hpp"
+#include "platform/physics/physics.hpp"
+#include "platform/scene/animator.hpp"
+#include "platform/scene/camera.hpp"
+#include "platform/scene/layers.hpp"
+#include "platform/scene/mesh_renderer.hpp"
+#include "platform/scene/scene.hpp"
+#include "platform/time/clock.hpp"
+#include "platform/ui/joystick.hpp"
+#include "platform/ui/text.hpp"
+
+#include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
+
+namespace {
+std::string HierarchyPath(const GameObject& go) {
+  std::string path = go.name;
+  for (const Transform* t = go.transform().parent(); t; t = t->parent()) path = t->gameObject().name + "/" + path;
+  return path;
+}
+}  // namespace
 
 bool ControlMove::HasDebug(int flag) const { return std::find(debug.begin(), debug.end(), flag) != debug.end(); }
 
@@ -12,4 +41,201 @@ void ControlMove::OnCloned(const CloneMap& map) {
   map.RemapInPlace(lineVisual);
   map.RemapInPlace(cl);
   map.RemapInPlace(clv);
+  map.RemapInPlace(render);
+  map.RemapInPlace(pogoTxt);
+  map.RemapInPlace(webTxt);
+}
+
+void ControlMove::Awake() {
+  saw = gameObject().GetComponentInChildren<Saw>(true);
+  anim = gameObject().GetComponentInChildren<Animator>(true);
+  mg = scene().FindObjectOfType<Manager>();
+  ctrl = GetComponent<CharacterMover>();
+  cam = Camera::main();
+  if (step <= 0) {
+    Debug::Log("{0}: step {1} is not a frame count; using 1", gameObject(), step);
+    step = 1;
+  }
+  // The count is given for a step of 10 and keeps the line's length in frames the same.
+  maxPointCount = maxPointCount * 10 / step;
+  joystick = scene().FindObjectOfType<Joystick>();
+  if (Joystick* j = joystick.get()) Debug::Log("{0}", HierarchyPath(j->gameObject()));
+}
+
+void ControlMove::Start() {
+  SplitLine();
+  if (Text* t = pogoTxt.get()) t->text = fmt::format("x {}", pogoCount);
+}
+
+void ControlMove::Update() {
+  if (!enableMove) return;
+  if (useNPC) return;  // rivals decide for themselves (their behaviour comes with the rivals)
+  float v = Input::GetAxis(vAxis), h = Input::GetAxis(hAxis);
+  if (std::abs(v) > 0.1f || std::abs(h) > 0.1f) {
+    CombinedMove(v, h);
+  } else {
+    Joystick* j = joystick.get();
+    CombinedMove(j ? j->Vertical() : 0.0f, j ? j->Horizontal() : 0.0f);
+  }
+}
+
+void ControlMove::CombinedMove(float y, float x) {
+  if (!std::isfinite(x)) x = 0;
+  if (!std::isfinite(y)) y = 0;
+  // Step 1: direction.
+  Vec3 d = Vectors::Normalized(Vec3(x, 0, y));
+  float m = x * x + y * y;
+  Manager* manager = mg.get();
+
+  // Step 2: the saw sound is looked up again while there is none.
+  if (manager && !manager->sawAudio) manager->FindSawAudio();
+  AudioSource* sawAudio = manager ? manager->sawAudio.get() : nullptr;
+
+  // Step 3: motion.
+  float dt = Time::deltaTime();
+  Animator* animator = anim.get();
+  if (m > 0.1f) {
+    Quat target = Rotation::AngleAxis(std::atan2(d.x, d.z) * 57.29578f + 180.0f, Vectors::up);
+    lookDir = Rotation::Nlerp(lookDir, target, std::clamp(dt * turnSpeed, 0.0f, 1.0f));
+    transform().SetRotation(lookDir);
+    if (Saw* s = saw.get()) s->Play();
+    if (!useNPC && sawAudio && !sawAudio->isPlaying()) sawAudio->Play();
+    Vec3 move = -7.0f * moveSpeed * dt * transform().forward();
+    if (CharacterMover* c = ctrl.get(); c && c->enabled)
+      c->Move(move);
+    else
+      transform().SetPosition(transform().position() + move);
+    if (animator) animator->SetFloat("Speed", std::min(glm::length(Vectors::Normalized(Vec2(y, x))), 1.0f));
+  } else {
+    if (Saw* s = saw.get()) s->Pause();
+    if (!useNPC && sawAudio) sawAudio->Pause();
+    if (animator) animator->SetFloat("Speed", 0);
+  }
+
+  // Step 4: head trimming; the count is read afresh on every test.
+  if (LineRenderer* l = line.get()) {
+    for (int i = 0; i < l->positionCount() - maxPointCount; ++i) {
+      Utils::RemoveHeadFromLine(*l);
+      ReduceIntersections(*l);
+      if (LineRenderer* v = lineVisual.get())
+        for (int k = 0; k < step; ++k) Utils::RemoveHeadFromLine(*v);
+    }
+  }
+
+  // Step 5: standing still.
+  if (m <= 0.1f) {
+    stayCount += 1;
+    if (stayCount > stayMax) {
+      stayCount = 0;
+      StartStayCut();
+    }
+    return;
+  }
+
+  // Step 6: no floor under the saw: let go of the lines.
+  GameObject* sp = sawPoint.get();
+  Vec3 saw3 = sp ? sp->transform().position() : transform().position();
+  RaycastHit hit;
+  int board = Layers::NameToLayer("Board");
+  Physics* physics = Physics::current();
+  if (!physics || !physics->Raycast(saw3, Vectors::down, 1000, hit, "Board") || !hit.gameObject ||
+      hit.gameObject->layer != board) {
+    SplitLine();
+    return;
+  }
+
+  // Step 7: visual sample.
+  Vec3 p(saw3.x, 0.05f, saw3.z);
+  if (LineRenderer* v = lineVisual.get()) v->Append(p);
+
+  // Step 8: pacing.
+  remain -= 1;
+  if (remain > 0) return;
+  remain = step;
+
+  // Step 9: logical sample.
+  LineRenderer* l = line.get();
+  if (!l) return;
+  l->Append(p);
+  if (GameObject* sparkle = sparklePrefab.get()) scene().Instantiate(*sparkle, p, Rotation::identity);
+
+  // Steps 10 and 11.
+  if (l->positionCount() < 2) return;
+  stayCount = -1;
+  DispatchCrossings();
+}
+
+void ControlMove::DispatchCrossings() {
+  LineRenderer& own = *line;
+  int n = own.positionCount();
+  Vec3 vb0 = own.GetPosition(n - 2), vb1 = own.GetPosition(n - 1);
+  int i0 = n - 2;
+  auto lines = scene().FindObjectsOfType<CutLine>();
+  for (CutLine* c : lines) {
+    if (c->visual) continue;
+    LineRenderer* other = c->line.get();
+    if (!other || !line) continue;
+    bool ownLine = other == line.get();
+    std::vector<Vec3> found = ownLine ? CheckIntrasect(own, vb0, vb1, i0) : CheckIntersect(*other, own, vb0, vb1, i0);
+    if (found.empty()) continue;
+    if (HasDebug(1)) {
+      const char* holder = ownLine ? "intraPoints" : "iPoints";
+      if (!scene().Find(holder)) scene().CreateObject(holder);
+      if (Manager* m = mg.get()) Utils::DebugIntersections(m->intersections, "Global intersections: ");
+    }
+    for (const Vec3& p : found) {
+      if (HasDebug(1)) {
+        const char* holder = ownLine ? "intraPoints" : "iPoints";
+        GameObject& marker = scene().CreateObject(LogText(p));
+        if (GameObject* parent = scene().Find(holder)) marker.transform().SetParent(&parent->transform());
+        marker.transform().SetLocalScale(Vec3(0.1f));
+        marker.transform().SetPosition(p);
+      }
+      start = p;
+      visited.clear();
+      trace.clear();
+      loops.clear();
+      for (int index = 0; index < own.positionCount(); ++index) {
+        if (!Vectors::SamePoint(own.GetPosition(index), p)) continue;
+        Debug::Log("Tracing from index={0}, p={1}", index, p);
+        TraceLoop(own, index);
+        if (ownLine) break;
+      }
+    }
+    SelectAndCut(ownLine);
+  }
+}
+
+void ControlMove::SelectAndCut(bool ownLine) {
+  std::vector<Loop> kept;
+  const Loop* best = nullptr;
+  float bestArea = 0;
+  for (const Loop& loop : loops) {
+    float area = std::abs(Utils::CalculateArea(loop));
+    Debug::Log("Loop area: {0}", area);
+    if (area > minCutArea) {
+      kept.push_back(loop);
+      if (area > bestArea) {
+        best = &loop;
+        bestArea = area;
+      }
+    }
+  }
+  Loop chosen = best ? *best : Loop();
+  if (ownLine)
+    for (const Loop& loop : kept) Utils::DebugList(loop, "Filter loop points: ");
+  loops = std::move(kept);
+  Debug::Log("filter loops count = {0}", loops.size());
+  if (!loops.empty()) CutMesh(chosen);
+}
+
+void ControlMove::CutMesh(const Loop& targetLoop) {
+  loops = {targetLoop};
+  ++cutsRequested;
+  // The floor cut takes it from here once it exists; until then the loop is only reported.
+  Debug::Log("Cut requested: {0} points, area {1}", targetLoop.size(), std::abs(Utils::CalculateArea(targetLoop)));
+}
+
+void ControlMove::StartStayCut() {
+  Debug::Log("Stay cut requested at {0}", transform().position());
 }

@@ -11,8 +11,15 @@
 #include <unordered_set>
 #include <vector>
 
+class Animator;
+class Camera;
+class CharacterMover;
 class CutLine;
+class Joystick;
 class Manager;
+class MeshRenderer;
+class Saw;
+class Text;
 
 using Loop = std::vector<Vec3>;
 
@@ -48,7 +55,39 @@ class ControlMove : public Behaviour {
   float stayRadius = 2;
   std::vector<int> debug;
 
+  // Presentation and partners (found at creation).
+  Ref<Saw> saw;
+  Ref<Animator> anim;
+  Ref<MeshRenderer> render;
+  Ref<Text> pogoTxt;
   Ref<Manager> mg;
+  Ref<CharacterMover> ctrl;
+  Ref<Camera> cam;
+  Ref<Joystick> joystick;
+
+  // Read by the cut, the jumps and the webs.
+  int flashLoop = 3;
+  float flashInterval = 1;
+  Color flashColor{1, 0, 0, 1};
+  float shakeStrength = 0.5f;
+  int shakeVibrato = 10;
+  int pogoCount = 2;
+  float tapJumpTime = 1;
+  bool tapJumping = false;
+  int webCount = 2;
+  Ref<Text> webTxt;
+
+  /// Loops handed to the cut so far (the cut itself lands with the floor cutting).
+  int cutsRequested = 0;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+  /// One frame of steering, moving, sawing and loop finding for input y (forward) and x (sideways).
+  void CombinedMove(float y, float x);
+  /// Hands a loop to the cut.
+  void CutMesh(const Loop& targetLoop);
 
   /// Lets go of the current pair of lines (they stay and decay) and starts a new pair.
   void SplitLine();
@@ -74,4 +113,8 @@ class ControlMove : public Behaviour {
 
  private:
   IntersectionRegistry* Registry() const;
+  /// Steps 10 and 11 of the frame: crossings of the newest segment and the loops they close.
+  void DispatchCrossings();
+  void SelectAndCut(bool ownLine);
+  void StartStayCut();
 };

@@ -1,11 +1,32 @@
 #include "content/arena.hpp"
 
+#include "characters/control_move.hpp"
 #include "content/floor_mesh.hpp"
+#include "content/hud.hpp"
+#include "content/looks.hpp"
+#include "content/riders.hpp"
+#include "cutting/action_on_collision.hpp"
+#include "cutting/water.hpp"
+#include "feedback/audio_holder.hpp"
+#include "feedback/cam_holder.hpp"
+#include "feedback/follow_posiition.hpp"
+#include "match/manager.hpp"
+#include "platform/audio/audio.hpp"
+#include "platform/audio/audio_source.hpp"
+#include "platform/fx/particle_system.hpp"
+#include "platform/mesh/primitives.hpp"
+#include "platform/physics/box_collider.hpp"
+#include "platform/physics/mesh_collider.hpp"
+#include "platform/physics/physics.hpp"
 #include "platform/scene/camera.hpp"
 #include "platform/scene/layers.hpp"
+#include "platform/scene/light.hpp"
 #include "platform/scene/mesh_filter.hpp"
 #include "platform/scene/mesh_renderer.hpp"
 #include "platform/scene/scene.hpp"
+#include "platform/ui/text.hpp"
+
+#include <cmath>
 
 namespace Content {
 namespace {
@@ -16,6 +37,11 @@ void DefineLayers() {
   Layers::Define(10, kCharacterLayer);
   Layers::Define(11, kPropLayer);
   Layers::Define(12, kSplinterLayer);
+  if (Physics* p = Physics::current()) {
+    int splinter = Layers::NameToLayer(kSplinterLayer);
+    p->SetLayerCollision(splinter, Layers::NameToLayer(kCharacterLayer), false);
+    p->SetLayerCollision(splinter, splinter, false);
+  }
 }
 
 GameObject& MeshObject(Scene& s, const char* name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat) {
@@ -24,24 +50,142 @@ GameObject& MeshObject(Scene& s, const char* name, std::shared_ptr<Mesh> mesh, s
   go.AddComponent<MeshRenderer>().sharedMaterial = std::move(mat);
   return go;
 }
+
+GameObject& MakeSplash(Scene& s, int k, Color color) {
+  GameObject& go = s.CreateTemplate("Splash" + std::to_string(k));
+  auto& ps = go.AddComponent<ParticleSystem>();
+  ps.playOnAwake = true;
+  ps.destroyWhenDone = true;
+  ps.burstCount = 40;
+  ps.duration = 0.2f;
+  ps.lifetime = 0.9f;
+  ps.speed = 6;
+  ps.size = 0.3f;
+  ps.spreadAngle = 35;
+  ps.gravity = 14;
+  ps.startColor = color;
+  ps.endColor = {color.r, color.g, color.b, 0};
+  return go;
+}
+
+// Rocks and buoys around the plate; the whole ring scales with the level.
+GameObject& MakeEnvironment(Scene& s, const Looks& looks) {
+  GameObject& env = s.CreateObject("Environment");
+  for (int i = 0; i < 10; ++i) {
+    float a = 6.2831853f * static_cast<float>(i) / 10.0f + 0.3f;
+    float r = 10.5f + static_cast<float>(i % 3) * 1.5f;
+    GameObject& rock = MeshObject(s, "Rock", Primitives::Sphere(0.8f + 0.25f * static_cast<float>(i % 4), 7, 5),
+                                  looks.rock);
+    rock.transform().SetParent(&env.transform(), false);
+    rock.transform().SetLocalPosition({r * std::cos(a), -2.2f, r * std::sin(a)});
+    rock.transform().SetLocalScale({1.0f, 0.7f, 1.2f});
+  }
+  return env;
+}
 }  // namespace
 
 void BuildArena(Scene& s) {
   DefineLayers();
+  Looks looks = MakeLooks();
 
-  GameObject& plane = MeshObject(s, "Plane", MakeFloorMesh(10, 10),
-                                 Material::Make("Floor", {0.96f, 0.93f, 0.86f, 1}));
+  // Sound: the holder survives reloads; the saw loop is the first source without one.
+  GameObject& audio = s.CreateObject("AudioHolder");
+  audio.tag = "Audio";
+  audio.AddComponent<AudioSource>();
+  auto& holder = audio.AddComponent<AudioHolder>();
+  for (const char* name : {"Saw", "Window", "Drop", "Smoke"}) holder.sounds.push_back(Audio::Clip(name));
+  GameObject& sawAudio = s.CreateObject("SawAudio");
+  auto& sawSource = sawAudio.AddComponent<AudioSource>();
+  sawSource.clip = Audio::Clip("Saw");
+  sawSource.loop = true;
+  sawSource.volume = 0.35f;
+
+  GameObject& light = s.CreateObject("Directional Light");
+  light.AddComponent<Light>();
+  light.transform().SetRotation(Rotation::Euler(55, -35, 0));
+
+  // The floor plate: 10 x 10 units, its top at height 0; the level scales it.
+  GameObject& plane = MeshObject(s, "Plane", MakeFloorMesh(10, 10), looks.floor);
   plane.layer = Layers::NameToLayer(kBoardLayer);
+  plane.AddComponent<MeshCollider>();
 
-  GameObject& water = MeshObject(s, "Water", MakeFloorMesh(200, 20),
-                                 Material::Make("Water", {0.2f, 0.55f, 0.85f, 1}, Material::Shading::Water));
+  GameObject& water = MeshObject(s, "Water", MakeFloorMesh(400, 40), looks.water[0]);
   water.layer = Layers::NameToLayer(kWaterLayer);
-  water.transform().SetPosition({0, -2, 0});
+  water.transform().SetPosition({0, -2.5f, 0});
+  auto& waterBox = water.AddComponent<BoxCollider>();
+  waterBox.isTrigger = true;
+  waterBox.size = {400, 1, 400};
+  auto& relay = water.AddComponent<ActionOnCollision>();
+  relay.multiCollision = true;
+  relay.layerNames = {kCharacterLayer, kPropLayer, kSplinterLayer};
+  auto& w = water.AddComponent<Water>();
+  Water* wp = &w;
+  relay.myEvent.push_back([wp] { wp->DestroyObj(); });
 
+  GameObject& domeTop = MeshObject(s, "SkyDomeTop", Primitives::Dome(300, 24, 8), looks.sky[0]);
+  GameObject& domeBot = MeshObject(s, "SkyDomeBot", Primitives::Dome(300, 24, 8), looks.sky[0]);
+  domeBot.transform().SetRotation(Rotation::Euler(180, 0, 0));
+  for (GameObject* d : {&domeTop, &domeBot}) d->GetComponent<MeshRenderer>()->castShadows = false;
+
+  GameObject& env = MakeEnvironment(s, looks);
+
+  RiderTemplates templates = MakeRiderTemplates(s, looks);
+  GameObject& rival = MakeRider(s, "NPC", true, true, looks, templates);
+  GameObject& player = MakeRider(s, "Player", false, false, looks, templates);
+  player.tag = "Player";
+
+  Hud hud = MakeHud(s);
+  auto& pcm = *player.GetComponent<ControlMove>();
+  pcm.pogoTxt = hud.pogoText;
+  pcm.webTxt = hud.webText;
+
+  // Camera rig: follows the player across the floor, looking down at it.
+  GameObject& rig = s.CreateObject("CameraRig");
+  auto& follow = rig.AddComponent<FollowPosiition>();
+  follow.transTarget = &player;
+  follow.copyX = follow.copyZ = true;
   GameObject& cam = s.CreateObject("Main Camera");
   cam.tag = "MainCamera";
-  cam.AddComponent<Camera>();
-  cam.transform().SetPosition({0, 18, -14});
-  cam.transform().SetRotation(Rotation::Euler(52, 0, 0));
+  cam.transform().SetParent(&rig.transform(), false);
+  cam.transform().SetLocalPosition({0, 15, -10.5f});
+  cam.transform().SetLocalRotation(Rotation::Euler(55, 0, 0));
+  auto& camera = cam.AddComponent<Camera>();
+  camera.fieldOfView = 50;
+  cam.AddComponent<CamHolder>();
+  GameObject& confetti = s.CreateObject("WinEffect");
+  confetti.transform().SetParent(&cam.transform(), false);
+  confetti.transform().SetLocalPosition({0, -2, 6});
+  auto& fx = confetti.AddComponent<ParticleSystem>();
+  fx.burstCount = 120;
+  fx.rate = 60;
+  fx.duration = 2;
+  fx.lifetime = 1.6f;
+  fx.speed = 7;
+  fx.size = 0.22f;
+  fx.spreadAngle = 50;
+  fx.gravity = 6;
+  fx.startColor = {1, 0.85f, 0.3f, 1};
+  fx.endColor = {1, 0.3f, 0.6f, 0};
+  fx.maxParticles = 400;
+  confetti.SetActive(false);
+
+  GameObject& managerGo = s.CreateObject("Manager");
+  auto& mg = managerGo.AddComponent<Manager>();
+  mg.whiteMat = looks.white;
+  mg.blackMat = looks.black;
+  mg.cm = &pcm;
+  mg.plane = &plane;
+  mg.env = &env;
+  mg.levelTxt = hud.levelText;
+  mg.skyPlane = &water;
+  mg.skyPlaneMats = looks.water;
+  mg.skyDomeTop = &domeTop;
+  mg.skyDomeBot = &domeBot;
+  mg.skyDomeMats = looks.sky;
+  for (int k = 0; k < 6; ++k) mg.splashes.push_back(&MakeSplash(s, k, looks.splash[static_cast<std::size_t>(k)]));
+  mg.NPCMats = looks.rivals;
+  mg.NPCPrefab = &rival;
+  mg.panelWin = hud.panelWin;
+  mg.panelFail = hud.panelFail;
 }
 }  // namespace Content

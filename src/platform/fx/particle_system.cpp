@@ -1,6 +1,7 @@
 #include "platform/fx/particle_system.hpp"
 
 #include "platform/scene/game_object.hpp"
+#include "platform/scene/scene.hpp"
 #include "platform/time/clock.hpp"
 
 #include <algorithm>
@@ -11,7 +12,7 @@ ParticleSystem::ParticleSystem(const ParticleSystem& o)
       duration(o.duration), loop(o.loop), playOnAwake(o.playOnAwake), burstCount(o.burstCount), rate(o.rate),
       lifetime(o.lifetime), speed(o.speed), size(o.size), endSizeFactor(o.endSizeFactor),
       spreadAngle(o.spreadAngle), gravity(o.gravity), startColor(o.startColor), endColor(o.endColor),
-      maxParticles(o.maxParticles) {}
+      maxParticles(o.maxParticles), destroyWhenDone(o.destroyWhenDone) {}
 
 void ParticleSystem::Awake() {
   rng_.Seed(gameObject().serial() * 7919u + 17u);
@@ -20,6 +21,7 @@ void ParticleSystem::Awake() {
 
 void ParticleSystem::Play() {
   playing_ = true;
+  played_ = true;
   elapsed_ = 0;
   toEmit_ = 0;
   Emit(burstCount);
@@ -72,6 +74,7 @@ void ParticleSystem::Update() {
     p.position += p.velocity * dt;
   }
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+  if (destroyWhenDone && played_ && !isAlive()) scene().Destroy(gameObject());
 }
 
 Color ParticleSystem::ColorOf(const Particle& p) const {

@@ -32,6 +32,8 @@ class ParticleSystem : public Component {
   Color startColor{1, 1, 1, 1};
   Color endColor{1, 1, 1, 0};
   int maxParticles = 200;
+  /// Removes the object once a Play has run out and its last particle has died.
+  bool destroyWhenDone = false;
 
   void Play();
   void Stop(bool clear = false);
@@ -55,4 +57,5 @@ class ParticleSystem : public Component {
   float elapsed_ = 0;
   float toEmit_ = 0;
   bool playing_ = false;
+  bool played_ = false;
 };

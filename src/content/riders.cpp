@@ -1,0 +1,97 @@
+#include "content/riders.hpp"
+
+#include "characters/control_move.hpp"
+#include "characters/saw.hpp"
+#include "content/arena.hpp"
+#include "lines/cut_line.hpp"
+#include "platform/fx/particle_system.hpp"
+#include "platform/mesh/primitives.hpp"
+#include "platform/physics/character_mover.hpp"
+#include "platform/scene/animator.hpp"
+#include "platform/scene/layers.hpp"
+#include "platform/scene/line_renderer.hpp"
+#include "platform/scene/mesh_filter.hpp"
+#include "platform/scene/mesh_renderer.hpp"
+#include "platform/scene/scene.hpp"
+
+namespace Content {
+namespace {
+GameObject& Part(Scene& s, bool asTemplate, const char* name, Transform& parent, std::shared_ptr<Mesh> mesh,
+                 std::shared_ptr<Material> mat, Vec3 pos, bool shadow = false) {
+  GameObject& go = asTemplate ? s.CreateTemplate(name) : s.CreateObject(name);
+  go.transform().SetParent(&parent, false);
+  go.transform().SetLocalPosition(pos);
+  if (mesh) {
+    go.AddComponent<MeshFilter>().mesh = std::move(mesh);
+    auto& r = go.AddComponent<MeshRenderer>();
+    r.sharedMaterial = std::move(mat);
+    r.castShadows = shadow;
+  }
+  return go;
+}
+}  // namespace
+
+RiderTemplates MakeRiderTemplates(Scene& s, const Looks& looks) {
+  RiderTemplates t;
+  GameObject& line = s.CreateTemplate("CutLine");
+  auto& lr = line.AddComponent<LineRenderer>();
+  lr.sharedMaterial = looks.black;
+  lr.width = 0.12f;
+  line.AddComponent<CutLine>();
+  t.line = &line;
+
+  GameObject& sparkle = s.CreateTemplate("Sparkle");
+  auto& ps = sparkle.AddComponent<ParticleSystem>();
+  ps.playOnAwake = true;
+  ps.destroyWhenDone = true;
+  ps.burstCount = 8;
+  ps.duration = 0.1f;
+  ps.lifetime = 0.35f;
+  ps.speed = 2.5f;
+  ps.size = 0.12f;
+  ps.spreadAngle = 70;
+  ps.gravity = 6;
+  ps.startColor = {1, 0.92f, 0.5f, 1};
+  ps.endColor = {1, 0.6f, 0.2f, 0};
+  t.sparkle = &sparkle;
+  return t;
+}
+
+GameObject& MakeRider(Scene& s, const char* name, bool asTemplate, bool rival, const Looks& looks,
+                      const RiderTemplates& t) {
+  GameObject& root = asTemplate ? s.CreateTemplate(name) : s.CreateObject(name);
+  root.layer = Layers::NameToLayer(kCharacterLayer);
+  root.transform().SetPosition({0, 0.5f, 0});
+  auto& mover = root.AddComponent<CharacterMover>();
+  mover.radius = 0.35f;
+  mover.height = 1.3f;
+  mover.center = {0, 0.4f, 0};
+
+  // The capsule's foot sits 0.25 below the root: the saw runs just over the floor there.
+  Transform& r = root.transform();
+  GameObject& body = Part(s, asTemplate, "Body", r, Primitives::Capsule(0.32f, 1.0f, 10, 6),
+                          rival ? looks.rivals[0] : looks.player, {0, 0.75f, 0}, true);
+  Part(s, asTemplate, "EyeL", body.transform(), Primitives::Sphere(0.07f, 6, 4), looks.eye, {-0.12f, 0.25f, -0.27f});
+  Part(s, asTemplate, "EyeR", body.transform(), Primitives::Sphere(0.07f, 6, 4), looks.eye, {0.12f, 0.25f, -0.27f});
+  GameObject& sawTool = Part(s, asTemplate, "SawTool", r, nullptr, nullptr, {0, -0.1f, 0});
+  GameObject& blade = Part(s, asTemplate, "Blade", sawTool.transform(), Primitives::Cylinder(0.3f, 0.04f, 12),
+                           looks.saw, {0, 0, 0});
+  (void)blade;
+  Part(s, asTemplate, "Shaft", sawTool.transform(), Primitives::Cylinder(0.05f, 0.35f, 6), looks.saw,
+       {0, 0.2f, 0});
+  sawTool.AddComponent<Saw>();
+  GameObject& pogo = Part(s, asTemplate, "PogoStick", r, Primitives::Cylinder(0.06f, 0.9f, 8), looks.pogo,
+                          {0, 0.2f, 0});
+  pogo.SetActive(false);
+  GameObject& sawPoint = Part(s, asTemplate, "SawPoint", r, nullptr, nullptr, {0, -0.2f, 0});
+
+  root.AddComponent<Animator>();
+  auto& cm = root.AddComponent<ControlMove>();
+  cm.useNPC = rival;
+  cm.linePrefab = t.line;
+  cm.sparklePrefab = t.sparkle;
+  cm.sawPoint = &sawPoint;
+  cm.render = body.GetComponent<MeshRenderer>();
+  return root;
+}
+}  // namespace Content

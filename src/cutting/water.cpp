@@ -1,0 +1,25 @@
+#include "cutting/water.hpp"
+
+#include "cutting/action_on_collision.hpp"
+#include "feedback/audio_holder.hpp"
+#include "match/manager.hpp"
+#include "platform/scene/scene.hpp"
+
+void Water::Awake() {
+  ac = GetComponent<ActionOnCollision>();
+  mg = scene().FindObjectOfType<Manager>();
+}
+
+void Water::DestroyObj() {
+  ActionOnCollision* relay = ac.get();
+  GameObject* other = relay ? relay->colliderObject.get() : nullptr;
+  if (!other) return;
+  if (GameObject* splash = splashPrefab.get()) {
+    if (Manager* m = mg.get())
+      if (AudioHolder* h = m->ah.get()) h->PlaySound(AudioHolder::SFX::Drop, false);
+    GameObject& s = scene().Instantiate(*splash, other->transform().position() + Vec3(0, 1, 0),
+                                        splash->transform().localRotation());
+    s.transform().SetLocalScale(Vec3(1.5f));
+  }
+  scene().Destroy(*other);
+}
