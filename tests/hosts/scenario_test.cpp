@@ -1,0 +1,120 @@
+// Whole-game scenarios through the headless runner: scripts drive the player, the log,
+// the events and the state tell what happened.
+#include "hosts/headless_run.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <regex>
+
+namespace {
+std::string Scenario(const char* name) { return std::string("\"") + POGOSAW_SCENARIOS + "/" + name + "\""; }
+
+nlohmann::json State(const HeadlessRun& run) { return nlohmann::json::parse(run.Read("state.json")); }
+
+std::vector<float> LoggedAreas(const std::string& log) {
+  std::vector<float> out;
+  std::regex re("Loop area: ([0-9.eE+-]+)");
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), re); it != std::sregex_iterator(); ++it)
+    out.push_back(std::stof((*it)[1].str()));
+  return out;
+}
+}  // namespace
+
+TEST(Scenario, LevelGenerationFollowsTheLevelTable) {
+  struct Case {
+    int level;
+    float floorScale;
+    int rivals;
+    float speedMax;
+    bool water;
+    bool domeTurned;
+  } cases[] = {
+      {1, 3.0f, 2, 0.5f, false, false}, {3, 3.6f, 3, 0.54f, true, false}, {12, 5.4f, 6, 0.66f, false, true},
+      {15, 6.0f, 7, 0.7f, true, true},  {17, 6.0f, 7, 0.7f, true, true},  {18, 6.0f, 7, 0.7f, false, false},
+  };
+  for (const auto& c : cases) {
+    HeadlessRun run("levels");
+    ASSERT_EQ(run.Run("--level " + std::to_string(c.level) + " --frames 2"), 0) << run.Read("stderr.txt");
+    auto s = State(run);
+    auto& m = s["match"];
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    EXPECT_NEAR(m["floorScale"][0].get<double>(), c.floorScale, 1e-5);
+    EXPECT_NEAR(m["envScale"][0].get<double>(), c.floorScale / 3, 1e-5);
+    EXPECT_EQ(m["rivals"], c.rivals);
+    EXPECT_EQ(m["waterShown"], c.water);
+    double pitch = m["domeEuler"][0].get<double>();
+    EXPECT_NEAR(pitch, c.domeTurned ? 270.0 : 0.0, 1e-3);
+    int seen = 0;
+    for (auto& ch : s["characters"]) {
+      if (!ch["npc"].get<bool>()) continue;
+      ++seen;
+      double v = ch["moveSpeed"].get<double>();
+      EXPECT_GE(v, 0.5);
+      EXPECT_LE(v, c.speedMax + 1e-6);
+    }
+    EXPECT_EQ(seen, c.rivals);
+    std::string events = run.Read("data/analytics.jsonl");
+    EXPECT_NE(events.find("\"Level_" + std::to_string(c.level) + "\""), std::string::npos) << events;
+  }
+}
+
+TEST(Scenario, ClosedLapTracesItsLoopAndHandsItToTheCut) {
+  HeadlessRun run("lap");
+  ASSERT_EQ(run.Run("--level 1 --frames 160 --script " + Scenario("lap.txt")), 0) << run.Read("stderr.txt");
+  std::string log = run.Read("log.txt");
+  EXPECT_NE(log.find("Tracing from index="), std::string::npos) << log;
+  auto areas = LoggedAreas(log);
+  ASSERT_FALSE(areas.empty()) << log;
+  // Four legs of 30 frames at 7 units/s with rounded corners: about 7.5 by 8.
+  EXPECT_GT(areas.back(), 50);
+  EXPECT_LT(areas.back(), 70);
+  EXPECT_NE(log.find("filter loops count = 1"), std::string::npos);
+  EXPECT_NE(log.find("Filter loop points: "), std::string::npos);
+  auto s = State(run);
+  int cuts = 0;
+  for (auto& ch : s["characters"])
+    if (!ch["npc"].get<bool>()) cuts = ch["cutsRequested"];
+  EXPECT_EQ(cuts, 1);
+  ASSERT_FALSE(s["registry"].empty());
+  auto& pairs = s["registry"][0]["pairs"];
+  ASSERT_EQ(pairs.size(), 2u) << "a crossing of the line with itself: two pairs of that line";
+  EXPECT_EQ(pairs[0][0], pairs[1][0]);
+}
+
+TEST(Scenario, LoopsBelowTheMinimumAreaAreNotCut) {
+  HeadlessRun run("smalllap");
+  ASSERT_EQ(run.Run("--level 1 --frames 200 --script " + Scenario("small_lap.txt")), 0) << run.Read("stderr.txt");
+  std::string log = run.Read("log.txt");
+  auto areas = LoggedAreas(log);
+  ASSERT_FALSE(areas.empty()) << "loops were traced";
+  for (float a : areas) EXPECT_LE(a, 3.0f);
+  EXPECT_EQ(log.find("filter loops count = 1"), std::string::npos);
+  for (auto& ch : State(run)["characters"]) EXPECT_EQ(ch["cutsRequested"], 0);
+}
+
+TEST(Scenario, StandingStillStartsTheStayCutOnTheNinetyFirstFrame) {
+  HeadlessRun still90("still90"), still91("still91");
+  ASSERT_EQ(still90.Run("--level 1 --frames 90"), 0);
+  ASSERT_EQ(still91.Run("--level 1 --frames 91"), 0);
+  EXPECT_EQ(still90.Read("log.txt").find("Stay cut requested"), std::string::npos);
+  EXPECT_NE(still91.Read("log.txt").find("Stay cut requested"), std::string::npos);
+  for (auto& ch : State(still91)["characters"])
+    if (!ch["npc"].get<bool>()) EXPECT_EQ(ch["stayCount"], 0) << "the counter restarts";
+}
+
+TEST(Scenario, RidingOffTheEdgeSplitsLinesDropsThePlayerAndLosesTheLevel) {
+  HeadlessRun run("offedge");
+  ASSERT_EQ(run.Run("--level 1 --frames 200 --script " + Scenario("off_edge.txt")), 0) << run.Read("stderr.txt");
+  auto s = State(run);
+  EXPECT_EQ(s["match"]["players"], 0);
+  EXPECT_EQ(s["match"]["finished"], true);
+  EXPECT_EQ(s["match"]["failPanel"], true);
+  EXPECT_EQ(s["timeScale"], 0.0);
+  int detachedEmpty = 0;
+  for (auto& l : s["lines"])
+    if (!l["spawnTime"].is_null() && l["points"] == 0) ++detachedEmpty;
+  EXPECT_GT(detachedEmpty, 4) << "a new pair of lines on every frame off the floor";
+  std::string events = run.Read("data/analytics.jsonl");
+  EXPECT_NE(events.find("\"Fail_Level_1\""), std::string::npos) << events;
+  EXPECT_NE(events.find("\"completed\":false"), std::string::npos) << events;
+}
