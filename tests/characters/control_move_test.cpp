@@ -1,0 +1,96 @@
+#include "arena_fixture.hpp"
+#include "characters/saw.hpp"
+#include "platform/time/clock.hpp"
+
+namespace {
+class ControlMoveTest : public ArenaTest {
+ protected:
+  void SetUp() override {
+    Run(2);
+    player().transform().SetPosition({0, 0.26f, 0});
+    Run(1);
+  }
+  Vec3 Pos() { return player().transform().position(); }
+  void Axes(float v, float h) {
+    engine.input().SetAxisOverride("Vertical", v);
+    engine.input().SetAxisOverride("Horizontal", h);
+  }
+};
+}  // namespace
+
+TEST_F(ControlMoveTest, SquaredLengthOfExactlyATenthStandsStill) {
+  Vec3 before = Pos();
+  int stay = player().stayCount;
+  float s = std::sqrt(0.05f);
+  player().CombinedMove(s, s);  // 0.05 + 0.05 = 0.1 (within rounding)
+  EXPECT_EQ(Pos(), before);
+  EXPECT_EQ(player().stayCount, stay + 1);
+}
+
+TEST_F(ControlMoveTest, SpeedDoesNotScaleWithTheDeflection) {
+  Axes(0.3f, 0.2f);  // m = 0.13
+  Vec3 a = Pos();
+  Run(10);
+  float slow = glm::length(Vec2(Pos().x - a.x, Pos().z - a.z));
+  Axes(1, 0);
+  Vec3 b = Pos();
+  Run(10);
+  float fast = glm::length(Vec2(Pos().x - b.x, Pos().z - b.z));
+  EXPECT_NEAR(slow, 7.0f * 10 / 30, 0.05f);
+  EXPECT_NEAR(fast, 7.0f * 10 / 30, 0.05f);
+}
+
+TEST_F(ControlMoveTest, NegativeKeyboardAxesSteerTheOtherWay) {
+  Axes(-0.5f, 0);
+  Vec3 a = Pos();
+  Run(5);
+  EXPECT_LT(Pos().z, a.z - 1);
+  // Within +-0.1 the keyboard leaves control to the joystick.
+  Axes(0.05f, -0.05f);
+  engine.input().SetStick(0, 1);
+  Vec3 b = Pos();
+  Run(15);
+  EXPECT_GT(Pos().x, b.x + 2);
+}
+
+TEST_F(ControlMoveTest, FirstMoveSnapsTheFacingAndLaterTurnsAreSmoothed) {
+  Axes(0, 1);  // to +x: the rider faces away from its travel
+  Run(1);
+  EXPECT_NEAR(player().transform().eulerAngles().y, 270, 0.01f);
+  Axes(1, 0);  // to +z: a 90 degree turn, spread over frames
+  Run(1);
+  float y = player().transform().eulerAngles().y;
+  EXPECT_GT(y, 180.5f);
+  EXPECT_LT(y, 269.5f);
+}
+
+TEST_F(ControlMoveTest, LogicalPointsEveryStepFramesOverTheFloorAndATrimmedHead) {
+  Axes(1, 0);
+  int before = player().line->positionCount();
+  Run(1);
+  EXPECT_EQ(player().line->positionCount(), before + 1) << "the first frame over the floor samples";
+  Run(9);
+  EXPECT_EQ(player().line->positionCount(), before + 1);
+  Run(1);
+  EXPECT_EQ(player().line->positionCount(), before + 2);
+  EXPECT_EQ(player().stayCount, -1);
+  EXPECT_EQ(player().lineVisual->positionCount(), 11);
+  // Riding in circles keeps the line at its length.
+  Axes(0, 1);
+  for (int i = 0; i < 30; ++i) {
+    Axes(std::cos(i * 0.4f), std::sin(i * 0.4f));
+    Run(10);
+  }
+  EXPECT_LE(player().line->positionCount(), player().maxPointCount + 2);
+}
+
+TEST_F(ControlMoveTest, TheSawSawsWhileMovingAndRestsWhileStill) {
+  Saw* saw = player().saw.get();
+  ASSERT_NE(saw, nullptr);
+  Axes(1, 0);
+  Run(3);
+  EXPECT_TRUE(saw->playing());
+  Axes(0, 0);
+  Run(2);
+  EXPECT_FALSE(saw->playing());
+}
