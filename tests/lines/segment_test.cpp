@@ -25,7 +25,9 @@ TEST(IsIntersecting, EndPointsMarginsAndDegenerateSegments) {
   for (const auto& c : cases) {
     Vec3 p(9);
     EXPECT_EQ(Utils::IsIntersecting(c.a, c.b, c.c, c.d, p, c.touching), c.expected) << c.what;
-    if (!c.expected) EXPECT_EQ(p, Vec3(0)) << c.what;
+    if (!c.expected) {
+      EXPECT_EQ(p, Vec3(0)) << c.what;
+    }
   }
 }
 
