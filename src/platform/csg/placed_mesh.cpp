@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <unordered_map>
 
 PlacedMesh PlacedMesh::Place(const Mesh& mesh, const Placement& placement) {
@@ -113,20 +114,23 @@ std::optional<PlacedMesh::Flat> PlacedMesh::FindFlat(double tolerance) const {
   if (points.empty()) return std::nullopt;
   auto [lo, hi] = Box();
   if (hi.y - lo.y > tolerance) return std::nullopt;
-  Flat flat;
-  flat.height = (lo.y + hi.y) * 0.5;
-  int up = 0, down = 0;
-  for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
-    const glm::dvec3 &a = points[triangles[t]], &b = points[triangles[t + 1]], &c = points[triangles[t + 2]];
-    // y of (b - a) x (c - a): positive faces up. Slivers face neither way.
-    double y = (b.z - a.z) * (c.x - a.x) - (b.x - a.x) * (c.z - a.z);
-    if (IsSliver(a, b, c, y)) continue;
-    if (y > 0) ++up;
-    if (y < 0) ++down;
-  }
+  // Counts triangles by the sign of y of (b - a) x (c - a): positive faces up. Only when
+  // both signs show up are slivers (which face neither way) sorted out.
+  auto count = [&](bool skipSlivers) {
+    int up = 0, down = 0;
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+      const glm::dvec3 &a = points[triangles[t]], &b = points[triangles[t + 1]], &c = points[triangles[t + 2]];
+      double y = (b.z - a.z) * (c.x - a.x) - (b.x - a.x) * (c.z - a.z);
+      if (skipSlivers && IsSliver(a, b, c, y)) continue;
+      up += y > 0;
+      down += y < 0;
+    }
+    return std::pair{up, down};
+  };
+  auto [up, down] = count(false);
+  if (up > 0 && down > 0) std::tie(up, down) = count(true);
   if (up > 0 && down > 0) return std::nullopt;
-  flat.facesUp = down == 0;
-  return flat;
+  return Flat{(lo.y + hi.y) * 0.5, down == 0};
 }
 
 Mesh PlacedMesh::ToMesh(const std::string& name) const {

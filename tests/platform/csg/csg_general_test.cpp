@@ -63,3 +63,18 @@ TEST(CsgGeneral, DifferenceGeneral_AppliesBothPlacements) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CsgGeneral, Difference_TiltedCutterFallsBackToGeneralPath) {
+  // A 2 x 2 x 2 box tilted by 20 degrees about x meets the floor in a 2 x 2/cos(20) rectangle.
+  Placement tilted;
+  tilted.rotation = Rotation::Euler(20, 0, 0);
+  CsgResult r = Csg::Difference(FloorGrid(10, 10), {}, Box({-1, -1, -1}, {1, 1, 1}), tilted);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_NEAR(SurfaceArea(r.mesh), 100.0 - 4.0 / std::cos(20 * 3.141592653589793 / 180), 1e-5);
+  EXPECT_EQ(CoverCount(r.mesh, {0, 1.05f}), 0);
+  EXPECT_EQ(CoverCount(r.mesh, {0, 1.07f}), 1);
+}
+
+}  // namespace
