@@ -57,10 +57,11 @@ const Scene& GeneralFloor() {
   return s;
 }
 
-// One cut per repetition, each with the next loop, so the aggregates are taken over loops.
+// One cut per iteration, each with the next loop; an iteration count of kLoops makes each
+// repetition the mean over all loops.
 void Cut(benchmark::State& state, Path path, const Scene& (*scene)()) {
   const Scene& s = scene();
-  static std::size_t next = 0;
+  std::size_t next = 0;
   for (auto _ : state) {
     CsgResult r = path(s.floor, {}, s.cutters[next++ % s.cutters.size()], {});
     if (!r.ok) state.SkipWithError(r.error.c_str());
@@ -74,7 +75,7 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// Both paths on every loop in the same run: medians and their ratio as counters.
+// Both paths on every loop in the same run: per-cut medians and their ratio as counters.
 void Compare(benchmark::State& state, const Scene& (*scene)()) {
   const Scene& s = scene();
   std::vector<double> general, planar;
@@ -98,9 +99,9 @@ void Compare(benchmark::State& state, const Scene& (*scene)()) {
   state.counters["floorTriangles"] = s.floor.triangleCount();
 }
 
-#define POGOSAW_CUT(name, path, scene)                                                     \
-  BENCHMARK_CAPTURE(Cut, name, path, scene)                                                \
-      ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kLoops)->ReportAggregatesOnly(true)
+#define POGOSAW_CUT(name, path, scene)  \
+  BENCHMARK_CAPTURE(Cut, name, path, scene) \
+      ->Unit(benchmark::kMillisecond)->Iterations(kLoops)->Repetitions(5)->ReportAggregatesOnly(true)
 
 POGOSAW_CUT(General_GameFloor, &Csg::DifferenceGeneral, &GameFloor);
 POGOSAW_CUT(Planar_GameFloor, &Csg::DifferencePlanar, &GameFloor);
