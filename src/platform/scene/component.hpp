@@ -105,3 +105,6 @@ class Component : public Object {
   bool pendingDestroy_ = false;
   bool removing_ = false;
 };
+
+// GetComponent's definitions need the whole GameObject.
+#include "platform/scene/game_object.hpp"

@@ -1,0 +1,106 @@
+// Crossing detection and loop tracing for one newest segment against a busy floor: the
+// character's own line, 7 other attached lines and 30 detached lines of 20 points each.
+#include "characters/control_move.hpp"
+#include "lines/cut_line.hpp"
+#include "match/manager.hpp"
+#include "platform/engine/engine.hpp"
+#include "platform/log/debug.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+struct Floor {
+  Engine engine;
+  Manager* mg;
+  ControlMove* cm;
+  LineRenderer* own;
+  std::vector<LineRenderer*> lines;
+  std::vector<std::vector<Vec3>> saved;
+
+  Floor() {
+    Scene& s = engine.scene();
+    mg = &s.CreateObject("Manager").AddComponent<Manager>();
+    cm = &s.CreateObject("Player").AddComponent<ControlMove>();
+    cm->mg = mg;
+    Rng rng(7);
+    for (int i = 0; i < 38; ++i) {
+      GameObject& go = s.CreateObject(i < 8 ? "Line" : "Detached");
+      auto& lr = go.AddComponent<LineRenderer>();
+      go.AddComponent<CutLine>();
+      // A wandering line of 20 points, 2.3 units apart, on a 30 x 30 floor.
+      Vec3 p(rng.Range(-12.0f, 12.0f), 0.05f, rng.Range(-12.0f, 12.0f));
+      float heading = rng.Range(0.0f, 6.28f);
+      for (int k = 0; k < 20; ++k) {
+        lr.Append(p);
+        heading += rng.Range(-0.6f, 0.6f);
+        p += Vec3(std::cos(heading), 0, std::sin(heading)) * 2.33f;
+      }
+      lines.push_back(&lr);
+    }
+    own = lines[0];
+    // The newest segment closes a lap over the line's own start and crosses others.
+    own->SetPositions({});
+    for (int k = 0; k < 19; ++k) {
+      float a = static_cast<float>(k) / 18.0f * 6.5f;
+      own->Append(Vec3(6 * std::cos(a), 0.05f, 6 * std::sin(a)));
+    }
+    own->Append(Vec3(6.5f, 0.05f, -1.5f));
+    for (auto* l : lines) saved.push_back(l->positions());
+  }
+
+  void Restore() {
+    for (std::size_t i = 0; i < lines.size(); ++i) lines[i]->SetPositions(saved[i]);
+    mg->intersections = IntersectionRegistry();
+  }
+
+  // Steps 10-11 of the frame for the newest segment of `own`.
+  std::size_t Step() {
+    int n = own->positionCount();
+    Vec3 vb0 = own->GetPosition(n - 2), vb1 = own->GetPosition(n - 1);
+    std::size_t loops = 0;
+    for (LineRenderer* l : lines) {
+      auto found = l == own ? cm->CheckIntrasect(*own, vb0, vb1, n - 2) : cm->CheckIntersect(*l, *own, vb0, vb1, n - 2);
+      for (const Vec3& p : found) {
+        cm->start = p;
+        cm->visited.clear();
+        cm->trace.clear();
+        cm->loops.clear();
+        for (int i = 0; i < own->positionCount(); ++i)
+          if (Vectors::SamePoint(own->GetPosition(i), p)) cm->TraceLoop(*own, i);
+        loops += cm->loops.size();
+      }
+    }
+    return loops;
+  }
+};
+
+void BM_DetectAndTrace(benchmark::State& state) {
+  Floor f;
+  std::size_t loops = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    f.Restore();
+    state.ResumeTiming();
+    loops = f.Step();
+    benchmark::DoNotOptimize(loops);
+  }
+  state.counters["loops"] = static_cast<double>(loops);
+  state.counters["keys"] = static_cast<double>(f.mg->intersections.size());
+}
+BENCHMARK(BM_DetectAndTrace)->Unit(benchmark::kMicrosecond);
+
+// The same walk over the lines for a segment that crosses nothing: the cost every
+// character pays on each of its logical points.
+void BM_DetectNoCrossing(benchmark::State& state) {
+  Floor f;
+  Vec3 a(30, 0.05f, 30), b(31, 0.05f, 31);
+  for (auto _ : state) {
+    std::size_t n = 0;
+    for (LineRenderer* l : f.lines) n += f.cm->CheckIntersect(*l, *f.own, a, b, 18).size();
+    benchmark::DoNotOptimize(n);
+  }
+}
+BENCHMARK(BM_DetectNoCrossing)->Unit(benchmark::kMicrosecond);
+}  // namespace
