@@ -26,6 +26,12 @@ CsgResult Failure(std::string why) {
   return CsgResult{false, Mesh(), std::move(why)};
 }
 
+// The paths report their own failures in the result; the log gets them too.
+CsgResult Logged(CsgResult r) {
+  if (!r.ok) Debug::Log("Csg: {0}", r.error);
+  return r;
+}
+
 CsgResult Unchanged(const Operands& ops) { return CsgResult{true, ops.a.ToMeshAsIs(ops.name, *ops.uv), {}}; }
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -95,15 +101,15 @@ CsgResult Csg::Difference(const Mesh& a, const Placement& pa, const Mesh& b, con
   if (auto early = Prepare(a, pa, b, pb, ops)) return std::move(*early);
   if (auto planar = FindPlanarCase(ops)) {
     if (!PlanarBoolean::IsSimple(planar->outline)) return Failure("cutter outline crosses itself");
-    return PlanarBoolean::Subtract(ops.a, planar->flat, planar->outline, ops.name);
+    return Logged(PlanarBoolean::Subtract(ops.a, planar->flat, planar->outline, ops.name));
   }
-  return CorefineBoolean::Subtract(ops.a, ops.b, ops.name);
+  return Logged(CorefineBoolean::Subtract(ops.a, ops.b, ops.name));
 }
 
 CsgResult Csg::DifferenceGeneral(const Mesh& a, const Placement& pa, const Mesh& b, const Placement& pb) {
   Operands ops;
   if (auto early = Prepare(a, pa, b, pb, ops)) return std::move(*early);
-  return CorefineBoolean::Subtract(ops.a, ops.b, ops.name);
+  return Logged(CorefineBoolean::Subtract(ops.a, ops.b, ops.name));
 }
 
 CsgResult Csg::DifferencePlanar(const Mesh& a, const Placement& pa, const Mesh& b, const Placement& pb) {
@@ -112,5 +118,5 @@ CsgResult Csg::DifferencePlanar(const Mesh& a, const Placement& pa, const Mesh& 
   auto planar = FindPlanarCase(ops);
   if (!planar) return Failure("planar path needs a flat mesh and a vertical prism through its height");
   if (!PlanarBoolean::IsSimple(planar->outline)) return Failure("cutter outline crosses itself");
-  return PlanarBoolean::Subtract(ops.a, planar->flat, planar->outline, ops.name);
+  return Logged(PlanarBoolean::Subtract(ops.a, planar->flat, planar->outline, ops.name));
 }

@@ -12,6 +12,8 @@ class PlanarBoolean {
   /// `a` (flat as described by `flat`) minus the region inside `outline`. Triangles of `a`
   /// away from the outline are kept as they are, those inside it dropped, and only those
   /// the outline meets are triangulated again, by a constrained Delaunay triangulation.
+  /// Triangles without area or facing the wrong way (slivers an earlier rounding folded
+  /// over) are dropped wherever they are.
   static CsgResult Subtract(const PlacedMesh& a, const PlacedMesh::Flat& flat, const PrismOutline& outline,
                             const std::string& name);
 };

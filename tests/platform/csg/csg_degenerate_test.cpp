@@ -1,11 +1,13 @@
 #include "platform/csg/csg.hpp"
 
 #include "platform/csg/csg_test_meshes.hpp"
+#include "platform/log/debug.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <limits>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -126,5 +128,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"OpenCutter", Floor, OpenBox, {}, {}, Outcome::Rejected},
         Case{"IndicesPastVertices", Floor, BadIndices, {}, {}, Outcome::Rejected}),
     [](const auto& info) { return info.param.name; });
+
+TEST(CsgDegenerateLog, Difference_LogsWhyItRejects) {
+  auto sink = std::make_shared<MemorySink>();
+  Debug::AddSink(sink);
+  CsgResult r = Csg::Difference(Floor(), {}, OpenBox(), {});
+  Debug::RemoveSink(sink);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(sink->Contains("cutter mesh 'Box' is not closed")) << (sink->lines.empty() ? "" : sink->lines[0]);
+}
 
 }  // namespace
