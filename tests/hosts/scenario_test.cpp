@@ -98,8 +98,11 @@ TEST(Scenario, StandingStillStartsTheStayCutOnTheNinetyFirstFrame) {
   ASSERT_EQ(still91.Run("--level 1 --frames 91"), 0);
   EXPECT_EQ(still90.Read("log.txt").find("Stay cut requested"), std::string::npos);
   EXPECT_NE(still91.Read("log.txt").find("Stay cut requested"), std::string::npos);
-  for (auto& ch : State(still91)["characters"])
-    if (!ch["npc"].get<bool>()) EXPECT_EQ(ch["stayCount"], 0) << "the counter restarts";
+  for (auto& ch : State(still91)["characters"]) {
+    if (!ch["npc"].get<bool>()) {
+      EXPECT_EQ(ch["stayCount"], 0) << "the counter restarts";
+    }
+  }
 }
 
 TEST(Scenario, RidingOffTheEdgeSplitsLinesDropsThePlayerAndLosesTheLevel) {

@@ -18,6 +18,7 @@ class LinesTest : public ::testing::Test {
   LinesTest() {
     mg = &scene.CreateObject("Manager").AddComponent<Manager>();
     cm = &scene.CreateObject("Player").AddComponent<ControlMove>();
+    cm->enabled = false;  // the tests call its line operations themselves
     cm->mg = mg;
   }
 
