@@ -1,0 +1,78 @@
+#include "hosts/desktop/input_recorder.hpp"
+
+#include <fmt/format.h>
+
+#include <fstream>
+
+namespace {
+ScriptCommand Make(ScriptCommand::Kind kind, float a = 0, float b = 0, std::string text = {}) {
+  ScriptCommand c;
+  c.kind = kind;
+  c.a = a;
+  c.b = b;
+  c.text = std::move(text);
+  return c;
+}
+}  // namespace
+
+bool InputRecorder::IsAxisKey(std::string_view name) {
+  for (const char* k : {"left", "right", "up", "down", "a", "d", "w", "s"})
+    if (name == k) return true;
+  return false;
+}
+
+void InputRecorder::Key(std::string name) {
+  if (!IsAxisKey(name)) pending_.push_back(Make(ScriptCommand::Kind::Key, 0, 0, std::move(name)));
+}
+
+void InputRecorder::Press(Vec2 p) { pending_.push_back(Make(ScriptCommand::Kind::Press, p.x, p.y)); }
+void InputRecorder::Release(Vec2 p) { pending_.push_back(Make(ScriptCommand::Kind::Release, p.x, p.y)); }
+
+void InputRecorder::Pass(const ScriptCommand& c) {
+  switch (c.kind) {
+    case ScriptCommand::Kind::Axes:
+    case ScriptCommand::Kind::Stick:
+    case ScriptCommand::Kind::State:
+      return;  // the readings carry axes and stick; snapshots belong to the replaying run
+    default: pending_.push_back(c);
+  }
+}
+
+void InputRecorder::BeforeFrame(int frame, float stickVertical, float stickHorizontal) {
+  Vec2 stick(stickVertical, stickHorizontal);
+  if (stick != stick_) {
+    ScriptCommand c = Make(ScriptCommand::Kind::Stick, stick.x, stick.y);
+    c.frame = frame;
+    commands_.push_back(c);
+    stick_ = stick;
+  }
+  for (ScriptCommand& c : pending_) {
+    c.frame = frame;
+    commands_.push_back(std::move(c));
+  }
+  pending_.clear();
+}
+
+void InputRecorder::AfterFrame(int frame, float vertical, float horizontal) {
+  Vec2 axes(vertical, horizontal);
+  if (axes == axes_) return;
+  ScriptCommand c = Make(ScriptCommand::Kind::Axes, axes.x, axes.y);
+  c.frame = frame;
+  commands_.push_back(c);
+  axes_ = axes;
+}
+
+std::string InputRecorder::Text() const {
+  std::string out = "# pogosaw input, recorded by the desktop host (press and release in 540 x 960 game pixels)\n";
+  for (const ScriptCommand& c : commands_) out += Script::Format(c) + "\n";
+  return out;
+}
+
+bool InputRecorder::Save(const std::string& path, std::string& error) const {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out || !(out << Text()) || !out.flush()) {
+    error = fmt::format("{}: cannot write the recorded input", path);
+    return false;
+  }
+  return true;
+}

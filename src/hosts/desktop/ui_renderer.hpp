@@ -1,0 +1,58 @@
+#pragma once
+// Draws the UI over the scene: world-space labels first, then every canvas's panels,
+// images, icons, buttons (with a pressed look) and texts, then the floating joystick.
+// Everything goes out in one batch with one draw call.
+#include "hosts/desktop/gl_program.hpp"
+#include "hosts/desktop/text_layout.hpp"
+#include "platform/ui/ui_layout.hpp"
+
+#include <string>
+#include <vector>
+
+class FontAtlas;
+class JoystickDrag;
+class Joystick;
+class Scene;
+class TransformHistory;
+struct RenderView;
+
+class UiRenderer {
+ public:
+  UiRenderer() = default;
+  UiRenderer(const UiRenderer&) = delete;
+  UiRenderer& operator=(const UiRenderer&) = delete;
+  ~UiRenderer();
+
+  /// Compiles the UI program and uploads the font atlas (an unloaded atlas draws no text).
+  bool Init(const FontAtlas& font, std::string& error);
+
+  /// `elements` is the laid-out UI for `screen` drawable pixels (the host hit-tests the same list).
+  void Draw(const Scene& scene, const std::vector<UiElement>& elements, const RenderView& view,
+            const TransformHistory& history, float alpha, const JoystickDrag& drag, const Joystick* joystick);
+
+ private:
+  struct Vertex {
+    Vec2 position;
+    Vec2 uv;
+    Color color;
+    Vec4 params;
+  };
+
+  void RoundedRect(const Rect& r, Color c, float radius);
+  void Ring(Vec2 centre, float outer, float thickness, Color c);
+  void Triangles(const std::vector<Vec2>& points, Color c);
+  void TextBlock(std::string_view text, const TextLayout::Style& style, const Rect& box, Color color,
+                 Color outline);
+  void Quad(const Rect& r, Vec2 uv0, Vec2 uv1, Color c, Vec4 params);
+  void DrawWorldTexts(const Scene& scene, const RenderView& view, const TransformHistory& history, float alpha);
+  void DrawElements(const std::vector<UiElement>& elements);
+
+  const FontAtlas* font_ = nullptr;
+  GlProgram program_;
+  GLint screenU_ = -1, atlasU_ = -1;
+  GLuint texture_ = 0, vao_ = 0, vbo_ = 0;
+  std::size_t capacity_ = 0;
+  std::vector<Vertex> vertices_;
+  std::vector<PlacedGlyph> glyphs_;
+  std::vector<Vec2> shape_;
+};

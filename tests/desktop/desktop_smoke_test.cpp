@@ -1,0 +1,144 @@
+#include "desktop_run.hpp"
+
+#include <stb/stb_image.h>
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace {
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+
+  bool Load(const std::string& path) {
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 3);
+    if (!data) return false;
+    rgb.assign(data, data + static_cast<std::size_t>(width) * height * 3);
+    stbi_image_free(data);
+    return true;
+  }
+  /// Mean colour of the rows [y0, y1) and columns [x0, x1).
+  std::array<double, 3> Mean(int x0, int y0, int x1, int y1) const {
+    std::array<double, 3> sum{0, 0, 0};
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x, ++n)
+        for (int c = 0; c < 3; ++c) sum[c] += rgb[(static_cast<std::size_t>(y) * width + x) * 3 + c];
+    for (double& s : sum) s /= n > 0 ? n : 1;
+    return sum;
+  }
+};
+
+double Luminance(const std::array<double, 3>& c) { return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2]; }
+double Distance(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+class DesktopRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (x.display.empty()) GTEST_SKIP() << "no X server for the desktop game: " << x.why;
+  }
+  int Desktop(const RunDir& d, const std::string& args) {
+    return RunCommand(DesktopEnv(x.display) + "\"" POGOSAW_DESKTOP_BIN "\" --data-dir \"" + d.Path("data") +
+                          "\" --log \"" + d.Path("log.txt") + "\" " + args,
+                      d.Path("stderr.txt"));
+  }
+  XServer x;
+};
+
+TEST_F(DesktopRun, ScreenshotOfLevelOneShowsALightPlateAgainstADifferentBackdrop) {
+  RunDir d("smoke");
+  ASSERT_EQ(Desktop(d, "--level 1 --frames 60 --screenshot \"" + d.Path("out.png") + "\""), 0)
+      << d.Read("stderr.txt");
+  Picture p;
+  ASSERT_TRUE(p.Load(d.Path("out.png"))) << "no readable PNG was written";
+  ASSERT_EQ(p.width, 540);
+  ASSERT_EQ(p.height, 960);
+
+  // The plate fills the middle of the view around the player; the sky shows above its far edge.
+  auto plate = p.Mean(60, 560, 480, 900);
+  auto backdrop = p.Mean(0, 0, p.width, 16);
+  EXPECT_GT(Luminance(plate), 150) << "the plate should be light";
+  EXPECT_GT(Distance(plate, backdrop), 12) << "the backdrop looks like the plate";
+
+  std::set<std::uint32_t> colours;
+  for (std::size_t i = 0; i + 2 < p.rgb.size(); i += 3)
+    colours.insert(p.rgb[i] << 16 | p.rgb[i + 1] << 8 | p.rgb[i + 2]);
+  EXPECT_GT(colours.size(), 200u) << "the picture is nearly one colour";
+}
+
+TEST_F(DesktopRun, ScreenshotFollowsTheWindowSize) {
+  RunDir d("size");
+  ASSERT_EQ(Desktop(d, "--level 1 --frames 2 --size 320x480 --screenshot \"" + d.Path("small.png") + "\""), 0)
+      << d.Read("stderr.txt");
+  Picture p;
+  ASSERT_TRUE(p.Load(d.Path("small.png")));
+  EXPECT_EQ(p.width, 320);
+  EXPECT_EQ(p.height, 480);
+}
+
+TEST_F(DesktopRun, UnwritableScreenshotPathFailsWithAMessageNamingIt) {
+  RunDir d("badshot");
+  std::string bad = d.Path("no/such/folder/out.png");
+  EXPECT_EQ(Desktop(d, "--level 1 --frames 1 --screenshot \"" + bad + "\""), 1);
+  EXPECT_NE(d.Read("stderr.txt").find(bad), std::string::npos) << d.Read("stderr.txt");
+}
+
+TEST_F(DesktopRun, RecordedInputReplaysToTheSameStateInTheHeadlessRunner) {
+  RunDir d("replay");
+  // Scripted play through the window: keyboard axes, the stick and a pause toggle.
+  std::string script = d.Write("play.txt",
+                               "0 axes 1 0\n"
+                               "30 axes 0.5 1\n"
+                               "60 axes 0 0\n"
+                               "61 stick -0.6 0.8\n"
+                               "90 stick 0 0\n"
+                               "95 key space\n"
+                               "100 key space\n"
+                               "105 axes -1 -0.25\n");
+  const std::string common = " --level 3 --seed 11 --frames 150";
+  ASSERT_EQ(Desktop(d, "--script \"" + script + "\" --record \"" + d.Path("rec.txt") + "\" --state \"" +
+                           d.Path("a.json") + "\"" + common),
+            0)
+      << d.Read("stderr.txt");
+  std::string recorded = d.Read("rec.txt");
+  EXPECT_NE(recorded.find(" stick -0.6 0.8"), std::string::npos) << recorded;
+  EXPECT_NE(recorded.find("95 key space"), std::string::npos) << recorded;
+
+  std::string headless = "\"" POGOSAW_HEADLESS_BIN "\" --data-dir \"" + d.Path("data-b") + "\" --log \"" +
+                         d.Path("log-b.txt") + "\" --script \"" + d.Path("rec.txt") + "\" --state \"" +
+                         d.Path("b.json") + "\"" + common;
+  ASSERT_EQ(RunCommand(headless, d.Path("stderr-b.txt")), 0) << d.Read("stderr-b.txt");
+
+  auto a = nlohmann::json::parse(d.Read("a.json"));
+  auto b = nlohmann::json::parse(d.Read("b.json"));
+  EXPECT_EQ(a["frame"], b["frame"]);
+  std::map<std::string, nlohmann::json> positions;
+  for (auto& o : b["objects"]) positions[o["name"].get<std::string>() + "#" + o["id"].dump()] = o["position"];
+  ASSERT_FALSE(a["objects"].empty());
+  int moved = 0;
+  for (auto& o : a["objects"]) {
+    std::string key = o["name"].get<std::string>() + "#" + o["id"].dump();
+    ASSERT_TRUE(positions.count(key)) << key << " is missing from the replay";
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(o["position"][i].get<double>(), positions[key][i].get<double>(), 1e-4) << key;
+    if (o["name"] == "Player" && std::abs(o["position"][2].get<double>()) > 0.5) ++moved;
+  }
+  EXPECT_EQ(a["objects"].size(), b["objects"].size());
+  EXPECT_GT(moved, 0) << "the scripted input should have moved the player";
+}
+
+TEST_F(DesktopRun, BadSizeOptionIsRefusedWithOneSentenceNamingIt) {
+  RunDir d("badsize");
+  EXPECT_EQ(Desktop(d, "--size 12by40"), 2);
+  std::string err = d.Read("stderr.txt");
+  EXPECT_NE(err.find("--size"), std::string::npos) << err;
+  EXPECT_NE(err.find("WIDTHxHEIGHT"), std::string::npos) << err;
+}
+}  // namespace

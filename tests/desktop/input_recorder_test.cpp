@@ -1,0 +1,84 @@
+#include "hosts/desktop/input_recorder.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+std::vector<std::string> Lines(const InputRecorder& r) {
+  std::vector<std::string> out;
+  for (const ScriptCommand& c : r.commands()) out.push_back(Script::Format(c));
+  return out;
+}
+
+TEST(InputRecorder, StickIsRecordedBeforeTheFrameThatReadsItAndOnlyWhenItMoves) {
+  InputRecorder r;
+  r.BeforeFrame(0, 0, 0);
+  r.BeforeFrame(1, 0.5f, -0.25f);
+  r.BeforeFrame(2, 0.5f, -0.25f);
+  r.BeforeFrame(3, 0, 0);
+  EXPECT_EQ(Lines(r), (std::vector<std::string>{"1 stick 0.5 -0.25", "3 stick 0 0"}));
+}
+
+TEST(InputRecorder, AxesAreRecordedAfterTheFrameThatReadThemWhenTheyChange) {
+  InputRecorder r;
+  r.AfterFrame(0, 0, 0);
+  r.AfterFrame(1, 0.1f, 0);
+  r.AfterFrame(2, 0.2f, 0);
+  r.AfterFrame(3, 0.2f, 0);
+  EXPECT_EQ(Lines(r), (std::vector<std::string>{"1 axes 0.1 0", "2 axes 0.2 0"}));
+}
+
+TEST(InputRecorder, KeysAndPointerEventsHappenInTheNextFrameInArrivalOrder) {
+  InputRecorder r;
+  r.BeforeFrame(0, 0, 0);
+  r.Key("space");
+  r.Key("w");  // steering keys reach the script as axes
+  r.Press({270.5f, 480});
+  r.Release({271, 470.25f});
+  r.BeforeFrame(1, 0, 0);
+  EXPECT_EQ(Lines(r), (std::vector<std::string>{"1 key space", "1 press 270.5 480", "1 release 271 470.25"}));
+}
+
+TEST(InputRecorder, ReplayedCommandsPassExceptThoseTheReadingsCover) {
+  InputRecorder r;
+  ScriptCommand tap;
+  tap.kind = ScriptCommand::Kind::Tap;
+  tap.a = 1.5f;
+  tap.b = -2;
+  tap.frame = 5;
+  ScriptCommand axes = tap, state = tap;
+  axes.kind = ScriptCommand::Kind::Axes;
+  state.kind = ScriptCommand::Kind::State;
+  state.text = "mid.json";
+  r.Pass(axes);
+  r.Pass(tap);
+  r.Pass(state);
+  r.BeforeFrame(5, 0, 0);
+  EXPECT_EQ(Lines(r), (std::vector<std::string>{"5 tap 1.5 -2"}));
+}
+
+TEST(InputRecorder, TextParsesBackToTheSameCommands) {
+  InputRecorder r;
+  r.BeforeFrame(0, 0.3f, 0.1f);
+  r.AfterFrame(0, 1.0f / 3.0f, -0.1f);
+  r.Key("r");
+  r.BeforeFrame(1, 0.3f, 0.1f);
+  std::string err;
+  auto parsed = Script::Parse(r.Text(), "rec", err);
+  ASSERT_TRUE(parsed) << err;
+  ASSERT_EQ(parsed->commands.size(), r.commands().size());
+  for (std::size_t i = 0; i < parsed->commands.size(); ++i) {
+    EXPECT_EQ(parsed->commands[i].frame, r.commands()[i].frame);
+    EXPECT_EQ(parsed->commands[i].kind, r.commands()[i].kind);
+    EXPECT_EQ(parsed->commands[i].a, r.commands()[i].a);  // exact: floats print round-trip
+    EXPECT_EQ(parsed->commands[i].b, r.commands()[i].b);
+    EXPECT_EQ(parsed->commands[i].text, r.commands()[i].text);
+  }
+}
+
+TEST(InputRecorder, SaveToAMissingFolderFailsNamingTheFile) {
+  InputRecorder r;
+  std::string err;
+  EXPECT_FALSE(r.Save("/nonexistent-folder/rec.txt", err));
+  EXPECT_NE(err.find("/nonexistent-folder/rec.txt"), std::string::npos);
+}
+}  // namespace
