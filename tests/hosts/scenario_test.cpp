@@ -89,7 +89,8 @@ TEST(Scenario, LoopsBelowTheMinimumAreaAreNotCut) {
   ASSERT_FALSE(areas.empty()) << "loops were traced";
   for (float a : areas) EXPECT_LE(a, 3.0f);
   EXPECT_EQ(log.find("filter loops count = 1"), std::string::npos);
-  for (auto& ch : State(run)["characters"]) EXPECT_EQ(ch["cutsRequested"], 0);
+  auto s = State(run);
+  for (auto& ch : s["characters"]) EXPECT_EQ(ch["cutsRequested"], 0);
 }
 
 TEST(Scenario, StandingStillStartsTheStayCutOnTheNinetyFirstFrame) {
@@ -98,7 +99,8 @@ TEST(Scenario, StandingStillStartsTheStayCutOnTheNinetyFirstFrame) {
   ASSERT_EQ(still91.Run("--level 1 --frames 91"), 0);
   EXPECT_EQ(still90.Read("log.txt").find("Stay cut requested"), std::string::npos);
   EXPECT_NE(still91.Read("log.txt").find("Stay cut requested"), std::string::npos);
-  for (auto& ch : State(still91)["characters"]) {
+  auto s = State(still91);
+  for (auto& ch : s["characters"]) {
     if (!ch["npc"].get<bool>()) {
       EXPECT_EQ(ch["stayCount"], 0) << "the counter restarts";
     }
