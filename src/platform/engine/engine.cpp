@@ -33,6 +33,7 @@ Engine::~Engine() {
     AudioMixer::SetCurrent(nullptr);
     ClipLibrary::SetCurrent(nullptr);
     Haptics::SetCurrent(nullptr);
+    Physics::SetCurrent(nullptr);
   }
 }
 
@@ -51,6 +52,7 @@ void Engine::MakeCurrent() {
   AudioMixer::SetCurrent(&mixer_);
   ClipLibrary::SetCurrent(&clips_);
   Haptics::SetCurrent(&haptics_);
+  Physics::SetCurrent(&physics_);
 }
 
 void Engine::AddPhase(Phase phase, std::function<void(float)> step) { phases_.emplace_back(phase, std::move(step)); }
@@ -67,6 +69,7 @@ void Engine::Frame() {
   haptics_.SetFrame(clock_.frameCount());
   input_.BeginFrame(clock_.unscaledDeltaTime());
   RunPhase(Phase::Input, clock_.unscaledDeltaTime());
+  physics_.Step(dt);
   RunPhase(Phase::Physics, dt);
   scene_.RunStarts();
   scene_.RunUpdates();

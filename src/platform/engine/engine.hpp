@@ -5,6 +5,7 @@
 #include "platform/audio/clip_library.hpp"
 #include "platform/haptics/haptics.hpp"
 #include "platform/input/input_state.hpp"
+#include "platform/physics/physics.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/store/store.hpp"
 #include "platform/time/clock.hpp"
@@ -51,6 +52,7 @@ class Engine {
   AudioMixer& mixer() { return mixer_; }
   ClipLibrary& clips() { return clips_; }
   Haptics& haptics() { return haptics_; }
+  Physics& physics() { return physics_; }
   /// A host with a sound device pulls the mixer itself; without one each frame advances it
   /// by a frame's worth of samples so sounds still end on time.
   void SetAudioDevice(bool present) { audioDevice_ = present; }
@@ -78,5 +80,6 @@ class Engine {
   DelayedCalls delayedCalls_;
   Routines routines_;
   Tweens tweens_;
+  Physics physics_{scene_};
   std::vector<std::pair<Phase, std::function<void(float)>>> phases_;
 };

@@ -1,0 +1,33 @@
+#include "platform/physics/collider.hpp"
+
+#include "platform/physics/physics.hpp"
+
+#include <bit>
+
+void Collider::Awake() {
+  physics_ = Physics::current();
+  if (physics_) physics_->Register(*this);
+}
+
+void Collider::OnDestroy() {
+  if (physics_) physics_->Unregister(*this);
+  physics_ = nullptr;
+}
+
+void Collider::Refresh() {
+  if (physics_) physics_->Refresh(gameObject());
+}
+
+Rigidbody* Collider::attachedRigidbody() const { return physics_ ? physics_->AttachedBody(*this) : nullptr; }
+
+bool Collider::inWorld() const { return physics_ && physics_->InWorld(*this); }
+
+std::uint64_t HashFloats(std::uint64_t seed, std::initializer_list<float> values) {
+  std::uint64_t h = seed ^ 0x9E3779B97F4A7C15ull;
+  for (float v : values) {
+    h ^= std::bit_cast<std::uint32_t>(v);
+    h *= 1099511628211ull;
+    h ^= h >> 29;
+  }
+  return h;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Collision against a triangle mesh: a static tree of the mesh's triangles with edge data so
+// that capsules slide across edges shared by flat neighbours without being kicked up. The
+// shape is built again whenever the mesh changes (its version moves) or another is set.
+#include "platform/physics/collider.hpp"
+
+#include <memory>
+
+class Mesh;
+
+class MeshCollider : public Collider {
+ public:
+  MeshCollider() = default;
+  MeshCollider(const MeshCollider& other) : Collider(other), sharedMesh_(other.sharedMesh_) {}
+
+  /// The mesh collided with; when none is set at Awake, the object's MeshFilter mesh.
+  const std::shared_ptr<Mesh>& sharedMesh() const { return sharedMesh_; }
+  /// Uses `mesh` from now on and rebuilds the shape at once.
+  void SetMesh(std::shared_ptr<Mesh> mesh);
+  /// Leaves the world until a mesh is set again.
+  void ClearMesh();
+
+  void Awake() override;
+
+ protected:
+  std::unique_ptr<CollisionShape> BuildShape(const Vec3& scale) const override;
+  std::uint64_t ShapeKey() const override;
+  bool CanJoinBody() const override { return false; }
+
+ private:
+  std::shared_ptr<Mesh> sharedMesh_;
+};

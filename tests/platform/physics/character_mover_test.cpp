@@ -1,0 +1,242 @@
+#include "physics_fixture.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace physics_test {
+namespace {
+
+class CharacterMoverTest : public PhysicsTest {
+ protected:
+  static float Feet(const CharacterMover& m) { return m.transform().position().y; }
+};
+
+TEST_F(CharacterMoverTest, FallsOntoFloorAndRestsThere) {
+  Floor(GridPlate(10, 10));
+  CharacterMover& m = Character({0.3f, 2, 0.3f});
+  Frames(30);
+  EXPECT_TRUE(m.isGrounded());
+  // It keeps a skin's gap, no more.
+  EXPECT_GE(Feet(m), 0);
+  EXPECT_LE(Feet(m), m.skinWidth + 0.002f);
+  const float rest = Feet(m);
+  Frames(30);
+  EXPECT_NEAR(Feet(m), rest, 1e-3f);
+}
+
+TEST_F(CharacterMoverTest, FallsThroughHoleCutUnderIt) {
+  GameObject& floor = Floor(GridPlate(10, 10));
+  CharacterMover& m = Character({0.5f, 0, 0.5f});
+  Frames(10);
+  ASSERT_TRUE(m.isGrounded());
+  const float rest = Feet(m);
+  Ref<GameObject> character(m.gameObject());
+
+  // As a cut does it: the floor's collision mesh is cleared, then set to the new mesh.
+  auto* collider = floor.GetComponent<MeshCollider>();
+  collider->ClearMesh();
+  collider->SetMesh(GridPlate(10, 10, SquaresAround(10, 10, 0.5f, 0.5f, 1.0f)));
+  Frames(1);
+  EXPECT_FALSE(m.isGrounded());
+  EXPECT_LT(Feet(m), rest);
+  Frames(15);
+  EXPECT_LT(Feet(m), -1);
+  EXPECT_LT(m.verticalSpeed(), -3);
+
+  // Nothing below: it keeps falling until the safety net removes it.
+  Frames(100);
+  EXPECT_FALSE(character);
+}
+
+TEST_F(CharacterMoverTest, WalksOffThePlateEdgeAndFalls) {
+  Floor(GridPlate(10, 10));
+  CharacterMover& m = Character({3, 0, 0});
+  Frames(3);
+  // 7 units per second at 30 frames per second, straight off the +x edge.
+  Frames(30, [&] { m.Move(Vec3(7.0f / 30, 0, 0)); });
+  EXPECT_GT(m.transform().position().x, 5.5f);
+  EXPECT_FALSE(m.isGrounded());
+  EXPECT_LT(Feet(m), -0.5f);
+}
+
+struct SlideCase {
+  const char* name;
+  Vec3 start;
+  Vec3 step;  // per frame
+};
+void PrintTo(const SlideCase& c, std::ostream* os) { *os << c.name; }
+
+class CharacterMoverSlideTest : public CharacterMoverTest, public ::testing::WithParamInterface<SlideCase> {};
+
+// Across the squares and the diagonals of a 10 x 10 grid at 7 units per second: the edges the
+// capsule crosses are shared by flat triangles and must not kick it up.
+TEST_P(CharacterMoverSlideTest, SlidesAcrossSharedEdgesWithoutHops) {
+  Floor(GridPlate(10, 10));
+  const SlideCase& c = GetParam();
+  CharacterMover& m = Character(c.start);
+  Frames(5);
+  ASSERT_TRUE(m.isGrounded());
+  float lo = std::numeric_limits<float>::max(), hi = -lo;
+  Frames(30, [&] {
+    m.Move(c.step);
+    lo = std::min(lo, Feet(m));
+    hi = std::max(hi, Feet(m));
+    EXPECT_TRUE(m.isGrounded());
+  });
+  EXPECT_LT(hi - lo, 0.003f);
+  EXPECT_NEAR(glm::length(m.transform().position() - c.start), glm::length(c.step) * 30, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, CharacterMoverSlideTest,
+                         ::testing::Values(SlideCase{"AlongX", {-3.5f, 0, 0.3f}, {7.0f / 30, 0, 0}},
+                                           SlideCase{"AlongZ", {0.3f, 0, -3.5f}, {0, 0, 7.0f / 30}},
+                                           SlideCase{"Diagonal", {-2.5f, 0, -2.5f}, {0.165f, 0, 0.165f}},
+                                           SlideCase{"AcrossDiagonals", {-2.5f, 0, 2.5f}, {0.165f, 0, -0.165f}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CharacterMoverTest, IsStoppedByBoxWall) {
+  Floor(GridPlate(10, 10));
+  Box({2, 1, 0}, {0.5f, 2, 6});  // a wall whose face is at x = 1.75
+  CharacterMover& m = Character({0, 0, 0});
+  Frames(3);
+  unsigned flags = 0;
+  Frames(20, [&] { flags |= m.Move(Vec3(0.2f, 0, 0)); });
+  EXPECT_TRUE(flags & CharacterMover::Sides);
+  const float x = m.transform().position().x;
+  EXPECT_LE(x, 1.75f - m.radius);
+  EXPECT_NEAR(x, 1.75f - m.radius - m.skinWidth, 0.01f);
+  EXPECT_TRUE(m.isGrounded());
+}
+
+TEST_F(CharacterMoverTest, SlidesAlongWallWhenMovingIntoItAtAnAngle) {
+  Floor(GridPlate(10, 10));
+  Box({2, 1, 0}, {0.5f, 2, 8});
+  CharacterMover& m = Character({1, 0, -2});
+  Frames(3);
+  Frames(10, [&] { m.Move(Vec3(0.2f, 0, 0.2f)); });
+  EXPECT_LE(m.transform().position().x, 1.75f - m.radius);
+  EXPECT_GT(m.transform().position().z, -0.2f);  // kept going along the wall
+}
+
+TEST_F(CharacterMoverTest, IsStoppedByAnotherMover) {
+  Floor(GridPlate(10, 10));
+  CharacterMover& a = Character({-2, 0, 0}, "A");
+  CharacterMover& b = Character({0, 0, 0}, "B");
+  Frames(3);
+  Frames(20, [&] { a.Move(Vec3(0.2f, 0, 0)); });
+  const float gap = b.transform().position().x - a.transform().position().x;
+  EXPECT_GE(gap, a.radius + b.radius);
+  EXPECT_LT(gap, a.radius + b.radius + 0.05f);
+  EXPECT_NEAR(b.transform().position().x, 0, 1e-4f);  // movers do not push each other
+}
+
+TEST_F(CharacterMoverTest, SwitchedOffFollowsItsTransformAndCollidesWithNothing) {
+  Floor(GridPlate(10, 10));
+  CharacterMover& m = Character({0, 0, 0});
+  Frames(3);
+  const int objects = physics().objectCount();
+
+  m.enabled = false;
+  Frames(1);
+  EXPECT_EQ(physics().objectCount(), objects - 1);
+  // A jump moves the transform directly; no gravity while off.
+  m.transform().SetPosition({2, 3, 1});
+  EXPECT_EQ(m.Move(Vec3(1, 0, 0)), CharacterMover::None);
+  Frames(10);
+  EXPECT_EQ(m.transform().position(), Vec3(2, 3, 1));
+  RaycastHit hit;
+  EXPECT_FALSE(physics().Raycast({2, 10, 1}, Vectors::down, 20, hit, 1u << kCharacter));
+
+  // Switched on again it starts from where the transform is.
+  m.enabled = true;
+  Frames(30);
+  EXPECT_TRUE(m.isGrounded());
+  EXPECT_NEAR(m.transform().position().x, 2, 1e-4f);
+  EXPECT_NEAR(Feet(m), 0, 0.02f);
+  EXPECT_TRUE(physics().Raycast({2, 10, 1}, Vectors::down, 20, hit, 1u << kCharacter));
+}
+
+TEST_F(CharacterMoverTest, LandsFromHighUpWithoutPassingThroughTheFloor) {
+  Floor(GridPlate(10, 10));
+  CharacterMover& m = Character({0.2f, 40, 0.2f});
+  Frames(120);
+  EXPECT_TRUE(m.isGrounded());
+  EXPECT_NEAR(Feet(m), 0, 0.02f);
+}
+
+TEST_F(CharacterMoverTest, IgnoresNonFiniteDisplacements) {
+  Floor(GridPlate(10, 10));
+  CharacterMover& m = Character({0, 0, 0});
+  Frames(3);
+  const Vec3 before = m.transform().position();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  for (Vec3 d : {Vec3(nan, 0, 0), Vec3(0, nan, 0), Vec3(inf, 0, 0), Vec3(0, 0, -inf)}) {
+    EXPECT_EQ(m.Move(d), CharacterMover::None);
+    EXPECT_EQ(m.transform().position(), before);
+  }
+}
+
+TEST_F(CharacterMoverTest, StepsOutOfAFloorThatAppearsAroundIt) {
+  // The floor arrives with the capsule's bottom sunk into it, as after a rebuild.
+  CharacterMover& m = Character({0, -0.3f, 0});
+  m.enabled = false;
+  Frames(1);
+  Floor(GridPlate(10, 10));
+  Box({0, -0.5f, 0}, {4, 1, 4});  // solid under the plate
+  m.enabled = true;
+  Frames(5);
+  EXPECT_GE(Feet(m), -0.001f);
+  EXPECT_TRUE(m.isGrounded());
+}
+
+TEST_F(CharacterMoverTest, ClonedMoverCopiesItsSettingsAndStartsAfresh) {
+  Floor(GridPlate(10, 10));
+  GameObject& prefab = scene().CreateTemplate("Rival");
+  auto& shape = prefab.AddComponent<CharacterMover>();
+  shape.radius = 0.4f;
+  shape.height = 1.5f;
+  shape.center = Vec3(0, 0.75f, 0);
+  GameObject& a = scene().Instantiate(prefab, {-2, 0, 0}, Quat(1, 0, 0, 0));
+  Frames(5);
+  GameObject& b = scene().Instantiate(prefab, {2, 3, 0}, Quat(1, 0, 0, 0));
+  auto* ma = a.GetComponent<CharacterMover>();
+  auto* mb = b.GetComponent<CharacterMover>();
+  EXPECT_TRUE(ma->isGrounded());
+  EXPECT_FALSE(mb->isGrounded());
+  EXPECT_EQ(mb->radius, 0.4f);
+  Frames(30);
+  EXPECT_TRUE(mb->isGrounded());
+  EXPECT_NEAR(b.transform().position().y, 0, 0.02f);
+  // Its own capsule: 0.4 wide, so a ray 0.45 from its axis passes by.
+  RaycastHit hit;
+  EXPECT_FALSE(physics().Raycast({2.45f, 5, 0}, Vectors::down, 4.5f, hit, 1u << 0));
+  EXPECT_TRUE(physics().Raycast({2.35f, 5, 0}, Vectors::down, 4.5f, hit, 1u << 0));
+}
+
+TEST_F(CharacterMoverTest, SameInputsGiveTheSameRun) {
+  auto run = [](std::vector<Vec3>& trace) {
+    Engine e;
+    GameObject& floor = e.scene().CreateObject("Floor");
+    floor.AddComponent<MeshFilter>().mesh = GridPlate(10, 10, {{7, 7}, {7, 8}, {8, 7}, {8, 8}});
+    floor.AddComponent<MeshCollider>();
+    GameObject& go = e.scene().CreateObject("Character");
+    go.transform().SetPosition({-1, 1, -1});
+    auto& m = go.AddComponent<CharacterMover>();
+    for (int i = 0; i < 90; ++i) {
+      e.Frame();
+      m.Move(Vec3(0.08f, 0, 0.08f));
+      trace.push_back(go.transform().position());
+    }
+  };
+  std::vector<Vec3> first, second;
+  run(first);
+  run(second);
+  ASSERT_EQ(first.size(), second.size());
+  for (std::size_t i = 0; i < first.size(); ++i) EXPECT_TRUE(Vectors::Exact(first[i], second[i])) << "frame " << i;
+  EXPECT_LT(first.back().y, -1);  // and that run did find the hole
+}
+
+}  // namespace
+}  // namespace physics_test
