@@ -32,6 +32,9 @@ void BM_FrameLevel15(benchmark::State& state) {
   Utils::SeedShuffle(1);
   engine.scene().Build(Content::BuildArena);
   engine.Frame();
+  // The player circles the middle of the plate; rivals circle where they stand.
+  for (ControlMove* c : engine.scene().FindObjectsOfType<ControlMove>())
+    if (!c->useNPC) c->transform().SetPosition({0, 0.26f, -7});
   for (ControlMove* c : engine.scene().FindObjectsOfType<ControlMove>())
     if (c->useNPC) c->gameObject().AddComponent<Circler>().phase = c->transform().position().x;
   int frame = 0;

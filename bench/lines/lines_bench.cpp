@@ -5,6 +5,7 @@
 #include "match/manager.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/log/debug.hpp"
+#include "platform/math/random.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -40,13 +41,14 @@ struct Floor {
       lines.push_back(&lr);
     }
     own = lines[0];
-    // The newest segment closes a lap over the line's own start and crosses others.
+    // A square lap of 19 points whose newest segment runs back over its first side.
     own->SetPositions({});
     for (int k = 0; k < 19; ++k) {
-      float a = static_cast<float>(k) / 18.0f * 6.5f;
-      own->Append(Vec3(6 * std::cos(a), 0.05f, 6 * std::sin(a)));
+      float t = static_cast<float>(k) * 16.0f / 19.0f;  // perimeter of a 4 x 4 square
+      Vec3 p = t < 4 ? Vec3(t, 0, 0) : t < 8 ? Vec3(4, 0, t - 4) : t < 12 ? Vec3(12 - t, 0, 4) : Vec3(0, 0, 16 - t);
+      own->Append(Vec3(p.x * 2, 0.05f, p.z * 2));
     }
-    own->Append(Vec3(6.5f, 0.05f, -1.5f));
+    own->Append(Vec3(2, 0.05f, -2));
     for (auto* l : lines) saved.push_back(l->positions());
   }
 
