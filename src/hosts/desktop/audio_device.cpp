@@ -2,12 +2,35 @@
 
 #include "platform/audio/audio_mixer.hpp"
 
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
+
+namespace {
+#if defined(__linux__)
+extern "C" void SilentAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// With no sound card ALSA prints a screenful of its own complaints to standard error;
+// the one line the host logs says it all.
+void QuietAlsa() {
+  void* lib = dlopen("libasound.so.2", RTLD_LAZY);
+  if (!lib) return;  // stays loaded: SDL opens the same library after us
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"));
+  if (set) set(&SilentAlsa);
+}
+#else
+void QuietAlsa() {}
+#endif
+}  // namespace
+
 AudioDevice::~AudioDevice() {
   if (device_) SDL_CloseAudioDevice(device_);
   if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool AudioDevice::Open(AudioMixer& mixer, int rate, std::string& reason) {
+  QuietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     reason = SDL_GetError();
     return false;

@@ -156,7 +156,10 @@ int DesktopApp::Run() {
   float cameraFov = 60;
   bool focused = true, minimised = false, paused = false;
   float savedTimeScale = 1;
-  const double minFrameSeconds = window.vsync() ? 0 : 1.0 / window.refreshRate();
+  double minFrameSeconds = window.vsync() ? 0 : 1.0 / window.refreshRate();
+  // Multisampling is nearly free on a GPU but costs a software rasteriser most of a frame;
+  // screenshots keep it, since there only the picture counts.
+  const int samples = window.softwareRenderer() && !screenshotMode ? 0 : 4;
 
   auto step = [&] {
     input.BeforeStep();
@@ -182,7 +185,7 @@ int DesktopApp::Run() {
   auto render = [&](float alpha) {
     auto t0 = WallClock::now();
     Vec2 drawable = window.drawableSize();
-    target.Resize(static_cast<int>(drawable.x), static_cast<int>(drawable.y));
+    target.Resize(static_cast<int>(drawable.x), static_cast<int>(drawable.y), samples);
     UiLayout::Collect(engine.scene(), drawable, ui);
     RenderView view = SceneRenderer::MakeView(engine.scene(), history, alpha, drawable);
     if (const Camera* cam = MainCamera(engine.scene())) cameraFov = cam->fieldOfView;
@@ -260,6 +263,9 @@ int DesktopApp::Run() {
     auto presented = WallClock::now();
     if (lastPresent) frameStats.Add(Ms(presented - *lastPresent));
     lastPresent = presented;
+    // Some drivers accept a swap interval and then never wait: pace by the display instead.
+    if (minFrameSeconds == 0 && frameStats.count() == 30 && frameStats.Median() < 500.0 / window.refreshRate())
+      minFrameSeconds = 1.0 / window.refreshRate();
     if (done) break;
     if (minFrameSeconds > 0 && !screenshotMode) {
       // No vsync from the driver: do not spin faster than the display could show.

@@ -54,7 +54,11 @@ void WorldBounds(const Bounds& local, const glm::mat4& m, Vec3& lo, Vec3& hi) {
   }
 }
 
-Color Emission(const Material& m) { return Color(Vec3(m.emission) * m.emission.a, 0); }
+// What a glowing material shows: its colour turned toward the glow by the glow's alpha.
+Color Glowing(const Material& m) {
+  float a = std::clamp(m.emission.a, 0.0f, 1.0f);
+  return Color(glm::mix(Vec3(m.color), Vec3(m.emission), a), m.color.a);
+}
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
@@ -213,8 +217,7 @@ void SceneRenderer::Gather(const Scene& scene, const RenderView& view, const Tra
 
     if (auto* lr = go->GetComponent<LineRenderer>(); lr && lr->enabled && lr->positionCount() >= 2) {
       const Material& mat = lr->sharedMaterial ? *lr->sharedMaterial : kDefaultLineMaterial;
-      Color c = mat.color + Emission(mat);
-      c.a = mat.color.a;
+      Color c = Glowing(mat);
       if (c.a > 0.004f)
         AddRibbon(lr->positions(), lr->loop, lr->width, c, c.a < 0.999f ? transparentLines_ : opaqueLines_);
     }

@@ -22,7 +22,7 @@ precision highp float;
 in vec3 vWorld;
 in vec3 vNormal;
 uniform vec4 uColor;
-uniform vec4 uEmission;      // rgb times a glows; for sky shading the horizon colour
+uniform vec4 uEmission;      // glow: the surface turns toward rgb by a; for sky shading the horizon colour
 uniform int uShading;        // 0 lit, 1 unlit, 2 water, 3 sky
 uniform vec3 uToLight;       // unit vector toward the sun
 uniform vec3 uLightColor;
@@ -46,6 +46,11 @@ vec3 Shoulder(vec3 c) {
   vec3 over = max(c - 0.85, 0.0);
   return min(c, 0.85) + over / (1.0 + over / 0.15);
 }
+
+// A glowing surface (a flashing piece) shows its glow colour whatever its own colour,
+// and through the fog.
+// `shade` keeps the sunlit and the shaded sides of a glowing body apart.
+vec3 Glow(vec3 c, float shade) { return mix(c, uEmission.rgb * shade, clamp(uEmission.a, 0.0, 1.0)); }
 
 vec3 Fog(vec3 c, float dist) {
   float f = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
@@ -74,7 +79,6 @@ void main() {
   vec3 n = normalize(vNormal);
   if (dot(n, v) < 0.0) n = -n;  // both sides of thin surfaces are lit as seen
 
-  vec3 glow = uEmission.rgb * uEmission.a;
   if (uShading == 3) {
     // Zenith colour overhead, horizon colour (the emission, when given) toward the horizon
     // and below it.
@@ -86,7 +90,7 @@ void main() {
     return;
   }
   if (uShading == 1) {
-    outColor = vec4(Fog(uColor.rgb + glow, dist), uColor.a);
+    outColor = vec4(Glow(Fog(uColor.rgb, dist), 1.0), uColor.a);
     return;
   }
   if (uShading == 2) {
@@ -102,7 +106,7 @@ void main() {
     c += vec3(0.9, 0.95, 1.0) * smoothstep(0.15, 0.24, w.x) * 0.18;
     vec3 hv = normalize(uToLight + v);
     c += uLightColor * pow(max(dot(wn, hv), 0.0), 120.0) * 0.9;
-    outColor = vec4(Fog(Shoulder(c) + glow, dist), uColor.a);
+    outColor = vec4(Glow(Fog(Shoulder(c), dist), 1.0), uColor.a);
     return;
   }
   float lambert = max(dot(n, uToLight), 0.0);
@@ -115,7 +119,8 @@ void main() {
   vec3 albedo = uColor.rgb;
   if (uPattern == 1) albedo *= mix(1.0, 0.972, Tiles(vWorld.xz));
   vec3 c = albedo * light + uLightColor * spec;
-  outColor = vec4(Fog(Shoulder(c) + glow, dist), uColor.a);
+  float shade = clamp(dot(light, vec3(0.3333)), 0.55, 1.05);
+  outColor = vec4(Glow(Fog(Shoulder(c), dist), shade), uColor.a);
 }
 )";
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 Window::~Window() {
   if (context_) SDL_GL_DeleteContext(context_);
@@ -37,6 +38,10 @@ bool Window::Open(const std::string& title, int width, int height, bool fullscre
             "' where OpenGL ES 3.0 or later is needed";
     return false;
   }
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  std::string name = renderer ? renderer : "";
+  software_ = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+              name.find("SwiftShader") != std::string::npos;
   // Adaptive vsync first (a late frame tears rather than stalls), then plain vsync.
   vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
   return true;

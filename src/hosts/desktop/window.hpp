@@ -24,6 +24,8 @@ class Window {
   /// Size in drawable pixels (what GL draws); larger than size() on high-DPI screens.
   Vec2 drawableSize() const;
   bool vsync() const { return vsync_; }
+  /// True on a software rasteriser (llvmpipe and the like), where every pixel costs CPU time.
+  bool softwareRenderer() const { return software_; }
   /// The display's refresh rate, 60 when unknown.
   int refreshRate() const;
   std::uint32_t id() const { return SDL_GetWindowID(window_); }
@@ -32,4 +34,5 @@ class Window {
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   bool vsync_ = false;
+  bool software_ = false;
 };
