@@ -55,12 +55,6 @@ void Engine::MakeCurrent() {
   Physics::SetCurrent(&physics_);
 }
 
-void Engine::AddPhase(Phase phase, std::function<void(float)> step) { phases_.emplace_back(phase, std::move(step)); }
-
-void Engine::RunPhase(Phase p, float dt) {
-  for (auto& [phase, step] : phases_)
-    if (phase == p) step(dt);
-}
 
 void Engine::Frame() {
   clock_.BeginFrame();
@@ -68,14 +62,12 @@ void Engine::Frame() {
   mixer_.SetFrame(clock_.frameCount());
   haptics_.SetFrame(clock_.frameCount());
   input_.BeginFrame(clock_.unscaledDeltaTime());
-  RunPhase(Phase::Input, clock_.unscaledDeltaTime());
+  pointer_.Step(input_, physics_);
   physics_.Step(dt);
-  RunPhase(Phase::Physics, dt);
   scene_.RunStarts();
   scene_.RunUpdates();
   routines_.Step();
   tweens_.Step(dt);
-  RunPhase(Phase::Tweens, dt);
   delayedCalls_.Step(clock_.time());
   scene_.ProcessRemovals();
   if (!audioDevice_) mixer_.Advance(kAudioRate / 30);

@@ -5,6 +5,7 @@
 #include "platform/audio/clip_library.hpp"
 #include "platform/haptics/haptics.hpp"
 #include "platform/input/input_state.hpp"
+#include "platform/engine/pointer_dispatch.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/store/store.hpp"
@@ -57,16 +58,12 @@ class Engine {
   /// by a frame's worth of samples so sounds still end on time.
   void SetAudioDevice(bool present) { audioDevice_ = present; }
 
-  /// One simulation frame: clock, input, physics, Start, Update, routines, tweens,
-  /// delayed calls, end-of-frame removals.
+  /// One simulation frame: clock, input (and pointer presses to the object under the
+  /// pointer), physics, Start, Update, routines, tweens, delayed calls, end-of-frame removals.
   void Frame();
 
-  /// Phase hooks for services that live outside this module (input, physics, tweens).
-  enum class Phase { Input, Physics, Tweens };
-  void AddPhase(Phase phase, std::function<void(float dt)> step);
 
  private:
-  void RunPhase(Phase p, float dt);
 
   Scene scene_;
   Clock clock_;
@@ -81,5 +78,5 @@ class Engine {
   Routines routines_;
   Tweens tweens_;
   Physics physics_{scene_};
-  std::vector<std::pair<Phase, std::function<void(float)>>> phases_;
+  PointerDispatch pointer_;
 };

@@ -1,0 +1,81 @@
+#include "platform/engine/engine.hpp"
+#include "platform/physics/box_collider.hpp"
+#include "platform/scene/camera.hpp"
+#include "platform/tween/tweening.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+std::vector<std::string> order;
+
+struct Recorder : Component {
+  void Start() override { order.push_back("Start"); }
+  void Update() override { order.push_back("Update"); }
+  void OnDestroy() override { order.push_back("OnDestroy"); }
+  void OnPointerDown(const PointerEvent& e) override {
+    order.push_back("down");
+    at = e.worldPoint;
+  }
+  void OnPointerUp(const PointerEvent&) override { order.push_back("up"); }
+  Vec3 at{0};
+};
+
+Routine Step() {
+  co_await NextFrame{};
+  order.push_back("routine");
+}
+}  // namespace
+
+TEST(Engine, FrameRunsItsPhasesInOrder) {
+  order.clear();
+  Engine engine;
+  Scene& s = engine.scene();
+  GameObject& go = s.CreateObject("go");
+  go.AddComponent<Recorder>();
+  engine.routines().Start(Step());
+  Tweening::Move(go.transform(), {1, 0, 0}, 0).OnComplete([] { order.push_back("tween"); });
+  Time::Invoke([] { order.push_back("delayed"); }, 0);
+  s.Destroy(go);
+  engine.Frame();
+  EXPECT_EQ(order, (std::vector<std::string>{"Start", "Update", "routine", "tween", "delayed", "OnDestroy"}));
+}
+
+TEST(Engine, PointerPressesReachTheObjectUnderThePointer) {
+  order.clear();
+  Engine engine;
+  Scene& s = engine.scene();
+  GameObject& cam = s.CreateObject("Main Camera");
+  cam.tag = "MainCamera";
+  Camera& camera = cam.AddComponent<Camera>();
+  cam.transform().SetPosition({0, 10, 0});
+  cam.transform().SetRotation(Rotation::Euler(90, 0, 0));  // straight down
+  GameObject& target = s.CreateObject("Target");
+  target.AddComponent<BoxCollider>().size = {2, 0.2f, 2};
+  auto& rec = target.AddComponent<Recorder>();
+  Vec2 screen(540, 960);
+  engine.input().SetScreenSize(screen);
+  engine.Frame();
+  order.clear();
+
+  Vec3 px = camera.WorldToScreenPoint({0.5f, 0.1f, 0.5f}, screen);
+  engine.input().PointerMove({px.x, px.y});
+  engine.input().PointerDown({px.x, px.y});
+  engine.Frame();
+  EXPECT_EQ(order.front(), "down");
+  EXPECT_NEAR(rec.at.x, 0.5f, 1e-3f);
+  EXPECT_NEAR(rec.at.z, 0.5f, 1e-3f);
+  // Released far away: the release still goes to the pressed object.
+  engine.input().PointerMove({5, 5});
+  engine.input().PointerUp({5, 5});
+  order.clear();
+  engine.Frame();
+  EXPECT_EQ(order.front(), "up");
+  // A press on empty floor reaches nobody.
+  engine.input().PointerDown({5, 5});
+  order.clear();
+  engine.Frame();
+  EXPECT_EQ(order, (std::vector<std::string>{"Update"}));
+}
