@@ -14,6 +14,7 @@
 #include "platform/scene/mesh_filter.hpp"
 #include "platform/scene/mesh_renderer.hpp"
 #include "platform/scene/scene.hpp"
+#include "platform/shatter/shatter.hpp"
 #include "platform/store/prefs.hpp"
 #include "platform/time/clock.hpp"
 #include "platform/ui/text.hpp"
@@ -119,6 +120,8 @@ void Manager::GenerateLevel() {
 void Manager::Update() {
   if (Input::GetKeyDown("r")) scene().ReloadScene();
   if (Input::GetKeyDown("space")) Time::SetTimeScale(1 - Time::timeScale());
+  if (Input::GetKeyDown("b"))
+    if (Shatter* shatter = scene().FindObjectOfType<Shatter>()) shatter->Break();
 
   int rivals = 0, players = 0;
   for (ControlMove* c : scene().FindObjectsOfType<ControlMove>()) (c->useNPC ? rivals : players) += 1;

@@ -1,4 +1,8 @@
 #include "arena_fixture.hpp"
+#include "content/floor_mesh.hpp"
+#include "platform/scene/mesh_filter.hpp"
+#include "platform/scene/mesh_renderer.hpp"
+#include "platform/shatter/shatter.hpp"
 #include "platform/time/clock.hpp"
 
 namespace {
@@ -101,4 +105,19 @@ TEST(StoredLevel, BelowOneReadsAsOne) {
   EXPECT_EQ(Manager::StoredLevel(), 1);
   engine.store().SetInt("Level", 7);
   EXPECT_EQ(Manager::StoredLevel(), 7);
+}
+
+TEST_F(ManagerTest, KeyBBreaksTheFirstShatterablePiece) {
+  Run(1);
+  GameObject& piece = engine.scene().CreateObject("PlaneObject");
+  piece.AddComponent<MeshFilter>().mesh = Content::MakeFloorMesh(2, 2);
+  piece.AddComponent<MeshRenderer>();
+  auto& shatter = piece.AddComponent<Shatter>();
+  shatter.countX = shatter.countZ = 2;
+  Run(1);
+  engine.input().KeyDown("b");
+  engine.input().KeyUp("b");
+  Run(1);
+  EXPECT_TRUE(shatter.broken());
+  EXPECT_EQ(engine.scene().FindObjectsOfType<Shatter>().size(), 1u) << "the piece object stays, empty";
 }
