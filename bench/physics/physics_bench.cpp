@@ -1,7 +1,10 @@
 // The physics hot paths: the prop spawn check's 12 000 short downward rays in one frame
-// against the floor, a floor collider rebuilt from a ~1 200-triangle mesh as a cut does,
-// and a physics frame with the movers and splinters of a busy level. The baseline is a
-// plain loop testing each ray against every triangle, run on the same floor.
+// against the floor (intact, and after 40 cuts made by the game's mesh boolean), the floor
+// collider rebuilt from a ~1 200-triangle cut floor as a cut does, and a physics frame with
+// the movers and splinters of a busy level. The baseline is a plain loop testing each ray
+// against every triangle of the intact floor, run on the same rays.
+#include "platform/csg/csg.hpp"
+#include "platform/csg/csg_test_meshes.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/math/random.hpp"
 #include "platform/mesh/mesh.hpp"
@@ -40,9 +43,8 @@ namespace {
 constexpr int kBoard = 8;
 constexpr float kPi = 3.14159265f;
 
-// A size x size plate at the origin in cells x cells squares, top at 0, facing up; squares
-// whose centre lies in one of the discs (x, z, r) are left out.
-std::shared_ptr<Mesh> Plate(float size, int cells, const std::vector<Vec3>& holes = {}) {
+// A size x size plate at the origin in cells x cells squares, top at 0, facing up.
+std::shared_ptr<Mesh> Plate(float size, int cells) {
   auto mesh = std::make_shared<Mesh>("plate");
   std::vector<Vec3> v;
   const float step = size / static_cast<float>(cells), h = size / 2;
@@ -51,10 +53,6 @@ std::shared_ptr<Mesh> Plate(float size, int cells, const std::vector<Vec3>& hole
   std::vector<int> t;
   for (int j = 0; j < cells; ++j)
     for (int i = 0; i < cells; ++i) {
-      const float cx = -h + (static_cast<float>(i) + 0.5f) * step, cz = -h + (static_cast<float>(j) + 0.5f) * step;
-      bool inHole = false;
-      for (const Vec3& d : holes) inHole = inHole || (cx - d.x) * (cx - d.x) + (cz - d.y) * (cz - d.y) < d.z * d.z;
-      if (inHole) continue;
       const int v00 = j * (cells + 1) + i, v10 = v00 + 1, v01 = v00 + cells + 1, v11 = v01 + 1;
       t.insert(t.end(), {v00, v01, v11, v00, v11, v10});
     }
@@ -64,12 +62,18 @@ std::shared_ptr<Mesh> Plate(float size, int cells, const std::vector<Vec3>& hole
   return mesh;
 }
 
-// A 60 x 60 plate after many cuts, approximated: a fine grid with 40 round holes.
-std::shared_ptr<Mesh> CutPlate() {
+// A 60 x 60 floor of `cells` x `cells` squares after `cuts` cuts of random 20-point star
+// loops (radius 1.5 to 5), each made by the game's mesh boolean.
+std::shared_ptr<Mesh> CutFloor(int cells, int cuts) {
   Rng rng(20240611);
-  std::vector<Vec3> holes;
-  for (int i = 0; i < 40; ++i) holes.emplace_back(rng.Range(-28.0f, 28.0f), rng.Range(-28.0f, 28.0f), rng.Range(1.5f, 4.0f));
-  return Plate(60, 120, holes);
+  Mesh floor = csgtest::FloorGrid(60, cells);
+  for (int i = 0; i < cuts; ++i) {
+    const Vec2 centre(rng.Range(-30.0f, 30.0f), rng.Range(-30.0f, 30.0f));
+    CsgResult r = Csg::Difference(floor, {}, csgtest::Prism(csgtest::StarLoop(rng, centre, 1.5f, 5.0f, 20)), {});
+    if (r.ok) floor = std::move(r.mesh);
+  }
+  floor.RecalculateBounds();
+  return std::make_shared<Mesh>(std::move(floor));
 }
 
 // The spawn check's probes: 100 spots, and around each 6 radii x 20 angles.
@@ -122,7 +126,7 @@ void Rays(benchmark::State& state, std::shared_ptr<Mesh> mesh) {
 }
 
 void BM_SpawnCheckRays_IntactPlate(benchmark::State& state) { Rays(state, Plate(60, 10)); }
-void BM_SpawnCheckRays_CutPlate(benchmark::State& state) { Rays(state, CutPlate()); }
+void BM_SpawnCheckRays_FloorAfter40Cuts(benchmark::State& state) { Rays(state, CutFloor(10, 40)); }
 
 // Baseline: the same rays tested against every triangle of the intact plate in a loop.
 void BM_Baseline_BruteForceRays_IntactPlate(benchmark::State& state) {
@@ -153,22 +157,24 @@ void BM_Baseline_BruteForceRays_IntactPlate(benchmark::State& state) {
   benchmark::DoNotOptimize(hits);
 }
 
-// The cut's collider update: clear, then set the new ~1 200-triangle floor mesh.
+// The cut's collider update: clear, then set the new floor mesh (about 1 200 triangles).
 void BM_MeshColliderRebuild_1200Triangles(benchmark::State& state) {
   Arena arena(Plate(60, 10));
-  auto meshes = std::vector<std::shared_ptr<Mesh>>{Plate(60, 25, {{5, 5, 0.1f}}), Plate(60, 25, {{-5, 5, 0.1f}})};
+  auto a = CutFloor(20, 40);
+  auto b = std::make_shared<Mesh>(*a);  // same size, another object: a real rebuild each time
+  std::vector<std::shared_ptr<Mesh>> meshes{a, b};
   auto* collider = arena.floor->GetComponent<MeshCollider>();
   std::size_t k = 0;
   for (auto _ : state) {
     collider->ClearMesh();
     collider->SetMesh(meshes[k++ % 2]);
   }
-  state.counters["triangles"] = meshes[0]->triangleCount();
+  state.counters["triangles"] = a->triangleCount();
 }
 
 // One physics frame (two substeps) of a busy level: 8 walking movers, 150 tumbling splinters.
 void BM_PhysicsFrame_EightMovers150Splinters(benchmark::State& state) {
-  Arena arena(CutPlate());
+  Arena arena(CutFloor(10, 40));
   Scene& scene = arena.engine.scene();
   auto spawnMover = [&](int i) {
     GameObject& go = scene.CreateObject("Character");
@@ -213,6 +219,6 @@ void BM_PhysicsFrame_EightMovers150Splinters(benchmark::State& state) {
 
 BENCHMARK(BM_Baseline_BruteForceRays_IntactPlate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpawnCheckRays_IntactPlate)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SpawnCheckRays_CutPlate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpawnCheckRays_FloorAfter40Cuts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeshColliderRebuild_1200Triangles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhysicsFrame_EightMovers150Splinters)->Unit(benchmark::kMillisecond);
