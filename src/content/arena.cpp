@@ -4,6 +4,7 @@
 #include "content/floor_mesh.hpp"
 #include "content/hud.hpp"
 #include "content/looks.hpp"
+#include "content/objects.hpp"
 #include "content/riders.hpp"
 #include "cutting/action_on_collision.hpp"
 #include "cutting/water.hpp"
@@ -44,27 +45,10 @@ void DefineLayers() {
   }
 }
 
-GameObject& MeshObject(Scene& s, const char* name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat) {
-  GameObject& go = s.CreateObject(name);
-  go.AddComponent<MeshFilter>().mesh = std::move(mesh);
-  go.AddComponent<MeshRenderer>().sharedMaterial = std::move(mat);
-  return go;
-}
-
 GameObject& MakeSplash(Scene& s, int k, Color color) {
   GameObject& go = s.CreateTemplate("Splash" + std::to_string(k));
-  auto& ps = go.AddComponent<ParticleSystem>();
-  ps.playOnAwake = true;
-  ps.destroyWhenDone = true;
-  ps.burstCount = 40;
-  ps.duration = 0.2f;
-  ps.lifetime = 0.9f;
-  ps.speed = 6;
-  ps.size = 0.3f;
-  ps.spreadAngle = 35;
-  ps.gravity = 14;
-  ps.startColor = color;
-  ps.endColor = {color.r, color.g, color.b, 0};
+  AddEffect(go, {.burst = 40, .lifetime = 0.9f, .speed = 6, .size = 0.3f, .spread = 35, .gravity = 14,
+                 .start = color, .end = {color.r, color.g, color.b, 0}});
   return go;
 }
 
@@ -75,8 +59,7 @@ GameObject& MakeEnvironment(Scene& s, const Looks& looks) {
     float a = 6.2831853f * static_cast<float>(i) / 10.0f + 0.3f;
     float r = 10.5f + static_cast<float>(i % 3) * 1.5f;
     GameObject& rock = MeshObject(s, "Rock", Primitives::Sphere(0.8f + 0.25f * static_cast<float>(i % 4), 7, 5),
-                                  looks.rock);
-    rock.transform().SetParent(&env.transform(), false);
+                                  looks.rock, &env.transform());
     rock.transform().SetLocalPosition({r * std::cos(a), -2.2f, r * std::sin(a)});
     rock.transform().SetLocalScale({1.0f, 0.7f, 1.2f});
   }
@@ -155,18 +138,9 @@ void BuildArena(Scene& s) {
   GameObject& confetti = s.CreateObject("WinEffect");
   confetti.transform().SetParent(&cam.transform(), false);
   confetti.transform().SetLocalPosition({0, -2, 6});
-  auto& fx = confetti.AddComponent<ParticleSystem>();
-  fx.burstCount = 120;
-  fx.rate = 60;
-  fx.duration = 2;
-  fx.lifetime = 1.6f;
-  fx.speed = 7;
-  fx.size = 0.22f;
-  fx.spreadAngle = 50;
-  fx.gravity = 6;
-  fx.startColor = {1, 0.85f, 0.3f, 1};
-  fx.endColor = {1, 0.3f, 0.6f, 0};
-  fx.maxParticles = 400;
+  AddEffect(confetti, {.burst = 120, .rate = 60, .duration = 2, .lifetime = 1.6f, .speed = 7, .size = 0.22f,
+                       .spread = 50, .gravity = 6, .start = {1, 0.85f, 0.3f, 1}, .end = {1, 0.3f, 0.6f, 0},
+                       .maxParticles = 400, .oneShot = false});
   confetti.SetActive(false);
 
   GameObject& managerGo = s.CreateObject("Manager");

@@ -3,6 +3,7 @@
 #include "characters/control_move.hpp"
 #include "characters/saw.hpp"
 #include "content/arena.hpp"
+#include "content/objects.hpp"
 #include "lines/cut_line.hpp"
 #include "platform/fx/particle_system.hpp"
 #include "platform/mesh/primitives.hpp"
@@ -18,15 +19,9 @@ namespace Content {
 namespace {
 GameObject& Part(Scene& s, bool asTemplate, const char* name, Transform& parent, std::shared_ptr<Mesh> mesh,
                  std::shared_ptr<Material> mat, Vec3 pos, bool shadow = false) {
-  GameObject& go = asTemplate ? s.CreateTemplate(name) : s.CreateObject(name);
-  go.transform().SetParent(&parent, false);
+  GameObject& go = MeshObject(s, name, std::move(mesh), std::move(mat), &parent, asTemplate);
   go.transform().SetLocalPosition(pos);
-  if (mesh) {
-    go.AddComponent<MeshFilter>().mesh = std::move(mesh);
-    auto& r = go.AddComponent<MeshRenderer>();
-    r.sharedMaterial = std::move(mat);
-    r.castShadows = shadow;
-  }
+  if (auto* r = go.GetComponent<MeshRenderer>()) r->castShadows = shadow;
   return go;
 }
 }  // namespace
@@ -41,18 +36,8 @@ RiderTemplates MakeRiderTemplates(Scene& s, const Looks& looks) {
   t.line = &line;
 
   GameObject& sparkle = s.CreateTemplate("Sparkle");
-  auto& ps = sparkle.AddComponent<ParticleSystem>();
-  ps.playOnAwake = true;
-  ps.destroyWhenDone = true;
-  ps.burstCount = 8;
-  ps.duration = 0.1f;
-  ps.lifetime = 0.35f;
-  ps.speed = 2.5f;
-  ps.size = 0.12f;
-  ps.spreadAngle = 70;
-  ps.gravity = 6;
-  ps.startColor = {1, 0.92f, 0.5f, 1};
-  ps.endColor = {1, 0.6f, 0.2f, 0};
+  AddEffect(sparkle, {.burst = 8, .duration = 0.1f, .lifetime = 0.35f, .speed = 2.5f, .size = 0.12f, .spread = 70,
+                      .gravity = 6, .start = {1, 0.92f, 0.5f, 1}, .end = {1, 0.6f, 0.2f, 0}});
   t.sparkle = &sparkle;
   return t;
 }

@@ -25,67 +25,65 @@ void CommitToExisting(ControlMove& cm, IntersectionRegistry& reg, LineRenderer& 
   cm.RemapIntersections(lb, ins);
   if (PairSet* set = reg.Find(vp)) set->Add({Ref<LineRenderer>(lb), ins});
 }
+
+// The walk both detections share: each segment of `tested` against the newest segment;
+// a crossing through a registered point only adds a pair, a new one goes to `onNew`
+// (which inserts and registers it). The next segment starts one further, or two after a
+// new crossing (the piece from the crossing to the segment's end is not tested again).
+template <class Bound, class OnNew>
+std::vector<Vec3> Walk(ControlMove& cm, IntersectionRegistry& reg, LineRenderer& tested, LineRenderer& lb,
+                       const Vec3& vb0, const Vec3& vb1, int i0, Bound bound, OnNew onNew) {
+  std::vector<Vec3> result;
+  int index = 0;
+  do {
+    Vec3 va0 = tested.GetPosition(index), va1 = tested.GetPosition(index + 1);
+    Vec3 vp;
+    if (!Utils::IsIntersecting(vb0, vb1, va0, va1, vp, true)) {
+      index += 1;
+      continue;
+    }
+    AddUnique(result, vp);
+    int ins = cm.CalculateIndex(vp, lb, i0);
+    if (reg.ContainsKey(vp)) {
+      CommitToExisting(cm, reg, lb, vp, ins, va0, va1);
+      index += 1;
+      continue;
+    }
+    onNew(vp, index, ins);
+    index += 2;
+  } while (index < bound());
+  return result;
+}
 }  // namespace
 
 std::vector<Vec3> ControlMove::CheckIntersect(LineRenderer& la, LineRenderer& lb, Vec3 vb0, Vec3 vb1, int i0) {
-  std::vector<Vec3> result;
   IntersectionRegistry* reg = Registry();
-  if (!reg || la.positionCount() < 2) return result;
-  int index = 0;
-  do {
-    Vec3 va0 = la.GetPosition(index), va1 = la.GetPosition(index + 1);
-    Vec3 vp;
-    if (!Utils::IsIntersecting(vb0, vb1, va0, va1, vp, true)) {
-      index += 1;
-      continue;
-    }
-    AddUnique(result, vp);
-    int ins = CalculateIndex(vp, lb, i0);
-    if (reg->ContainsKey(vp)) {
-      CommitToExisting(*this, *reg, lb, vp, ins, va0, va1);
-      index += 1;
-      continue;
-    }
-    Utils::AddPointToLine(la, vp, index + 1);
-    Utils::AddPointToLine(lb, vp, ins);
-    RemapIntersections(la, index + 1);
-    RemapIntersections(lb, ins);
-    reg->Add(vp, PairSet{{Ref<LineRenderer>(lb), ins}, {Ref<LineRenderer>(la), index + 1}});
-    index += 2;
-  } while (index < la.positionCount() - 1);
-  return result;
+  if (!reg || la.positionCount() < 2) return {};
+  // la grows with every new crossing: its count is read afresh.
+  return Walk(*this, *reg, la, lb, vb0, vb1, i0, [&] { return la.positionCount() - 1; },
+              [&](const Vec3& vp, int index, int ins) {
+                Utils::AddPointToLine(la, vp, index + 1);
+                Utils::AddPointToLine(lb, vp, ins);
+                RemapIntersections(la, index + 1);
+                RemapIntersections(lb, ins);
+                reg->Add(vp, PairSet{{Ref<LineRenderer>(lb), ins}, {Ref<LineRenderer>(la), index + 1}});
+              });
 }
 
 std::vector<Vec3> ControlMove::CheckIntrasect(LineRenderer& lb, Vec3 vb0, Vec3 vb1, int i0) {
-  std::vector<Vec3> result;
   IntersectionRegistry* reg = Registry();
   int bound = lb.positionCount() - 3;
-  if (!reg || bound < 1) return result;
-  int index = 0;
-  do {
-    Vec3 va0 = lb.GetPosition(index), va1 = lb.GetPosition(index + 1);
-    Vec3 vp;
-    if (!Utils::IsIntersecting(vb0, vb1, va0, va1, vp, true)) {
-      index += 1;
-      continue;
-    }
-    AddUnique(result, vp);
-    int ins = CalculateIndex(vp, lb, i0);
-    if (reg->ContainsKey(vp)) {
-      CommitToExisting(*this, *reg, lb, vp, ins, va0, va1);
-      index += 1;
-      continue;
-    }
-    // ins was found before the first insertion, which lies in front of it.
-    Utils::AddPointToLine(lb, vp, index + 1);
-    Utils::AddPointToLine(lb, vp, ins + 1);
-    RemapIntersections(lb, index + 1);
-    RemapIntersections(lb, ins + 1);
-    reg->Add(vp, PairSet{{Ref<LineRenderer>(lb), index + 1}, {Ref<LineRenderer>(lb), ins + 1}});
-    bound += 1;
-    index += 2;
-  } while (index < bound);
-  return result;
+  if (!reg || bound < 1) return {};
+  return Walk(*this, *reg, lb, lb, vb0, vb1, i0, [&] { return bound; },
+              [&](const Vec3& vp, int index, int ins) {
+                // ins was found before the first insertion, which lies in front of it.
+                Utils::AddPointToLine(lb, vp, index + 1);
+                Utils::AddPointToLine(lb, vp, ins + 1);
+                RemapIntersections(lb, index + 1);
+                RemapIntersections(lb, ins + 1);
+                reg->Add(vp, PairSet{{Ref<LineRenderer>(lb), index + 1}, {Ref<LineRenderer>(lb), ins + 1}});
+                bound += 1;  // one point now lies in front of it
+              });
 }
 
 Routine ControlMove::CheckIntersectCoroutine(Ref<LineRenderer> laRef, Ref<LineRenderer> lbRef, Vec3 vb0, Vec3 vb1,

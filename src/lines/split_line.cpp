@@ -15,25 +15,20 @@ void Detach(LineRenderer* line) {
 void ControlMove::SplitLine() {
   GameObject* prefab = linePrefab.get();
   Transform* parent = transform().parent();
-  Detach(line.get());
-  line = nullptr;
-  cl = nullptr;
-  if (prefab) {
+  // A fresh empty line from the template, beside the character.
+  auto fresh = [&](const char* name, Ref<LineRenderer>& lr, Ref<CutLine>& c) {
+    Detach(lr.get());
+    lr = nullptr;
+    c = nullptr;
+    if (!prefab) return;
     GameObject& go = scene().Instantiate(*prefab, parent);
-    go.name = "Line";
-    line = go.GetComponent<LineRenderer>();
-    cl = go.GetComponent<CutLine>();
-    // The logical line is never seen: opacity 0 from the start.
-    if (line) line->material().color.a = 0;
-  }
-  Detach(lineVisual.get());
-  lineVisual = nullptr;
-  clv = nullptr;
-  if (prefab) {
-    GameObject& go = scene().Instantiate(*prefab, parent);
-    go.name = "LineVisual";
-    lineVisual = go.GetComponent<LineRenderer>();
-    clv = go.GetComponent<CutLine>();
-    if (clv) clv->visual = true;  // before its Start, which gives it the black material
-  }
+    go.name = name;
+    lr = go.GetComponent<LineRenderer>();
+    c = go.GetComponent<CutLine>();
+  };
+  fresh("Line", line, cl);
+  // The logical line is never seen: opacity 0 from the start.
+  if (LineRenderer* l = line.get()) l->material().color.a = 0;
+  fresh("LineVisual", lineVisual, clv);
+  if (CutLine* c = clv.get()) c->visual = true;  // before its Start, which gives it the black material
 }
