@@ -11,13 +11,12 @@ std::vector<std::shared_ptr<LogSink>>& Sinks() {
 
 std::string TwoDecimals(float v) {
   std::string s = fmt::format("{:.2f}", v);
-  if (s == "-0.00") s = "0.00";
-  return s;
+  return s == "-0.00" ? std::string("0.00") : s;
 }
 }  // namespace
 
 std::string LogText(const glm::vec3& p) {
-  return "(" + TwoDecimals(p.x) + ", " + TwoDecimals(p.y) + ", " + TwoDecimals(p.z) + ")";
+  return fmt::format("({}, {}, {})", TwoDecimals(p.x), TwoDecimals(p.y), TwoDecimals(p.z));
 }
 
 void logdetail::Emit(std::string_view line) {
