@@ -124,7 +124,7 @@ void Manager::Update() {
     if (Shatter* shatter = scene().FindObjectOfType<Shatter>()) shatter->Break();
 
   int rivals = 0, players = 0;
-  for (ControlMove* c : scene().FindObjectsOfType<ControlMove>()) (c->useNPC ? rivals : players) += 1;
+  scene().ForEachObjectOfType<ControlMove>([&](const ControlMove& c) { (c.useNPC ? rivals : players) += 1; });
   if (rivals == 0 && !finished) {
     finished = true;
     Invoke([this] { Win(); }, 1);

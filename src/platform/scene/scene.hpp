@@ -63,6 +63,17 @@ class Scene {
     }
     return out;
   }
+  /// Calls fn for each component of type T as FindObjectsOfType lists them, without
+  /// building a list (for per-frame counts).
+  template <class T, class F>
+  void ForEachObjectOfType(F&& fn, bool includeInactive = false) const {
+    for (GameObject* go : order_) {
+      if (!includeInactive && !go->activeInHierarchy()) continue;
+      for (auto& c : go->components())
+        if (!c->removing_ && (includeInactive || c->enabled))
+          if (auto* t = dynamic_cast<T*>(c.get())) fn(*t);
+    }
+  }
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
     for (GameObject* go : order_) {
