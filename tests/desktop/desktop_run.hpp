@@ -52,7 +52,8 @@ class XServer {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid) break;  // it gave up (display taken)
-        if (std::filesystem::exists(socket)) {
+        // Ours only if the lock names our process: tests running side by side race for numbers.
+        if (std::filesystem::exists(socket) && LockOwner(n) == pid) {
           display = d;
           pid_ = pid;
           break;
@@ -78,6 +79,12 @@ class XServer {
   std::string why;
 
  private:
+  static pid_t LockOwner(int n) {
+    std::ifstream in("/tmp/.X" + std::to_string(n) + "-lock");
+    long owner = -1;
+    in >> owner;
+    return static_cast<pid_t>(owner);
+  }
   pid_t pid_ = -1;
 };
 
@@ -113,8 +120,21 @@ inline int RunCommand(const std::string& command, const std::string& stderrFile)
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 
+/// The GL driver's modules, which Mesa unloads at exit: leaks inside them then have no module
+/// name for a suppression to match, unless they are kept loaded.
+inline const char* const kDriverModules[] = {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                                             "/usr/lib/x86_64-linux-gnu/libEGL_mesa.so.0",
+                                             "/usr/lib/x86_64-linux-gnu/libGLX_mesa.so.0"};
+
 /// Environment for the desktop binary on `display`: no sound card needed, and the driver's
 /// own allocations left out of leak reports under the sanitizers.
 inline std::string DesktopEnv(const std::string& display) {
-  return "DISPLAY=" + display + " SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=" POGOSAW_LSAN_SUPPRESSIONS " ";
+  std::string env = "DISPLAY=" + display + " SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=" POGOSAW_LSAN_SUPPRESSIONS;
+#if defined(__SANITIZE_ADDRESS__)
+  std::string preload;
+  for (const char* m : kDriverModules)
+    if (std::filesystem::exists(m)) preload += (preload.empty() ? "" : " ") + std::string(m);
+  if (!preload.empty()) env += " ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=\"" + preload + "\"";
+#endif
+  return env + " ";
 }

@@ -31,6 +31,7 @@
 #include "platform/ui/world_text.hpp"
 
 #include <GLES3/gl3.h>
+#include <dlfcn.h>
 
 namespace {
 constexpr int kW = 540, kH = 960;
@@ -77,6 +78,8 @@ class RendererGallery : public ::testing::Test {
   void SetUp() override {
     if (x.display.empty()) GTEST_SKIP() << "no X server to draw in: " << x.why;
     setenv("DISPLAY", x.display.c_str(), 1);
+    // Kept loaded for good, so leak reports can name the driver (see lsan_hooks.cpp).
+    for (const char* m : kDriverModules) dlopen(m, RTLD_NOW | RTLD_NODELETE);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     std::string err;
     ASSERT_TRUE(window.Open("gallery", kW, kH, false, err)) << err;

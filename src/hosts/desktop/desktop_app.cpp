@@ -60,7 +60,7 @@ const Camera* MainCamera(const Scene& scene) {
   return nullptr;
 }
 
-const Joystick* SceneJoystick(const Scene& scene) {
+Joystick* SceneJoystick(const Scene& scene) {
   for (GameObject* go : scene.objects())
     if (go->activeInHierarchy())
       if (auto* j = go->GetComponent<Joystick>(); j && j->enabled) return j;
@@ -182,7 +182,7 @@ int DesktopApp::Run() {
     ++frame;
   };
 
-  auto render = [&](float alpha) {
+  auto render = [&](float alpha, bool timed) {
     auto t0 = WallClock::now();
     Vec2 drawable = window.drawableSize();
     target.Resize(static_cast<int>(drawable.x), static_cast<int>(drawable.y), samples);
@@ -191,11 +191,17 @@ int DesktopApp::Run() {
     if (const Camera* cam = MainCamera(engine.scene())) cameraFov = cam->fieldOfView;
     float step = engine.clock().fixedStep();
     float time = (static_cast<float>(frame) - 1 + alpha) * step;
+    Joystick* joystick = SceneJoystick(engine.scene());
+    if (joystick) {
+      joystick->dragging = input.drag().active();
+      joystick->ringCenter = input.drag().center();
+      joystick->knobPosition = input.drag().knob();
+    }
     target.Bind();
     sceneRenderer.Draw(engine.scene(), view, history, alpha, time, step);
-    uiRenderer.Draw(engine.scene(), ui, view, history, alpha, input.drag(), SceneJoystick(engine.scene()));
+    uiRenderer.Draw(engine.scene(), ui, view, history, alpha, input.drag(), joystick);
     target.Resolve();
-    renderStats.Add(Ms(WallClock::now() - t0));
+    if (timed) renderStats.Add(Ms(WallClock::now() - t0));
   };
 
   auto setPaused = [&](bool now) {
@@ -239,6 +245,15 @@ int DesktopApp::Run() {
     if (input.TakeFullscreenToggle()) window.ToggleFullscreen();
     if (!running) break;
     if (paused) {
+      // Keep the still frame on screen (a covered window loses it), marked as paused.
+      if (!minimised) {
+        render(pacer.alpha(), false);
+        target.Bind();
+        uiRenderer.DrawPausedOverlay(SceneRenderer::MakeView(engine.scene(), history, pacer.alpha(),
+                                                             window.drawableSize()));
+        target.Resolve();
+        window.Swap();
+      }
       SDL_WaitEventTimeout(nullptr, 100);
       last = WallClock::now();
       continue;
@@ -251,7 +266,7 @@ int DesktopApp::Run() {
     for (int i = 0; i < due && (frameLimit < 0 || frame < frameLimit); ++i) step();
     bool done = frameLimit >= 0 && frame >= frameLimit;
 
-    render(screenshotMode || done ? 1.0f : pacer.alpha());
+    render(screenshotMode || done ? 1.0f : pacer.alpha(), true);
     if (done && screenshotMode) {
       Vec2 size = window.drawableSize();
       if (!Screenshot::Write(desktop_.screenshot, static_cast<int>(size.x), static_cast<int>(size.y), err)) {

@@ -5,6 +5,7 @@
 #include "hosts/desktop/transform_history.hpp"
 #include "hosts/desktop/view_fit.hpp"
 #include "platform/fx/particle_system.hpp"
+#include "platform/scene/animator.hpp"
 #include "platform/scene/camera.hpp"
 #include "platform/scene/layers.hpp"
 #include "platform/scene/light.hpp"
@@ -145,8 +146,28 @@ RenderView SceneRenderer::MakeView(const Scene& scene, const TransformHistory& h
   return v;
 }
 
+void SceneRenderer::GatherPoses(const Scene& scene, const TransformHistory& history, float alpha, float time) {
+  poses_.clear();
+  float dt = std::clamp(time - lastTime_, 0.0f, 0.1f);
+  lastTime_ = time;
+  for (GameObject* go : scene.objects()) {
+    if (go->pendingRemoval() || !go->activeInHierarchy()) continue;
+    auto* anim = go->GetComponent<Animator>();
+    if (!anim || !anim->enabled) continue;
+    float amount = riderPose_.Ease(go->instanceId(), anim->GetFloat("Speed"), dt);
+    if (amount <= 1e-3f) continue;
+    glm::mat4 m = history.Interpolated(go->instanceId(), go->transform().localToWorldMatrix(), alpha);
+    // Riders travel backwards along their own forward axis.
+    Vec3 travel = -Vec3(m[2]);
+    float phase = static_cast<float>(go->instanceId() % 997) * 0.618f;
+    poses_.push_back({&go->transform(), RiderPose::Pose(Vec3(m[3]), travel, amount, time, phase)});
+  }
+  riderPose_.Sweep();
+}
+
 void SceneRenderer::Gather(const Scene& scene, const RenderView& view, const TransformHistory& history, float alpha,
-                           float step) {
+                           float step, float time) {
+  GatherPoses(scene, history, alpha, time);
   sky_.clear();
   opaque_.clear();
   transparent_.clear();
@@ -168,7 +189,14 @@ void SceneRenderer::Gather(const Scene& scene, const RenderView& view, const Tra
 
   for (GameObject* go : scene.objects()) {
     if (go->pendingRemoval() || !go->activeInHierarchy()) continue;
-    auto model = [&] { return history.Interpolated(go->instanceId(), go->transform().localToWorldMatrix(), alpha); };
+    auto model = [&] {
+      glm::mat4 m = history.Interpolated(go->instanceId(), go->transform().localToWorldMatrix(), alpha);
+      if (!poses_.empty())
+        for (const Transform* t = &go->transform(); t; t = t->parent())
+          for (const Posed& p : poses_)
+            if (p.body == t) return p.pose * m;
+      return m;
+    };
 
     if (auto* mr = go->GetComponent<MeshRenderer>(); mr && mr->enabled) {
       auto* mf = go->GetComponent<MeshFilter>();
@@ -388,7 +416,7 @@ void SceneRenderer::DrawColor(const std::vector<ColorVertex>& verts, bool round,
 
 void SceneRenderer::Draw(const Scene& scene, const RenderView& view, const TransformHistory& history, float alpha,
                          float time, float step) {
-  Gather(scene, view, history, alpha, step);
+  Gather(scene, view, history, alpha, step, time);
 
   glViewport(0, 0, static_cast<GLsizei>(view.viewport.x), static_cast<GLsizei>(view.viewport.y));
   glDisable(GL_CULL_FACE);

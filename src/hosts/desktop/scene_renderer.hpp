@@ -5,6 +5,7 @@
 #include "hosts/desktop/floor_probe.hpp"
 #include "hosts/desktop/gl_program.hpp"
 #include "hosts/desktop/gpu_mesh_cache.hpp"
+#include "hosts/desktop/rider_pose.hpp"
 
 #include <glm/mat4x4.hpp>
 
@@ -12,7 +13,8 @@
 #include <string>
 #include <vector>
 
-class Material;
+struct Material;
+class Transform;
 class Scene;
 class TransformHistory;
 
@@ -72,7 +74,9 @@ class SceneRenderer {
     Vec2 fogRange{30, 90};
   };
 
-  void Gather(const Scene& scene, const RenderView& view, const TransformHistory& history, float alpha, float step);
+  void Gather(const Scene& scene, const RenderView& view, const TransformHistory& history, float alpha, float step,
+              float time);
+  void GatherPoses(const Scene& scene, const TransformHistory& history, float alpha, float time);
   void DrawBackdrop(const RenderView& view);
   void BeginMeshes(const RenderView& view, float time);
   void DrawItem(const Item& item, bool rim);
@@ -100,4 +104,11 @@ class SceneRenderer {
     Vec3 lo, hi;
   };
   std::vector<Caster> casters_;
+  struct Posed {
+    const Transform* body;
+    glm::mat4 pose;
+  };
+  std::vector<Posed> poses_;
+  RiderPose riderPose_;
+  float lastTime_ = 0;
 };

@@ -103,7 +103,7 @@ void main() {
     vec3 c = mix(deep, shallow, 0.3 + 0.45 * smoothstep(-0.18, 0.18, w.x));
     c = mix(c, uFogColor, fresnel * 0.4);
     // Foam on the highest crests, sun glints on the slopes that mirror it.
-    c += vec3(0.9, 0.95, 1.0) * smoothstep(0.15, 0.24, w.x) * 0.18;
+    c += vec3(0.9, 0.95, 1.0) * smoothstep(0.16, 0.26, w.x) * 0.12;
     vec3 hv = normalize(uToLight + v);
     c += uLightColor * pow(max(dot(wn, hv), 0.0), 120.0) * 0.9;
     outColor = vec4(Glow(Fog(Shoulder(c), dist), 1.0), uColor.a);

@@ -186,8 +186,21 @@ void UiRenderer::Draw(const Scene& scene, const std::vector<UiElement>& elements
     float knob = radius * 0.42f;
     RoundedRect({drag.knob() - Vec2(knob), Vec2(knob * 2)}, j.knobColor, knob);
   }
-  if (vertices_.empty()) return;
+  Flush(view);
+}
 
+void UiRenderer::DrawPausedOverlay(const RenderView& view) {
+  vertices_.clear();
+  Vec2 size = view.viewport;
+  RoundedRect({Vec2(-2), size + Vec2(4)}, {0.02f, 0.03f, 0.08f, 0.45f}, 0);
+  float px = std::min(size.x, size.y) * 0.09f;
+  TextLayout::Style style{px, true, 1, 1, false};
+  TextBlock("Paused", style, {Vec2(0), size}, {1, 1, 1, 1}, {0, 0, 0, 0.5f});
+  Flush(view);
+}
+
+void UiRenderer::Flush(const RenderView& view) {
+  if (vertices_.empty()) return;
   glViewport(0, 0, static_cast<GLsizei>(view.viewport.x), static_cast<GLsizei>(view.viewport.y));
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);

@@ -29,6 +29,8 @@ class UiRenderer {
   /// `elements` is the laid-out UI for `screen` drawable pixels (the host hit-tests the same list).
   void Draw(const Scene& scene, const std::vector<UiElement>& elements, const RenderView& view,
             const TransformHistory& history, float alpha, const JoystickDrag& drag, const Joystick* joystick);
+  /// Dims the whole frame and says why the game stands still (the window lost focus).
+  void DrawPausedOverlay(const RenderView& view);
 
  private:
   struct Vertex {
@@ -46,6 +48,7 @@ class UiRenderer {
   void Quad(const Rect& r, Vec2 uv0, Vec2 uv1, Color c, Vec4 params);
   void DrawWorldTexts(const Scene& scene, const RenderView& view, const TransformHistory& history, float alpha);
   void DrawElements(const std::vector<UiElement>& elements);
+  void Flush(const RenderView& view);
 
   const FontAtlas* font_ = nullptr;
   GlProgram program_;
