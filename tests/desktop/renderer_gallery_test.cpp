@@ -1,7 +1,8 @@
 // Draws one scene holding every kind of thing the renderer serves (a plate with a cut hole,
 // a flashing piece, water, a saw trail, a see-through body, particles, a floating label and
 // a UI panel with a pressed and a plain button) into a real window under Xvfb, writes it to
-// renderer_gallery.png in the build folder and checks what landed where.
+// renderer_gallery.png in the build folder (the temporary folder outside CTest) and checks
+// what landed where.
 #include "desktop_run.hpp"
 
 #include "content/arena.hpp"
@@ -206,7 +207,8 @@ TEST_F(RendererGallery, EveryKindOfSceneContentLandsWhereItBelongs) {
 
   std::string err;
   const char* bin = std::getenv("POGOSAW_BINARY_DIR");
-  std::string out = std::string(bin ? bin : ".") + "/renderer_gallery.png";
+  std::string out = (bin ? std::filesystem::path(bin) : std::filesystem::temp_directory_path()).string() +
+                    "/renderer_gallery.png";
   ASSERT_TRUE(Screenshot::Write(out, kW, kH, err)) << err;
   std::vector<unsigned char> px(static_cast<std::size_t>(kW) * kH * 4);
   glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());

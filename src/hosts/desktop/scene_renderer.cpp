@@ -283,6 +283,7 @@ void SceneRenderer::Gather(const Scene& scene, const RenderView& view, const Tra
   }
 
   std::sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+  std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
   AddShadows(view);
 }
 
@@ -422,24 +423,20 @@ void SceneRenderer::Draw(const Scene& scene, const RenderView& view, const Trans
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
-  DrawBackdrop(view);
 
+  // Opaque things nearest first, then the sky and the backdrop only where nothing is yet:
+  // every pixel is shaded about once, which a software rasteriser feels.
   BeginMeshes(view, time);
-  glDepthMask(GL_FALSE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  for (const Item& it : sky_) DrawItem(it, false);
-
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   for (const Item& it : opaque_) {
     DrawItem(it, false);
     if (it.rimDepth > 0) DrawItem(it, true);
   }
+  for (const Item& it : sky_) DrawItem(it, false);
+  glDepthMask(GL_FALSE);
+  DrawBackdrop(view);
 
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);

@@ -22,8 +22,8 @@
 namespace {
 enum Mode { kSolid = 0, kRoundRect = 1, kGlyph = 2, kRing = 3, kGlyphOutline = 4 };
 
-// Outline reach in distance-field units: about 2.5 pixels at bake size.
-constexpr float kOutlineWidth = 2.5f * (128.0f / FontAtlas::kPadding) / 255.0f;
+// Outline reach in distance-field units: about 3 pixels at bake size.
+constexpr float kOutlineWidth = 3.0f * (128.0f / FontAtlas::kPadding) / 255.0f;
 constexpr float kPressedScale = 0.94f;
 constexpr float kPressedShade = 0.8f;
 
@@ -155,10 +155,18 @@ void UiRenderer::DrawElements(const std::vector<UiElement>& elements) {
     auto tint = [shade](Color c) { return Color(Vec3(c) * shade, c.a); };
     if (auto* p = go.GetComponent<Panel>(); p && p->enabled) RoundedRect(r, tint(p->color), p->cornerRadius * e.scale);
     if (auto* img = go.GetComponent<Image>(); img && img->enabled) {
+      Vec2 drop = Vec2(0.6f, 1.5f) * std::max(e.scale, 0.5f) * 1.5f;
       if (img->icon == Image::Icon::None) {
+        if (img->shadowColor.a > 0.002f)
+          RoundedRect({r.position + drop, r.size}, img->shadowColor, img->cornerRadius * e.scale);
         RoundedRect(r, tint(img->color), img->cornerRadius * e.scale);
       } else {
         shape_.clear();
+        if (img->shadowColor.a > 0.002f) {
+          IconShapes::Build(img->icon, {r.position + drop, r.size}, shape_);
+          Triangles(shape_, img->shadowColor);
+          shape_.clear();
+        }
         IconShapes::Build(img->icon, r, shape_);
         Triangles(shape_, tint(img->color));
       }

@@ -12,4 +12,7 @@ class Image : public Component {
   /// With an icon the image draws the icon's shape in `color`, fitted into the square
   /// centred in its rectangle, and no background.
   Icon icon = Icon::None;
+  /// A shadow a few pixels below the shape, which keeps light icons readable over a light
+  /// scene; none while its alpha is 0.
+  Color shadowColor{0, 0, 0, 0};
 };
