@@ -115,10 +115,10 @@ void main() {
   // Balanced so a surface facing the sun shows about its own colour.
   vec3 light = uAmbient * mix(0.55, 0.8, hemi) + uLightColor * (lambert * 0.74);
   vec3 h = normalize(uToLight + v);
-  float spec = pow(max(dot(n, h), 0.0), 60.0) * 0.05;
+  float highlight = pow(max(dot(n, h), 0.0), 60.0) * 0.05;
   vec3 albedo = uColor.rgb;
   if (uPattern == 1) albedo *= mix(1.0, 0.972, Tiles(vWorld.xz));
-  vec3 c = albedo * light + uLightColor * spec;
+  vec3 c = albedo * light + uLightColor * highlight;
   float shade = clamp(dot(light, vec3(0.3333)), 0.55, 1.05);
   outColor = vec4(Glow(Fog(Shoulder(c), dist), shade), uColor.a);
 }
