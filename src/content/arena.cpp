@@ -52,13 +52,14 @@ GameObject& MakeSplash(Scene& s, int k, Color color) {
   return go;
 }
 
-// Rocks and buoys around the plate; the whole ring scales with the level.
+// Rocks around the plate, just outside its edge (the plate is 15 units from the middle to
+// an edge at level 1); the whole ring scales with the level as the plate does.
 GameObject& MakeEnvironment(Scene& s, const Looks& looks) {
   GameObject& env = s.CreateObject("Environment");
   for (int i = 0; i < 10; ++i) {
     float a = 6.2831853f * static_cast<float>(i) / 10.0f + 0.3f;
-    float r = 10.5f + static_cast<float>(i % 3) * 1.5f;
-    GameObject& rock = MeshObject(s, "Rock", Primitives::Sphere(0.8f + 0.25f * static_cast<float>(i % 4), 7, 5),
+    float r = 19.0f + static_cast<float>(i % 3) * 2.0f;
+    GameObject& rock = MeshObject(s, "Rock", Primitives::Sphere(1.2f + 0.4f * static_cast<float>(i % 4), 7, 5),
                                   looks.rock, &env.transform());
     rock.transform().SetLocalPosition({r * std::cos(a), -2.2f, r * std::sin(a)});
     rock.transform().SetLocalScale({1.0f, 0.7f, 1.2f});
