@@ -1,6 +1,7 @@
 #include "hosts/desktop/desktop_app.hpp"
 
 #include "content/arena.hpp"
+#include "hosts/common/log_sink.hpp"
 #include "hosts/common/script_player.hpp"
 #include "hosts/common/state_writer.hpp"
 #include "hosts/desktop/audio_device.hpp"
@@ -79,18 +80,11 @@ int DesktopApp::Run() {
     }
   }
 
-  std::shared_ptr<LogSink> sink;
-  if (!run_.log.empty()) {
-    auto file = std::make_shared<FileSink>(run_.log);
-    if (!file->ok()) {
-      fmt::print(stderr, "pogosaw: {}: cannot write the log file\n", run_.log);
-      return 2;
-    }
-    sink = file;
-  } else {
-    sink = std::make_shared<StderrSink>();
+  std::shared_ptr<LogSink> sink = OpenLog(run_.log, err);
+  if (!sink) {
+    fmt::print(stderr, "pogosaw: {}\n", err);
+    return 2;
   }
-  Debug::AddSink(sink);
   struct SinkGuard {
     std::shared_ptr<LogSink> s;
     ~SinkGuard() { Debug::RemoveSink(s); }

@@ -42,19 +42,6 @@ int ShadingIndex(Material::Shading s) {
   return 0;
 }
 
-void WorldBounds(const Bounds& local, const glm::mat4& m, Vec3& lo, Vec3& hi) {
-  lo = Vec3(INFINITY);
-  hi = Vec3(-INFINITY);
-  for (int i = 0; i < 8; ++i) {
-    Vec3 c = local.center + Vec3((i & 1) ? local.extents.x : -local.extents.x,
-                                 (i & 2) ? local.extents.y : -local.extents.y,
-                                 (i & 4) ? local.extents.z : -local.extents.z);
-    Vec3 w = Vec3(m * glm::vec4(c, 1));
-    lo = glm::min(lo, w);
-    hi = glm::max(hi, w);
-  }
-}
-
 // What a glowing material shows: its colour turned toward the glow by the glow's alpha.
 Color Glowing(const Material& m) {
   float a = std::clamp(m.emission.a, 0.0f, 1.0f);
@@ -204,10 +191,9 @@ void SceneRenderer::Gather(const Scene& scene, const RenderView& view, const Tra
         const Material& mat = mr->sharedMaterial ? *mr->sharedMaterial : kDefaultMaterial;
         if (mat.color.a > 0.004f) {
           glm::mat4 m = model();
-          Vec3 lo, hi;
-          WorldBounds(mf->mesh->bounds(), m, lo, hi);
-          Vec3 centre = (lo + hi) * 0.5f;
-          Item item{mf->mesh, &mat, m, glm::dot(centre - view.eye, view.forward), 0};
+          Bounds world = mf->mesh->bounds().Transformed(m);
+          Vec3 lo = world.min(), hi = world.max();
+          Item item{mf->mesh, &mat, m, glm::dot(world.center - view.eye, view.forward), 0};
           bool flat = mf->mesh->bounds().extents.y < 1e-3f;
           bool plateLayer = go->layer == board || go->layer == hole || go->layer == splinter;
           bool plate = plateLayer && flat && mat.shading == Material::Shading::Lit;

@@ -1,6 +1,7 @@
 // The headless runner: the game's frame loop at a fixed 1/30 s with scripted input and no
 // window. Tests, soak runs and benchmarks drive the game through it.
 #include "content/arena.hpp"
+#include "hosts/common/log_sink.hpp"
 #include "hosts/common/run_options.hpp"
 #include "hosts/common/script_player.hpp"
 #include "hosts/common/state_writer.hpp"
@@ -43,18 +44,11 @@ int main(int argc, char** argv) {
     script = std::move(*parsed);
   }
 
-  std::shared_ptr<LogSink> sink;
-  if (!opt.log.empty()) {
-    auto file = std::make_shared<FileSink>(opt.log);
-    if (!file->ok()) {
-      fmt::print(stderr, "pogosaw-headless: {}: cannot write the log file\n", opt.log);
-      return 2;
-    }
-    sink = file;
-  } else {
-    sink = std::make_shared<StderrSink>();
+  std::shared_ptr<LogSink> sink = OpenLog(opt.log, err);
+  if (!sink) {
+    fmt::print(stderr, "pogosaw-headless: {}\n", err);
+    return 2;
   }
-  Debug::AddSink(sink);
 
   EngineConfig config;
   config.seed = opt.seed;

@@ -166,3 +166,15 @@ void Mesh::RecalculateTangents() {
 }
 
 void Mesh::Touch() { ++version_; }
+
+Bounds Bounds::Transformed(const glm::mat4& m) const {
+  Vec3 lo(INFINITY), hi(-INFINITY);
+  for (int i = 0; i < 8; ++i) {
+    Vec3 c = center + Vec3((i & 1) ? extents.x : -extents.x, (i & 2) ? extents.y : -extents.y,
+                           (i & 4) ? extents.z : -extents.z);
+    Vec3 w = Vec3(m * glm::vec4(c, 1));
+    lo = glm::min(lo, w);
+    hi = glm::max(hi, w);
+  }
+  return FromMinMax(lo, hi);
+}

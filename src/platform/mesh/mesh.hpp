@@ -3,6 +3,8 @@
 // (a, b, c) faces along (b - a) x (c - a)), optional uv, normals, tangents and bounds.
 #include "platform/math/vec.hpp"
 
+#include <glm/mat4x4.hpp>
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -18,6 +20,8 @@ struct Bounds {
   static Bounds FromMinMax(const Vec3& lo, const Vec3& hi) { return {(lo + hi) * 0.5f, (hi - lo) * 0.5f}; }
   void Encapsulate(const Vec3& p);
   bool Contains(const Vec3& p) const;
+  /// The box around this one's eight corners after `m` (placement applied).
+  Bounds Transformed(const glm::mat4& m) const;
 };
 
 class Mesh {

@@ -26,18 +26,7 @@ Bounds MeshRenderer::bounds() const {
   const Transform& t = transform();
   auto* filter = GetComponent<MeshFilter>();
   if (!filter || !filter->mesh || filter->mesh->vertexCount() == 0) return {t.position(), Vec3(0)};
-  const Bounds& local = filter->mesh->bounds();
-  glm::mat4 m = t.localToWorldMatrix();
-  Vec3 lo(INFINITY), hi(-INFINITY);
-  for (int i = 0; i < 8; ++i) {
-    Vec3 corner = local.center + Vec3((i & 1) ? local.extents.x : -local.extents.x,
-                                      (i & 2) ? local.extents.y : -local.extents.y,
-                                      (i & 4) ? local.extents.z : -local.extents.z);
-    Vec3 w = Vec3(m * glm::vec4(corner, 1));
-    lo = glm::min(lo, w);
-    hi = glm::max(hi, w);
-  }
-  return Bounds::FromMinMax(lo, hi);
+  return filter->mesh->bounds().Transformed(t.localToWorldMatrix());
 }
 
 Material& LineRenderer::material() { return *materialPtr(); }

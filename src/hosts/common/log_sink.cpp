@@ -1,0 +1,19 @@
+#include "hosts/common/log_sink.hpp"
+
+#include <fmt/format.h>
+
+std::shared_ptr<LogSink> OpenLog(const std::string& path, std::string& error) {
+  std::shared_ptr<LogSink> sink;
+  if (!path.empty()) {
+    auto file = std::make_shared<FileSink>(path);
+    if (!file->ok()) {
+      error = fmt::format("{}: cannot write the log file", path);
+      return nullptr;
+    }
+    sink = file;
+  } else {
+    sink = std::make_shared<StderrSink>();
+  }
+  Debug::AddSink(sink);
+  return sink;
+}
