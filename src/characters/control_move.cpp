@@ -25,14 +25,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-std::string HierarchyPath(const GameObject& go) {
-  std::string path = go.name;
-  for (const Transform* t = go.transform().parent(); t; t = t->parent()) path = t->gameObject().name + "/" + path;
-  return path;
-}
-}  // namespace
-
 bool ControlMove::HasDebug(int flag) const { return std::find(debug.begin(), debug.end(), flag) != debug.end(); }
 
 void ControlMove::OnCloned(const CloneMap& map) {
@@ -59,7 +51,7 @@ void ControlMove::Awake() {
   // The count is given for a step of 10 and keeps the line's length in frames the same.
   maxPointCount = maxPointCount * 10 / step;
   joystick = scene().FindObjectOfType<Joystick>();
-  if (Joystick* j = joystick.get()) Debug::Log("{0}", HierarchyPath(j->gameObject()));
+  if (Joystick* j = joystick.get()) Debug::Log("{0}", j->gameObject().path());
 }
 
 void ControlMove::Start() {

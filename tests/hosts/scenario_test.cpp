@@ -123,3 +123,16 @@ TEST(Scenario, RidingOffTheEdgeSplitsLinesDropsThePlayerAndLosesTheLevel) {
   EXPECT_NE(events.find("\"Fail_Level_1\""), std::string::npos) << events;
   EXPECT_NE(events.find("\"completed\":false"), std::string::npos) << events;
 }
+
+TEST(Scenario, ScriptedClicksPauseAndResumeThroughTheButtons) {
+  HeadlessRun run("clicks");
+  std::string s = run.WriteFile("clicks.txt",
+                                "10 click Canvas/PauseButton\n"
+                                "20 state " + (run.dir / "paused.json").string() + "\n"
+                                "30 click Canvas/PanelPause/ResumeButton\n");
+  ASSERT_EQ(run.Run("--level 1 --frames 40 --script \"" + s + "\""), 0) << run.Read("stderr.txt");
+  auto paused = nlohmann::json::parse(run.Read("paused.json"));
+  EXPECT_EQ(paused["timeScale"], 0.0);
+  EXPECT_EQ(State(run)["timeScale"], 1.0);
+  EXPECT_EQ(run.Read("log.txt").find("no button"), std::string::npos);
+}

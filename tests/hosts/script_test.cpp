@@ -37,7 +37,7 @@ TEST(Script, MalformedLinesNameTheFileLineAndWhatWasExpected) {
       {"x axes 1 1", "s.txt:1: expected a frame number (0 or more) first, got 'x'"},
       {"-3 axes 1 1", "s.txt:1: expected a frame number (0 or more) first, got '-3'"},
       {"\n\n4", "s.txt:3: expected a command after the frame number"},
-      {"4 jump 1", "s.txt:1: expected a command (axes, stick, key, press, release, tap, place, remove, state), got 'jump'"},
+      {"4 jump 1", "s.txt:1: expected a command (axes, stick, key, press, release, tap, place, remove, state, click), got 'jump'"},
       {"4 axes 1", "s.txt:1: expected axes <vertical> <horizontal> (numbers)"},
       {"4 stick a b", "s.txt:1: expected stick <vertical> <horizontal> (numbers)"},
       {"4 axes nan 0", "s.txt:1: expected axes <vertical> <horizontal> (numbers)"},
@@ -66,4 +66,14 @@ TEST(Script, FormatReadsBack) {
     EXPECT_EQ(Script::Format(again->commands[i]), Script::Format(s->commands[i]));
     EXPECT_EQ(again->commands[i].a, s->commands[i].a);
   }
+}
+
+TEST(Script, ClickNamesAButtonByItsPath) {
+  std::string err;
+  auto s = Script::Parse("40 click Canvas/PanelPause/ResumeButton\n", "x", err);
+  ASSERT_TRUE(s) << err;
+  EXPECT_EQ(s->commands[0].kind, ScriptCommand::Kind::Click);
+  EXPECT_EQ(Script::Format(s->commands[0]), "40 click Canvas/PanelPause/ResumeButton");
+  EXPECT_FALSE(Script::Parse("40 click\n", "x", err));
+  EXPECT_EQ(err, "x:1: expected click <button-object-path>");
 }

@@ -26,6 +26,7 @@ const Spec kSpecs[] = {
     {"place", ScriptCommand::Kind::Place, "place <object-name> <x> <z>"},
     {"remove", ScriptCommand::Kind::Remove, "remove <object-name>"},
     {"state", ScriptCommand::Kind::State, "state <file>"},
+    {"click", ScriptCommand::Kind::Click, "click <button-object-path>"},
 };
 
 std::vector<std::string> Words(std::string_view line) {
@@ -74,11 +75,11 @@ std::optional<Script> Script::Parse(std::string_view text, std::string_view sour
     ScriptCommand c;
     c.line = lineNo;
     if (!Frame(w[0], c.frame)) return fail(fmt::format("a frame number (0 or more) first, got '{}'", w[0]));
-    if (w.size() < 2) return fail("a command after the frame number: axes, stick, key, press, release, tap, place, remove or state");
+    if (w.size() < 2) return fail("a command after the frame number: axes, stick, key, press, release, tap, place, remove, state or click");
     const Spec* spec = nullptr;
     for (const Spec& s : kSpecs)
       if (w[1] == s.name) spec = &s;
-    if (!spec) return fail(fmt::format("a command (axes, stick, key, press, release, tap, place, remove, state), got '{}'", w[1]));
+    if (!spec) return fail(fmt::format("a command (axes, stick, key, press, release, tap, place, remove, state, click), got '{}'", w[1]));
     c.kind = spec->kind;
     std::vector<std::string> args(w.begin() + 2, w.end());
     bool ok = false;
@@ -93,6 +94,7 @@ std::optional<Script> Script::Parse(std::string_view text, std::string_view sour
       case ScriptCommand::Kind::Key:
       case ScriptCommand::Kind::Remove:
       case ScriptCommand::Kind::State:
+      case ScriptCommand::Kind::Click:
         ok = args.size() == 1;
         if (ok) c.text = args[0];
         break;
@@ -131,6 +133,7 @@ std::string Script::Format(const ScriptCommand& c) {
     case ScriptCommand::Kind::Place: return fmt::format("{} place {} {} {}", c.frame, c.text, c.a, c.b);
     case ScriptCommand::Kind::Remove: return fmt::format("{} remove {}", c.frame, c.text);
     case ScriptCommand::Kind::State: return fmt::format("{} state {}", c.frame, c.text);
+    case ScriptCommand::Kind::Click: return fmt::format("{} click {}", c.frame, c.text);
   }
   return {};
 }

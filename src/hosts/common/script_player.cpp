@@ -4,6 +4,7 @@
 #include "platform/engine/engine.hpp"
 #include "platform/log/debug.hpp"
 #include "platform/scene/camera.hpp"
+#include "platform/ui/button.hpp"
 
 #include <algorithm>
 
@@ -83,6 +84,15 @@ void ScriptPlayer::Apply(const ScriptCommand& c) {
         Debug::Log("Script line {0}: no object named {1} to remove", c.line, c.text);
       break;
     case ScriptCommand::Kind::State: statesDue_.push_back(c.text); break;
+    case ScriptCommand::Kind::Click: {
+      GameObject* go = scene.Find(c.text);
+      Button* b = go ? go->GetComponent<Button>() : nullptr;
+      if (b && b->interactable)
+        b->Click();
+      else
+        Debug::Log("Script line {0}: no button {1} to click", c.line, c.text);
+      break;
+    }
   }
 }
 

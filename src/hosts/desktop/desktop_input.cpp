@@ -218,7 +218,10 @@ void DesktopInput::BeforeStep() {
   auto clicks = std::move(clicks_);
   clicks_.clear();
   for (auto& c : clicks)
-    if (Button* b = c.get(); b && b->interactable && b->gameObject().activeInHierarchy()) b->Click();
+    if (Button* b = c.get(); b && b->interactable && b->gameObject().activeInHierarchy()) {
+      if (recorder_) recorder_->Click(b->gameObject().path());
+      b->Click();
+    }
 
   Vec2 v = drag_.active() ? drag_.Value() : pad_;
   Vec2 stick(v.y, v.x);

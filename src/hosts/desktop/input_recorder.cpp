@@ -27,6 +27,7 @@ void InputRecorder::Key(std::string name) {
 
 void InputRecorder::Press(Vec2 p) { pending_.push_back(Make(ScriptCommand::Kind::Press, p.x, p.y)); }
 void InputRecorder::Release(Vec2 p) { pending_.push_back(Make(ScriptCommand::Kind::Release, p.x, p.y)); }
+void InputRecorder::Click(std::string path) { pending_.push_back(Make(ScriptCommand::Kind::Click, 0, 0, std::move(path))); }
 
 void InputRecorder::Pass(const ScriptCommand& c) {
   switch (c.kind) {

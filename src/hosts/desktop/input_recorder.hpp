@@ -16,6 +16,8 @@ class InputRecorder {
   void Key(std::string name);
   void Press(Vec2 gamePixel);
   void Release(Vec2 gamePixel);
+  /// A UI button was clicked; `path` finds its object in the scene ("Canvas/PauseButton").
+  void Click(std::string path);
   /// A command of a replayed script that the axes and stick readings do not already cover.
   void Pass(const ScriptCommand& c);
 

@@ -38,6 +38,12 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   if (!isTemplate_) scene_->ComponentAdded(raw);
 }
 
+std::string GameObject::path() const {
+  std::string p = name;
+  for (const Transform* t = transform_.parent(); t; t = t->parent()) p = t->gameObject().name + "/" + p;
+  return p;
+}
+
 std::string LogText(const GameObject& go) { return fmt::format("{}#{}", go.name, go.serial()); }
 
 Transform& Component::transform() const { return owner_->transform(); }

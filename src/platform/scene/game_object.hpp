@@ -33,6 +33,8 @@ class GameObject : public Object {
   bool activeInHierarchy() const;
   void SetActive(bool value);
   bool CompareTag(std::string_view t) const { return tag == t; }
+  /// Names from the root down, "Canvas/Joystick": what Scene::Find reads back.
+  std::string path() const;
   /// True from Destroy until the end of the frame, when the object is removed.
   bool pendingRemoval() const { return pendingDestroy_ || removing_; }
 
