@@ -10,13 +10,13 @@
 #include <sstream>
 
 namespace {
-struct Spec {
+struct CommandForm {
   const char* name;
   ScriptCommand::Kind kind;
   const char* usage;  // what the arguments must be
 };
 
-const Spec kSpecs[] = {
+const CommandForm kForms[] = {
     {"axes", ScriptCommand::Kind::Axes, "axes <vertical> <horizontal> (numbers)"},
     {"stick", ScriptCommand::Kind::Stick, "stick <vertical> <horizontal> (numbers)"},
     {"key", ScriptCommand::Kind::Key, "key <name>"},
@@ -76,11 +76,11 @@ std::optional<Script> Script::Parse(std::string_view text, std::string_view sour
     c.line = lineNo;
     if (!Frame(w[0], c.frame)) return fail(fmt::format("a frame number (0 or more) first, got '{}'", w[0]));
     if (w.size() < 2) return fail("a command after the frame number: axes, stick, key, press, release, tap, place, remove, state or click");
-    const Spec* spec = nullptr;
-    for (const Spec& s : kSpecs)
-      if (w[1] == s.name) spec = &s;
-    if (!spec) return fail(fmt::format("a command (axes, stick, key, press, release, tap, place, remove, state, click), got '{}'", w[1]));
-    c.kind = spec->kind;
+    const CommandForm* form = nullptr;
+    for (const CommandForm& s : kForms)
+      if (w[1] == s.name) form = &s;
+    if (!form) return fail(fmt::format("a command (axes, stick, key, press, release, tap, place, remove, state, click), got '{}'", w[1]));
+    c.kind = form->kind;
     std::vector<std::string> args(w.begin() + 2, w.end());
     bool ok = false;
     switch (c.kind) {
@@ -103,7 +103,7 @@ std::optional<Script> Script::Parse(std::string_view text, std::string_view sour
         if (ok) c.text = args[0];
         break;
     }
-    if (!ok) return fail(spec->usage);
+    if (!ok) return fail(form->usage);
     script.commands.push_back(std::move(c));
   }
   std::stable_sort(script.commands.begin(), script.commands.end(),
