@@ -72,13 +72,19 @@ Hud MakeHud(Scene& s) {
 
   hud.levelText = &Label(Element(s, "LevelText", c, {0.5f, 0}, {0.5f, 0}, {0, 28}, {400, 56}), "Level - 1", 44);
 
+  // Light icons over a light plate: each gets a soft shadow.
+  const Color iconShadow{0, 0, 0, 0.45f};
   GameObject& pogoIcon = Element(s, "PogoIcon", c, {0, 0}, {0, 0}, {22, 28}, {44, 44});
-  pogoIcon.AddComponent<Image>().icon = Image::Icon::Pogo;
+  auto& pogoImage = pogoIcon.AddComponent<Image>();
+  pogoImage.icon = Image::Icon::Pogo;
+  pogoImage.shadowColor = iconShadow;
   Text& pogo = Label(Element(s, "PogoText", c, {0, 0}, {0, 0}, {72, 28}, {110, 44}), "x 2", 34);
   pogo.alignment = Text::Alignment::MiddleLeft;
   hud.pogoText = &pogo;
   GameObject& webIcon = Element(s, "WebIcon", c, {0, 0}, {0, 0}, {22, 82}, {44, 44});
-  webIcon.AddComponent<Image>().icon = Image::Icon::Web;
+  auto& webImage = webIcon.AddComponent<Image>();
+  webImage.icon = Image::Icon::Web;
+  webImage.shadowColor = iconShadow;
   Text& web = Label(Element(s, "WebText", c, {0, 0}, {0, 0}, {72, 82}, {110, 44}), "x 2", 34);
   web.alignment = Text::Alignment::MiddleLeft;
   hud.webText = &web;
@@ -104,6 +110,7 @@ Hud MakeHud(Scene& s) {
   auto& pimg = pauseButton.AddComponent<Image>();
   pimg.color = {1, 1, 1, 0.9f};
   pimg.icon = Image::Icon::Pause;
+  pimg.shadowColor = iconShadow;
   pauseButton.AddComponent<Button>().onClick.push_back([b, pause] {
     if (GameObject* p = pause.get()) p->SetActive(true);
     b->Pause();
