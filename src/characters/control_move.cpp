@@ -61,7 +61,10 @@ void ControlMove::Start() {
 
 void ControlMove::Update() {
   if (!enableMove) return;
-  if (useNPC) return;  // rivals decide for themselves (their behaviour comes with the rivals)
+  if (useNPC) {
+    NPCStep();
+    return;
+  }
   float v = Input::GetAxis(vAxis), h = Input::GetAxis(hAxis);
   if (std::abs(v) > 0.1f || std::abs(h) > 0.1f) {
     CombinedMove(v, h);
@@ -221,13 +224,3 @@ void ControlMove::SelectAndCut(bool ownLine) {
   if (!loops.empty()) CutMesh(chosen);
 }
 
-void ControlMove::CutMesh(const Loop& targetLoop) {
-  loops = {targetLoop};
-  ++cutsRequested;
-  // The floor cut takes it from here once it exists; until then the loop is only reported.
-  Debug::Log("Cut requested: {0} points, area {1}", targetLoop.size(), std::abs(Utils::CalculateArea(targetLoop)));
-}
-
-void ControlMove::StartStayCut() {
-  Debug::Log("Stay cut requested at {0}", transform().position());
-}

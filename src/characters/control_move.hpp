@@ -7,6 +7,7 @@
 #include "platform/scene/line_renderer.hpp"
 #include "platform/time/routine.hpp"
 
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -14,6 +15,7 @@
 class Animator;
 class Camera;
 class CharacterMover;
+class CutHole;
 class CutLine;
 class Joystick;
 class Manager;
@@ -77,8 +79,26 @@ class ControlMove : public Behaviour {
   int webCount = 2;
   Ref<Text> webTxt;
 
-  /// Loops handed to the cut so far (the cut itself lands with the floor cutting).
+  /// Loops handed to the cut so far.
   int cutsRequested = 0;
+  /// The floor's mesh holder (found at creation).
+  Ref<CutHole> ch;
+
+  // Rival behaviour.
+  float NPCTurnFactor0 = 10;
+  float randomInterval = 3;
+  float attackInterval = 10;
+  float attackProb = 0.5f;
+  float attackMoveDist = 5;
+  float webProb = 0.005f;
+  float tRemain = 0;
+  int action = -1;
+  Vec3 targetPos{0};
+  Ref<GameObject> targetTrans;
+  Ref<ControlMove> cmTarget;
+  Vec3 moveDir0{0};
+  float NPCTurnFactor = 10;
+  int clockwise = 1;
 
   void Awake() override;
   void Start() override;
@@ -86,8 +106,21 @@ class ControlMove : public Behaviour {
 
   /// One frame of steering, moving, sawing and loop finding for input y (forward) and x (sideways).
   void CombinedMove(float y, float x);
-  /// Hands a loop to the cut.
+  /// Hands a loop to the cut: `loops` becomes that loop alone and one cut routine starts.
   void CutMesh(const Loop& targetLoop);
+  /// The cut of the floor along a loop; `callback` (may be empty) hears whether it was accepted.
+  Routine CutCoroutine(Loop linePoses0, std::function<void(bool)> callback);
+  /// Offered to every character just before a piece shatters.
+  void TriggerEdgeJump(GameObject& planeObj);
+  Routine EdgeJumpCoroutine();
+
+  /// The rival branch of the frame.
+  void NPCStep();
+  /// Steers off a piece being cut away; true when it steered this frame.
+  bool NPCEscapeHole();
+  void NPCMoveToward(const Vec3& target);
+  void NPCAttack(const Vec3& target);
+  void NPCCirCleAround(const Vec3& center, int clockwise);
 
   /// Lets go of the current pair of lines (they stay and decay) and starts a new pair.
   void SplitLine();
