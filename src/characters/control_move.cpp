@@ -1,6 +1,7 @@
 #include "characters/control_move.hpp"
 
 #include "characters/saw.hpp"
+#include "cutting/cut_hole.hpp"
 #include "cutting/mesh_utils.hpp"
 #include "lines/cut_line.hpp"
 #include "lines/debug_dumps.hpp"
@@ -43,6 +44,7 @@ void ControlMove::Awake() {
   anim = gameObject().GetComponentInChildren<Animator>(true);
   mg = scene().FindObjectOfType<Manager>();
   ctrl = GetComponent<CharacterMover>();
+  ch = scene().FindObjectOfType<CutHole>();
   cam = Camera::main();
   if (step <= 0) {
     Debug::Log("{0}: step {1} is not a frame count; using 1", gameObject(), step);

@@ -7,6 +7,7 @@
 #include "content/objects.hpp"
 #include "content/riders.hpp"
 #include "cutting/action_on_collision.hpp"
+#include "cutting/cut_hole.hpp"
 #include "cutting/water.hpp"
 #include "feedback/audio_holder.hpp"
 #include "feedback/cam_holder.hpp"
@@ -92,6 +93,9 @@ void BuildArena(Scene& s) {
   GameObject& plane = MeshObject(s, "Plane", MakeFloorMesh(10, 10), looks.floor);
   plane.layer = Layers::NameToLayer(kBoardLayer);
   plane.AddComponent<MeshCollider>();
+  auto& hole = plane.AddComponent<CutHole>();
+  hole.blackMat = looks.black;
+  hole.blueMat = Material::Make("Blue", {0.2f, 0.45f, 1, 1});
 
   GameObject& water = MeshObject(s, "Water", MakeFloorMesh(400, 40), looks.water[0]);
   water.layer = Layers::NameToLayer(kWaterLayer);

@@ -1,6 +1,7 @@
 #include "content/state_report.hpp"
 
 #include "characters/control_move.hpp"
+#include "cutting/mesh_builders.hpp"
 #include "lines/cut_line.hpp"
 #include "match/manager.hpp"
 #include "platform/audio/audio_mixer.hpp"
@@ -77,8 +78,13 @@ void ReportState(Scene& scene, nlohmann::ordered_json& state) {
   state["lines"] = std::move(lines);
 
   if (GameObject* plane = scene.Find("Plane"))
-    if (auto* f = plane->GetComponent<MeshFilter>(); f && f->mesh)
-      state["floor"] = {{"vertices", f->mesh->vertexCount()}, {"triangles", f->mesh->triangleCount()}};
+    if (auto* f = plane->GetComponent<MeshFilter>(); f && f->mesh) {
+      // In world units, as the cut measures it: the plate's own x and z scale applied.
+      const Vec3& scale = plane->transform().localScale();
+      state["floor"] = {{"vertices", f->mesh->vertexCount()},
+                        {"triangles", f->mesh->triangleCount()},
+                        {"area", Num(Utils::CalculateSurfaceArea(*f->mesh) * scale.x * scale.z)}};
+    }
 
   if (AudioMixer* mixer = AudioMixer::current()) {
     auto played = nlohmann::ordered_json::array();

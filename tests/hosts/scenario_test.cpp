@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <regex>
 
 namespace {
@@ -75,10 +76,29 @@ TEST(Scenario, ClosedLapTracesItsLoopAndHandsItToTheCut) {
   for (auto& ch : s["characters"])
     if (!ch["npc"].get<bool>()) cuts = ch["cutsRequested"];
   EXPECT_EQ(cuts, 1);
+  // Once the floor is cut the rivals' lines may cross the lap too; the lap's own crossing
+  // is the one with two pairs of one line.
   ASSERT_FALSE(s["registry"].empty());
-  auto& pairs = s["registry"][0]["pairs"];
-  ASSERT_EQ(pairs.size(), 2u) << "a crossing of the line with itself: two pairs of that line";
-  EXPECT_EQ(pairs[0][0], pairs[1][0]);
+  bool selfCrossing = false;
+  for (auto& entry : s["registry"]) {
+    auto& pairs = entry["pairs"];
+    if (pairs.size() == 2u && pairs[0][0] == pairs[1][0]) selfCrossing = true;
+  }
+  EXPECT_TRUE(selfCrossing) << s["registry"].dump();
+
+  // The loop is cut out of the level's plate (10 x 10 at scale 3), which is left unscaled.
+  EXPECT_EQ(log.find("Mesh bug detected"), std::string::npos) << log;
+  EXPECT_GT(s["floor"]["triangles"].get<int>(), 0);
+  std::size_t chosen = log.find("filter loops count = 1");
+  ASSERT_NE(chosen, std::string::npos);
+  auto before = LoggedAreas(log.substr(0, chosen));
+  float cutArea = *std::max_element(before.begin(), before.end());
+  EXPECT_NEAR(s["floor"]["area"].get<double>(), 900.0 - cutArea, 0.1);
+  EXPECT_EQ(s["match"]["floorScale"], nlohmann::json::array({1, 1, 1}));
+  bool holeLine = false;
+  for (auto& l : s["lines"])
+    if (l["name"] == "HoleLine") holeLine = l["visual"].get<bool>() && l["spawnTime"].is_null();
+  EXPECT_TRUE(holeLine) << "the opening keeps its outline";
 }
 
 TEST(Scenario, LoopsBelowTheMinimumAreaAreNotCut) {

@@ -1,0 +1,112 @@
+#include "cutting/mesh_builders.hpp"
+
+#include "cutting/mesh_utils.hpp"
+#include "platform/triangulate/triangulator.hpp"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Utils {
+namespace {
+std::vector<Vec3> Ring(const std::vector<Vec3>& loop, float height) {
+  std::vector<Vec3> ring;
+  ring.reserve(loop.size());
+  for (const Vec3& p : loop) ring.emplace_back(p.x, p.y + height, p.z);
+  return ring;
+}
+
+// Orients the loop, triangulates the ring `height` above it and makes every top triangle
+// face up. When the ear clipping gives up, what it returns faces down: the loop is turned
+// round and triangulated again, and the scan goes on from the next triangle.
+std::vector<int> TopFace(std::vector<Vec3>& linePoses0, float height, std::vector<Vec3>& ring) {
+  MakeClockWiseArea(linePoses0, false);
+  ring = Ring(linePoses0, height);
+  std::vector<int> tris = Triangulator::Triangulate(Vertices2D(ring));
+  for (std::size_t t = 0; 3 * t + 2 < tris.size(); ++t) {
+    const Vec3& a = ring[static_cast<std::size_t>(tris[3 * t])];
+    const Vec3& b = ring[static_cast<std::size_t>(tris[3 * t + 1])];
+    const Vec3& c = ring[static_cast<std::size_t>(tris[3 * t + 2])];
+    Vec3 n = Vectors::Normalized(glm::cross(b - a, c - a));
+    if (n == Vectors::zero) continue;
+    float cosine = glm::dot(n, Vectors::up) / (glm::length(n) * glm::length(Vectors::up));
+    float angle = std::acos(std::clamp(cosine, -1.0f, 1.0f)) * 57.29578f;
+    if (angle > 0.1f) {
+      std::reverse(linePoses0.begin(), linePoses0.end());
+      ring = Ring(linePoses0, height);
+      tris = Triangulator::Triangulate(Vertices2D(ring));
+    }
+  }
+  return tris;
+}
+
+std::shared_ptr<Mesh> Finish(std::vector<Vec3> vertices, std::vector<int> triangles) {
+  auto mesh = std::make_shared<Mesh>("Triangulate_Mesh");
+  mesh->SetVertices(std::move(vertices));
+  mesh->SetTriangles(std::move(triangles));
+  mesh->RecalculateNormals();
+  mesh->RecalculateBounds();
+  return mesh;
+}
+}  // namespace
+
+std::shared_ptr<Mesh> MakePlaneMesh(std::vector<Vec3>& linePoses0) {
+  std::vector<Vec3> ring;
+  std::vector<int> tris = TopFace(linePoses0, 0.01f, ring);
+  return Finish(std::move(ring), std::move(tris));
+}
+
+std::shared_ptr<Mesh> MakeMesh(std::vector<Vec3>& linePoses0) {
+  std::vector<Vec3> vertices;
+  std::vector<int> tris = TopFace(linePoses0, 0.5f, vertices);
+  const int n = static_cast<int>(linePoses0.size());
+  std::vector<Vec3> bottom = Ring(linePoses0, -0.5f);
+  vertices.insert(vertices.end(), bottom.begin(), bottom.end());
+
+  const std::size_t top = tris.size();
+  tris.reserve(2 * top + 6 * static_cast<std::size_t>(n));
+  for (std::size_t k = 0; k + 2 < top; k += 3) {
+    int a = tris[k], b = tris[k + 1], c = tris[k + 2];
+    tris.insert(tris.end(), {c + n, b + n, a + n});
+  }
+  for (int i = 0; i < n; ++i) {
+    int j = (i + 1) % n;
+    tris.insert(tris.end(), {j, j + n, i, j + n, i + n, i});
+  }
+  return Finish(std::move(vertices), std::move(tris));
+}
+
+std::vector<Vec2> Vertices2D(const std::vector<Vec3>& vertices) {
+  std::vector<Vec2> out;
+  out.reserve(vertices.size());
+  for (const Vec3& v : vertices) out.emplace_back(v.x, v.z);
+  return out;
+}
+
+std::vector<Vec3>& MakeClockWiseArea(std::vector<Vec3>& vertices, bool clockwise) {
+  float area = CalculateArea(vertices);
+  if ((area > 0 && clockwise) || (area < 0 && !clockwise)) std::reverse(vertices.begin(), vertices.end());
+  return vertices;
+}
+
+float CalculateSurfaceArea(const Mesh& mesh) {
+  const std::vector<Vec3>& v = mesh.vertices();
+  const std::vector<int>& t = mesh.triangles();
+  const auto count = static_cast<int>(v.size());
+  double sum = 0;
+  for (std::size_t k = 0; k + 2 < t.size(); k += 3) {
+    // A mesh between setting its vertices and its triangles may name vertices it lacks.
+    if (std::max({t[k], t[k + 1], t[k + 2]}) >= count || std::min({t[k], t[k + 1], t[k + 2]}) < 0) continue;
+    const Vec3& a = v[static_cast<std::size_t>(t[k])];
+    const Vec3& b = v[static_cast<std::size_t>(t[k + 1])];
+    const Vec3& c = v[static_cast<std::size_t>(t[k + 2])];
+    sum += glm::length(glm::cross(b - a, c - a));
+  }
+  return static_cast<float>(sum * 0.5);
+}
+
+float CalculateTriangleArea(const Vec3& a, const Vec3& b, const Vec3& c) {
+  return 0.5f * glm::length(glm::cross(a - b, a - c));
+}
+}  // namespace Utils
