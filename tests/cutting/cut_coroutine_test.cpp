@@ -3,6 +3,7 @@
 #include "cutting/mesh_builders.hpp"
 #include "lines/cut_line.hpp"
 #include "platform/log/debug.hpp"
+#include "platform/haptics/haptics.hpp"
 #include "platform/physics/character_mover.hpp"
 #include "platform/physics/mesh_collider.hpp"
 #include "platform/physics/physics.hpp"
@@ -297,4 +298,24 @@ TEST_F(CutTest, EdgeJumpIsNotOfferedOffThePiece) {
   engine.input().SetStick(1, 0);
   player().TriggerEdgeJump(*Find("PlaneObject"));
   EXPECT_TRUE(player().enableMove);
+}
+
+TEST_F(CutTest, OnlyThePlayersCutIsFelt) {
+  auto felt = [&] {
+    std::vector<std::string> kinds;
+    for (const auto& r : engine.haptics().requests())
+      if (r.type != Haptics::Type::Pulse) kinds.push_back(r.Name());
+    return kinds;
+  };
+  GameObject& rival = engine.scene().Instantiate(*manager().NPCPrefab, {10, 0.5f, -10}, Rotation::identity);
+  Run(1);
+  engine.haptics().ClearRequests();
+  rival.GetComponent<ControlMove>()->CutMesh(Square(-6, -6, 4));
+  Run(2);
+  ASSERT_NE(Find("PlaneObject"), nullptr);
+  EXPECT_TRUE(felt().empty());
+
+  player().CutMesh(Square(2, 2, 4));
+  Run(2);
+  EXPECT_EQ(felt(), (std::vector<std::string>{"impact medium", "notification error"}));
 }
