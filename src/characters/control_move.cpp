@@ -26,6 +26,10 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+int Count(const Ref<LineRenderer>& l) { return l ? l->positionCount() : 0; }
+}  // namespace
+
 bool ControlMove::HasDebug(int flag) const { return std::find(debug.begin(), debug.end(), flag) != debug.end(); }
 
 void ControlMove::OnCloned(const CloneMap& map) {
@@ -137,7 +141,10 @@ void ControlMove::CombinedMove(float y, float x) {
   Physics* physics = Physics::current();
   if (!physics || !physics->Raycast(saw3, Vectors::down, 1000, hit, "Board") || !hit.gameObject ||
       hit.gameObject->layer != board) {
-    SplitLine();
+    // While game time stands still the detached lines never decay: only let go of lines
+    // that hold something, or every frozen frame would leave another empty pair behind.
+    bool empty = Count(line) == 0 && Count(lineVisual) == 0;
+    if (dt > 0 || !empty) SplitLine();
     return;
   }
 
@@ -154,7 +161,10 @@ void ControlMove::CombinedMove(float y, float x) {
   LineRenderer* l = line.get();
   if (!l) return;
   l->Append(p);
-  if (GameObject* sparkle = sparklePrefab.get()) scene().Instantiate(*sparkle, p, Rotation::identity);
+  // No sparkle while game time stands still (paused, or the fail panel): it could never
+  // play out, and rivals keep sampling in place, so frozen sparkles would pile up.
+  if (GameObject* sparkle = sparklePrefab.get(); sparkle && dt > 0)
+    scene().Instantiate(*sparkle, p, Rotation::identity);
 
   // Steps 10 and 11.
   if (l->positionCount() < 2) return;

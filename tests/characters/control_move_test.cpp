@@ -94,3 +94,42 @@ TEST_F(ControlMoveTest, TheSawSawsWhileMovingAndRestsWhileStill) {
   Run(2);
   EXPECT_FALSE(saw->playing());
 }
+
+TEST_F(ControlMoveTest, NoSparklesPileUpWhileGameTimeStandsStill) {
+  Axes(1, 0);
+  Run(1);
+  auto sparkles = [&] {
+    std::vector<Ref<GameObject>> out;
+    for (GameObject* go : engine.scene().objects())
+      if (go->name == "Sparkle") out.emplace_back(go);
+    return out;
+  };
+  EXPECT_GE(sparkles().size(), 1u) << "a logical point leaves a sparkle";
+  Time::SetTimeScale(0);
+  Run(60);
+  auto frozen = sparkles();
+  Run(60);
+  EXPECT_EQ(sparkles().size(), frozen.size()) << "riders sample in place, but no new sparkles";
+  Time::SetTimeScale(1);
+  Run(60);
+  for (const auto& s : frozen) EXPECT_FALSE(s) << "the ones made before the pause play out";
+}
+
+TEST_F(ControlMoveTest, OffTheFloorWhileTimeStandsStillLeavesNoPileOfLines) {
+  auto lines = [&] {
+    int n = 0;
+    for (GameObject* go : engine.scene().objects()) n += go->name == "Line";
+    return n;
+  };
+  player().transform().SetPosition({0, 0.26f, 40});  // far off the plate, falling
+  Axes(1, 0);
+  Run(3);
+  int running = lines();
+  Run(3);
+  EXPECT_EQ(lines(), running + 3) << "with time running, a fresh pair every frame off the floor";
+  Time::SetTimeScale(0);
+  Run(1);
+  int frozen = lines();
+  Run(30);
+  EXPECT_EQ(lines(), frozen);
+}
