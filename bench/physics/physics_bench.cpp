@@ -8,6 +8,7 @@
 #include "platform/engine/engine.hpp"
 #include "platform/math/random.hpp"
 #include "platform/mesh/mesh.hpp"
+#include "platform/mesh/primitives.hpp"
 #include "platform/physics/character_mover.hpp"
 #include "platform/physics/convex_hull_collider.hpp"
 #include "platform/physics/mesh_collider.hpp"
@@ -43,24 +44,7 @@ namespace {
 constexpr int kBoard = 8;
 constexpr float kPi = 3.14159265f;
 
-// A size x size plate at the origin in cells x cells squares, top at 0, facing up.
-std::shared_ptr<Mesh> Plate(float size, int cells) {
-  auto mesh = std::make_shared<Mesh>("plate");
-  std::vector<Vec3> v;
-  const float step = size / static_cast<float>(cells), h = size / 2;
-  for (int j = 0; j <= cells; ++j)
-    for (int i = 0; i <= cells; ++i) v.emplace_back(-h + static_cast<float>(i) * step, 0, -h + static_cast<float>(j) * step);
-  std::vector<int> t;
-  for (int j = 0; j < cells; ++j)
-    for (int i = 0; i < cells; ++i) {
-      const int v00 = j * (cells + 1) + i, v10 = v00 + 1, v01 = v00 + cells + 1, v11 = v01 + 1;
-      t.insert(t.end(), {v00, v01, v11, v00, v11, v10});
-    }
-  mesh->SetVertices(std::move(v));
-  mesh->SetTriangles(std::move(t));
-  mesh->RecalculateBounds();
-  return mesh;
-}
+std::shared_ptr<Mesh> Plate(float size, int cells) { return Primitives::Plate(size, cells); }
 
 // A 60 x 60 floor of `cells` x `cells` squares after `cuts` cuts of random 20-point star
 // loops (radius 1.5 to 5), each made by the game's mesh boolean.

@@ -74,20 +74,16 @@ Hud MakeHud(Scene& s) {
 
   // Light icons over a light plate: each gets a soft shadow.
   const Color iconShadow{0, 0, 0, 0.45f};
-  GameObject& pogoIcon = Element(s, "PogoIcon", c, {0, 0}, {0, 0}, {22, 28}, {44, 44});
-  auto& pogoImage = pogoIcon.AddComponent<Image>();
-  pogoImage.icon = Image::Icon::Pogo;
-  pogoImage.shadowColor = iconShadow;
-  Text& pogo = Label(Element(s, "PogoText", c, {0, 0}, {0, 0}, {72, 28}, {110, 44}), "x 2", 34);
-  pogo.alignment = Text::Alignment::MiddleLeft;
-  hud.pogoText = &pogo;
-  GameObject& webIcon = Element(s, "WebIcon", c, {0, 0}, {0, 0}, {22, 82}, {44, 44});
-  auto& webImage = webIcon.AddComponent<Image>();
-  webImage.icon = Image::Icon::Web;
-  webImage.shadowColor = iconShadow;
-  Text& web = Label(Element(s, "WebText", c, {0, 0}, {0, 0}, {72, 82}, {110, 44}), "x 2", 34);
-  web.alignment = Text::Alignment::MiddleLeft;
-  hud.webText = &web;
+  auto counter = [&](const char* icon, const char* text, Image::Icon kind, float y) -> Text& {
+    auto& image = Element(s, icon, c, {0, 0}, {0, 0}, {22, y}, {44, 44}).AddComponent<Image>();
+    image.icon = kind;
+    image.shadowColor = iconShadow;
+    Text& t = Label(Element(s, text, c, {0, 0}, {0, 0}, {72, y}, {110, 44}), "x 2", 34);
+    t.alignment = Text::Alignment::MiddleLeft;
+    return t;
+  };
+  hud.pogoText = &counter("PogoIcon", "PogoText", Image::Icon::Pogo, 28);
+  hud.webText = &counter("WebIcon", "WebText", Image::Icon::Web, 82);
 
   hud.panelWin = &MakePanel(s, "PanelWin", c, "You win!", "Last one standing");
   hud.panelFail = &MakePanel(s, "PanelFail", c, "Splash!", "You fell into the water");

@@ -127,6 +127,31 @@ std::shared_ptr<Mesh> Dome(float radius, int segments, int rings) {
   return b.Done("Dome");
 }
 
+std::shared_ptr<Mesh> Plate(float size, int cells, const std::function<bool(int, int)>& skip) {
+  auto mesh = std::make_shared<Mesh>("Plate");
+  std::vector<Vec3> v;
+  std::vector<Vec2> uv;
+  const float step = size / static_cast<float>(cells), h = size * 0.5f;
+  for (int j = 0; j <= cells; ++j)
+    for (int i = 0; i <= cells; ++i) {
+      v.emplace_back(-h + static_cast<float>(i) * step, 0, -h + static_cast<float>(j) * step);
+      uv.emplace_back(static_cast<float>(i) / static_cast<float>(cells), static_cast<float>(j) / static_cast<float>(cells));
+    }
+  std::vector<int> t;
+  for (int j = 0; j < cells; ++j)
+    for (int i = 0; i < cells; ++i) {
+      if (skip && skip(i, j)) continue;
+      const int v00 = j * (cells + 1) + i, v10 = v00 + 1, v01 = v00 + cells + 1, v11 = v01 + 1;
+      t.insert(t.end(), {v00, v01, v11, v00, v11, v10});
+    }
+  mesh->SetVertices(std::move(v));
+  mesh->SetUV(std::move(uv));
+  mesh->SetTriangles(std::move(t));
+  mesh->RecalculateNormals();
+  mesh->RecalculateBounds();
+  return mesh;
+}
+
 std::shared_ptr<Mesh> Disc(float radius, int segments) {
   Builder b;
   for (int i = 0; i < segments; ++i) {

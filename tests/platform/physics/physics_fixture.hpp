@@ -3,6 +3,7 @@
 // a grid floor plate with its top at height 0, movers, boxes and bodies.
 #include "platform/engine/engine.hpp"
 #include "platform/mesh/mesh.hpp"
+#include "platform/mesh/primitives.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/character_mover.hpp"
 #include "platform/physics/mesh_collider.hpp"
@@ -33,23 +34,7 @@ inline constexpr int kCharacter = 10;
 ///    |  /   |      ^
 ///   v00 --- v10    +--> x      triangles (v00, v01, v11) and (v00, v11, v10)
 inline std::shared_ptr<Mesh> GridPlate(float size, int cells, const std::set<std::pair<int, int>>& holes = {}) {
-  auto mesh = std::make_shared<Mesh>("plate");
-  std::vector<Vec3> v;
-  const float step = size / static_cast<float>(cells);
-  const float h = size * 0.5f;
-  for (int j = 0; j <= cells; ++j)
-    for (int i = 0; i <= cells; ++i) v.emplace_back(-h + static_cast<float>(i) * step, 0, -h + static_cast<float>(j) * step);
-  std::vector<int> t;
-  for (int j = 0; j < cells; ++j)
-    for (int i = 0; i < cells; ++i) {
-      if (holes.count({i, j})) continue;
-      const int v00 = j * (cells + 1) + i, v10 = v00 + 1, v01 = v00 + cells + 1, v11 = v01 + 1;
-      t.insert(t.end(), {v00, v01, v11, v00, v11, v10});
-    }
-  mesh->SetVertices(std::move(v));
-  mesh->SetTriangles(std::move(t));
-  mesh->RecalculateBounds();
-  return mesh;
+  return Primitives::Plate(size, cells, [&](int i, int j) { return holes.count({i, j}) > 0; });
 }
 
 /// Squares of a grid plate near (x, z): those whose centre is less than `radius` plus one
