@@ -92,6 +92,9 @@ void BuildArena(Scene& s) {
   // The floor plate: 10 x 10 units, its top at height 0; the level scales it.
   GameObject& plane = MeshObject(s, "Plane", MakeFloorMesh(10, 10), looks.floor);
   plane.layer = Layers::NameToLayer(kBoardLayer);
+  auto& plate = *plane.GetComponent<MeshRenderer>();
+  plate.drawRim = plate.shadowSurface = true;
+  plate.castShadows = false;
   plane.AddComponent<MeshCollider>();
   auto& hole = plane.AddComponent<CutHole>();
   hole.blackMat = looks.black;

@@ -105,11 +105,14 @@ Routine ControlMove::CutCoroutine(Loop linePoses0, std::function<void(bool)> cal
     pieceGo.AddComponent<MeshFilter>().mesh = planeMsh;
     auto& pieceRenderer = pieceGo.AddComponent<MeshRenderer>();
     pieceRenderer.SetMaterial(manager ? manager->whiteMat : nullptr);
+    pieceRenderer.drawRim = pieceRenderer.shadowSurface = true;
+    pieceRenderer.castShadows = false;
     std::shared_ptr<Material> pieceMat = pieceRenderer.materialPtr();  // its own copy, to flash
     pieceGo.AddComponent<MeshCollider>().SetMesh(planeMsh);
     auto& shatterRef = pieceGo.AddComponent<Shatter>();
     Ref<Shatter> shatter = &shatterRef;
     shatterRef.preCalculate = true;
+    shatterRef.splinterLayer = std::max(Layers::NameToLayer("Splinter"), 0);
     shatterRef.breakSoundName = "Window";
     shatterRef.onBreakSound = [manager](GameObject&) {
       if (Manager* m = manager.get())

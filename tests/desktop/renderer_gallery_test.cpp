@@ -16,7 +16,6 @@
 #include "platform/fx/particle_system.hpp"
 #include "platform/mesh/primitives.hpp"
 #include "platform/scene/camera.hpp"
-#include "platform/scene/layers.hpp"
 #include "platform/scene/light.hpp"
 #include "platform/scene/line_renderer.hpp"
 #include "platform/scene/mesh_filter.hpp"
@@ -95,9 +94,13 @@ class RendererGallery : public ::testing::Test {
     if (!x.display.empty()) SDL_Quit();
   }
 
+  static void Slab(GameObject& go) {
+    auto& r = *go.GetComponent<MeshRenderer>();
+    r.drawRim = r.shadowSurface = true;
+    r.castShadows = false;
+  }
+
   void Build() {
-    Layers::Define(8, Content::kBoardLayer);
-    Layers::Define(9, Content::kHoleLayer);
     scene.MakeCurrent();
     GameObject& cam = scene.CreateObject("Main Camera");
     cam.tag = "MainCamera";
@@ -108,7 +111,7 @@ class RendererGallery : public ::testing::Test {
     scene.Find("Sun")->transform().SetRotation(Rotation::Euler(55, -35, 0));
 
     GameObject& plate = MeshObject(scene, "Plane", HoledPlate(), Material::Make("Floor", {0.97f, 0.94f, 0.86f, 1}));
-    plate.layer = Layers::NameToLayer(Content::kBoardLayer);
+    Slab(plate);
     auto water = Material::Make("Water", {0.16f, 0.56f, 0.82f, 1}, Material::Shading::Water);
     MeshObject(scene, "Water", Content::MakeFloorMesh(200, 20), water).transform().SetPosition({0, -2.5f, 0});
 
@@ -116,7 +119,7 @@ class RendererGallery : public ::testing::Test {
     auto pieceMat = Material::Make("Piece", {0.97f, 0.94f, 0.86f, 1});
     pieceMat->emission = {1, 0, 0, 0.9f};
     GameObject& piece = MeshObject(scene, "PlaneObject", Content::MakeFloorMesh(2, 2), pieceMat);
-    piece.layer = Layers::NameToLayer(Content::kHoleLayer);
+    Slab(piece);
     piece.transform().SetPosition({-3, 0.3f, -3});  // lifted by its shake
 
     GameObject& line = scene.CreateObject("LineVisual");

@@ -1,13 +1,11 @@
 #include "hosts/desktop/scene_renderer.hpp"
 
-#include "content/arena.hpp"
 #include "hosts/desktop/shaders.hpp"
 #include "hosts/desktop/transform_history.hpp"
 #include "hosts/desktop/view_fit.hpp"
 #include "platform/fx/particle_system.hpp"
 #include "platform/scene/animator.hpp"
 #include "platform/scene/camera.hpp"
-#include "platform/scene/layers.hpp"
 #include "platform/scene/light.hpp"
 #include "platform/scene/line_renderer.hpp"
 #include "platform/scene/mesh_filter.hpp"
@@ -170,10 +168,6 @@ void SceneRenderer::Gather(const Scene& scene, const RenderView& view, const Tra
   light_.fogColor = Vec3(view.background);
   bool haveLight = false;
 
-  const int board = Layers::NameToLayer(Content::kBoardLayer);
-  const int hole = Layers::NameToLayer(Content::kHoleLayer);
-  const int splinter = Layers::NameToLayer(Content::kSplinterLayer);
-
   for (GameObject* go : scene.objects()) {
     if (go->pendingRemoval() || !go->activeInHierarchy()) continue;
     auto model = [&] {
@@ -195,12 +189,9 @@ void SceneRenderer::Gather(const Scene& scene, const RenderView& view, const Tra
           Vec3 lo = world.min(), hi = world.max();
           Item item{mf->mesh, &mat, m, glm::dot(world.center - view.eye, view.forward), 0};
           bool flat = mf->mesh->bounds().extents.y < 1e-3f;
-          bool plateLayer = go->layer == board || go->layer == hole || go->layer == splinter;
-          bool plate = plateLayer && flat && mat.shading == Material::Shading::Lit;
-          if (plate) {
+          if (mr->drawRim && flat && mat.shading == Material::Shading::Lit)
             item.rimDepth = kPlateDepth / std::max(glm::length(Vec3(m[1])), 1e-4f);
-            if (go->layer != splinter) floor_.Add(mf->mesh->vertices(), mf->mesh->triangles(), m);
-          }
+          if (mr->shadowSurface) floor_.Add(mf->mesh->vertices(), mf->mesh->triangles(), m);
           if (mat.shading == Material::Shading::Sky)
             sky_.push_back(item);
           else if (mat.color.a < 0.999f)
@@ -210,7 +201,7 @@ void SceneRenderer::Gather(const Scene& scene, const RenderView& view, const Tra
 
           bool shadeable = mat.shading == Material::Shading::Lit || mat.shading == Material::Shading::Unlit;
           Vec3 size = hi - lo;
-          if (mr->castShadows && shadeable && !plateLayer && std::max(size.x, size.z) <= kMaxCaster) {
+          if (mr->castShadows && shadeable && std::max(size.x, size.z) <= kMaxCaster) {
             const Transform* root = &go->transform();
             while (root->parent()) root = root->parent();
             bool merged = false;

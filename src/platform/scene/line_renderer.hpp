@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/scene/component.hpp"
 #include "platform/scene/material.hpp"
+#include "platform/scene/not_copied.hpp"
 
 #include <memory>
 #include <vector>
@@ -33,11 +34,7 @@ class LineRenderer : public Component {
   Material& material();
   std::shared_ptr<Material> materialPtr();
 
-  LineRenderer() = default;
-  LineRenderer(const LineRenderer& o)
-      : Component(o), sharedMaterial(o.sharedMaterial), width(o.width), loop(o.loop), points_(o.points_) {}
-
  private:
   std::vector<Vec3> points_;
-  bool ownsMaterial_ = false;
+  NotCopied<bool> ownsMaterial_;
 };

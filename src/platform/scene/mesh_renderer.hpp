@@ -2,6 +2,7 @@
 #include "platform/mesh/mesh.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/scene/material.hpp"
+#include "platform/scene/not_copied.hpp"
 
 #include <memory>
 
@@ -10,6 +11,11 @@ class MeshRenderer : public Component {
  public:
   std::shared_ptr<Material> sharedMaterial;
   bool castShadows = true;
+  /// Drawn as a slab: a flat mesh gets a rim along its boundary edges (the floor plate, the
+  /// pieces cut from it and their splinters).
+  bool drawRim = false;
+  /// Blob shadows land on this mesh (the floor and its pieces), and nowhere it is not.
+  bool shadowSurface = false;
 
   /// This renderer's own material: copied from the shared one on first use, so changes
   /// (colour tweens, flashes) touch this object only.
@@ -24,9 +30,7 @@ class MeshRenderer : public Component {
   /// position when there is no mesh.
   Bounds bounds() const;
 
-  MeshRenderer() = default;
-  MeshRenderer(const MeshRenderer& o) : Component(o), sharedMaterial(o.sharedMaterial), castShadows(o.castShadows) {}
 
  private:
-  bool ownsMaterial_ = false;
+  NotCopied<bool> ownsMaterial_;
 };

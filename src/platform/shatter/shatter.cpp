@@ -6,7 +6,6 @@
 #include "platform/physics/convex_hull_collider.hpp"
 #include "platform/physics/rigidbody.hpp"
 #include "platform/scene/game_object.hpp"
-#include "platform/scene/layers.hpp"
 #include "platform/scene/mesh_filter.hpp"
 #include "platform/scene/mesh_renderer.hpp"
 #include "platform/scene/scene.hpp"
@@ -23,19 +22,6 @@ Vec3 RandomVector(float yLow) {
   return {x, y, z};
 }
 }  // namespace
-
-Shatter::Shatter(const Shatter& other)
-    : Component(other),
-      preCalculate(other.preCalculate),
-      breakSoundName(other.breakSoundName),
-      onBreakSound(other.onBreakSound),
-      countX(other.countX),
-      countZ(other.countZ),
-      thickness(other.thickness),
-      jitter(other.jitter),
-      pushSpeed(other.pushSpeed),
-      spinSpeed(other.spinSpeed),
-      massPerArea(other.massPerArea) {}
 
 void Shatter::Start() {
   if (preCalculate) PreCalculate();
@@ -57,11 +43,11 @@ std::vector<Vec3> Shatter::WorldTriangles(const Mesh& mesh) const {
 }
 
 bool Shatter::CacheMatches(const Mesh* mesh, std::uint64_t version, const glm::mat4& placement, Vec3& shift) const {
-  if (!cached_ || mesh != cachedMesh_ || version != cachedVersion_) return false;
+  if (!cache_->valid || mesh != cache_->mesh || version != cache_->version) return false;
   // A piece that only moved (it shakes before it breaks) keeps its splinters, shifted.
   for (int c = 0; c < 3; ++c)
-    if (placement[c] != cachedPlacement_[c]) return false;
-  shift = Vec3(placement[3]) - Vec3(cachedPlacement_[3]);
+    if (placement[c] != cache_->placement[c]) return false;
+  shift = Vec3(placement[3]) - Vec3(cache_->placement[3]);
   return true;
 }
 
@@ -74,20 +60,20 @@ bool Shatter::preCalculated() const {
 
 void Shatter::PreCalculate() {
   auto* filter = GetComponent<MeshFilter>();
-  splinters_.clear();
-  cached_ = false;
+  cache_->splinters.clear();
+  cache_->valid = false;
   if (!filter || !filter->mesh) return;
   const Mesh& mesh = *filter->mesh;
-  splinters_ = SplinterCutter::Cut(WorldTriangles(mesh), countX, countZ, thickness, jitter);
-  cachedMesh_ = &mesh;
-  cachedVersion_ = mesh.version();
-  cachedPlacement_ = transform().localToWorldMatrix();
-  cached_ = true;
+  cache_->splinters = SplinterCutter::Cut(WorldTriangles(mesh), countX, countZ, thickness, jitter);
+  cache_->mesh = &mesh;
+  cache_->version = mesh.version();
+  cache_->placement = transform().localToWorldMatrix();
+  cache_->valid = true;
 }
 
 std::vector<GameObject*> Shatter::Break() {
-  if (broken_) return {};
-  broken_ = true;
+  if (cache_->broken) return {};
+  cache_->broken = true;
   GameObject& piece = gameObject();
   Scene& s = scene();
 
@@ -98,26 +84,27 @@ std::vector<GameObject*> Shatter::Break() {
     PreCalculate();
     shift = Vec3(0);
   }
-  std::vector<SplinterShape> shapes = mesh ? std::move(splinters_) : std::vector<SplinterShape>{};
-  splinters_.clear();
-  cached_ = false;
+  std::vector<SplinterShape> shapes = mesh ? std::move(cache_->splinters) : std::vector<SplinterShape>{};
+  cache_->splinters.clear();
+  cache_->valid = false;
 
   // The piece stops being a surface: nothing drawn, nothing to stand on.
   std::shared_ptr<Material> material;
+  bool drawRim = false, castShadows = true;
   if (auto* renderer = GetComponent<MeshRenderer>()) {
     material = renderer->sharedMaterial;
+    drawRim = renderer->drawRim;
+    castShadows = renderer->castShadows;
     s.DestroyImmediate(*renderer);
   }
   if (filter) filter->mesh.reset();
   for (Collider* c : piece.GetComponents<Collider>()) s.DestroyImmediate(*c);
 
-  int layer = Layers::NameToLayer("Splinter");
-  if (layer < 0) layer = 0;
   std::vector<GameObject*> out;
   out.reserve(shapes.size());
   for (SplinterShape& shape : shapes) {
     GameObject& go = s.CreateObject("Splinter");
-    go.layer = layer;
+    go.layer = splinterLayer;
     go.SetActive(false);  // fields first, then Awake
     go.transform().SetPosition(shape.position + shift);
     auto m = std::make_shared<Mesh>("Splinter");
@@ -126,7 +113,10 @@ std::vector<GameObject*> Shatter::Break() {
     m->RecalculateNormals();
     m->RecalculateBounds();
     go.AddComponent<MeshFilter>().mesh = std::move(m);
-    go.AddComponent<MeshRenderer>().SetMaterial(material);
+    auto& renderer = go.AddComponent<MeshRenderer>();
+    renderer.SetMaterial(material);
+    renderer.drawRim = drawRim;
+    renderer.castShadows = castShadows;
     go.AddComponent<ConvexHullCollider>().points = std::move(shape.hullPoints);
     auto& body = go.AddComponent<Rigidbody>();
     body.mass = std::max(shape.topArea * massPerArea, 1e-3f);

@@ -1,10 +1,11 @@
 #pragma once
 // Breaks a flat piece of floor (a mesh lying in the x-z plane) into falling splinters. The
 // piece is cut along a jittered grid of countX x countZ cells; each non-empty cell becomes a
-// thin closed prism on its own object ("Splinter", on the "Splinter" layer when there is
-// one) with the piece's material, a hull collider and a body given a small push and spin.
+// thin closed prism on its own object ("Splinter", on `splinterLayer`) drawn like the piece,
+// with a hull collider and a body given a small push and spin.
 #include "platform/math/vec.hpp"
 #include "platform/scene/component.hpp"
+#include "platform/scene/not_copied.hpp"
 #include "platform/shatter/splinter_cutter.hpp"
 
 #include <cstdint>
@@ -16,9 +17,6 @@ class Mesh;
 
 class Shatter : public Component {
  public:
-  Shatter() = default;
-  Shatter(const Shatter& other);
-
   /// Cut the splinters at Start, so that the break itself only makes objects.
   bool preCalculate = false;
   /// Name of the clip the break plays, for the sound player.
@@ -37,6 +35,8 @@ class Shatter : public Component {
   float spinSpeed = 4.0f;
   /// Mass of a splinter per unit of its top area.
   float massPerArea = 1.0f;
+  /// Layer of the splinter objects.
+  int splinterLayer = 0;
 
   void Start() override;
 
@@ -46,7 +46,7 @@ class Shatter : public Component {
   /// the break sound and returns the splinter objects. A second call returns nothing.
   std::vector<GameObject*> Break();
 
-  bool broken() const { return broken_; }
+  bool broken() const { return cache_->broken; }
   /// Splinters cut ahead and still valid for the mesh and placement as they are now.
   bool preCalculated() const;
 
@@ -54,10 +54,14 @@ class Shatter : public Component {
   std::vector<Vec3> WorldTriangles(const Mesh& mesh) const;
   bool CacheMatches(const Mesh* mesh, std::uint64_t version, const glm::mat4& placement, Vec3& shift) const;
 
-  std::vector<SplinterShape> splinters_;
-  const Mesh* cachedMesh_ = nullptr;
-  std::uint64_t cachedVersion_ = 0;
-  glm::mat4 cachedPlacement_{1};
-  bool cached_ = false;
-  bool broken_ = false;
+  // Splinters cut ahead belong to this piece: a copy cuts its own.
+  struct Cache {
+    std::vector<SplinterShape> splinters;
+    const Mesh* mesh = nullptr;
+    std::uint64_t version = 0;
+    glm::mat4 placement{1};
+    bool valid = false;
+    bool broken = false;
+  };
+  NotCopied<Cache> cache_;
 };

@@ -67,13 +67,19 @@ TEST_F(ShatterTest, Break_RemovesThePiecesMeshRendererAndCollider) {
   EXPECT_EQ(splinters.size(), 4u);
 }
 
-TEST_F(ShatterTest, Break_SplintersAreBodiesWithThePiecesMaterial) {
-  Layers::Define(12, "Splinter");
-  auto splinters = Piece(Rectangle(0, 0, 2, 1), 2, 1).Break();
+TEST_F(ShatterTest, Break_SplintersAreBodiesDrawnLikeThePieceOnTheirLayer) {
+  Shatter& piece = Piece(Rectangle(0, 0, 2, 1), 2, 1);
+  piece.splinterLayer = 12;
+  auto* pieceRenderer = piece.GetComponent<MeshRenderer>();
+  pieceRenderer->drawRim = true;
+  pieceRenderer->castShadows = false;
+  auto splinters = piece.Break();
   ASSERT_EQ(splinters.size(), 2u);
   for (GameObject* s : splinters) {
     EXPECT_EQ(s->name, "Splinter");
     EXPECT_EQ(s->layer, 12);
+    EXPECT_TRUE(s->GetComponent<MeshRenderer>()->drawRim);
+    EXPECT_FALSE(s->GetComponent<MeshRenderer>()->castShadows);
     EXPECT_TRUE(s->activeInHierarchy());
     EXPECT_EQ(s->GetComponent<MeshRenderer>()->sharedMaterial, material);
     ASSERT_NE(s->GetComponent<ConvexHullCollider>(), nullptr);
@@ -83,7 +89,7 @@ TEST_F(ShatterTest, Break_SplintersAreBodiesWithThePiecesMaterial) {
   }
 }
 
-TEST_F(ShatterTest, Break_WithoutASplinterLayerUsesTheDefaultLayer) {
+TEST_F(ShatterTest, Break_WithoutASplinterLayerSetUsesTheDefaultLayer) {
   auto splinters = Piece(Rectangle(0, 0, 1, 1), 1, 1).Break();
   ASSERT_EQ(splinters.size(), 1u);
   EXPECT_EQ(splinters[0]->layer, 0);
