@@ -13,7 +13,7 @@ class ArenaTest : public ::testing::Test {
  protected:
   explicit ArenaTest(int level = 1) {
     engine.store().SetInt("Level", level);
-    Utils::SeedShuffle(1);
+    Random::SeedShuffle(1);
     engine.scene().Build(Content::BuildArena);
   }
   void Run(int frames) {

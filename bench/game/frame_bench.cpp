@@ -29,7 +29,7 @@ void BM_FrameLevel15(benchmark::State& state) {
   Debug::AddSink(quiet);
   Engine engine;
   engine.store().SetInt("Level", 15);
-  Utils::SeedShuffle(1);
+  Random::SeedShuffle(1);
   engine.scene().Build(Content::BuildArena);
   engine.Frame();
   // The player circles the middle of the plate; rivals circle where they stand.

@@ -1,5 +1,5 @@
 #pragma once
-// List shuffles with their own generator, apart from the game's random numbers.
+// List shuffles, drawn from the engine's shuffle generator.
 #include "platform/math/random.hpp"
 
 #include <algorithm>
@@ -7,17 +7,13 @@
 #include <vector>
 
 namespace Utils {
-/// The shuffle generator: clock-seeded on first use unless a host or test seeds it.
-Rng& ShuffleRng();
-void SeedShuffle(std::uint64_t seed);
-
 /// A new list with the same elements, sorted stably by a random non-negative key drawn once
 /// per element; the input is left as it was.
 template <class T>
 std::vector<T> Shuffle(const std::vector<T>& list) {
   std::vector<std::pair<int, std::size_t>> keys;
   keys.reserve(list.size());
-  for (std::size_t i = 0; i < list.size(); ++i) keys.emplace_back(ShuffleRng().Next(), i);
+  for (std::size_t i = 0; i < list.size(); ++i) keys.emplace_back(Random::Shuffle().Next(), i);
   std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<T> out;
   out.reserve(list.size());

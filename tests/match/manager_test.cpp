@@ -78,14 +78,14 @@ TEST_F(ManagerTest, WinRaisesTheStoredLevelEvenIfTheLevelIsReloadedAfterwards) {
 }
 
 TEST(Shuffle, GivesANewPermutationAndLeavesTheInputAlone) {
-  Utils::SeedShuffle(5);
+  Random::SeedShuffle(5);
   std::vector<int> in{1, 2, 3, 4, 5, 6, 7, 8};
   auto out = Utils::Shuffle(in);
   EXPECT_EQ(in, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
   auto sorted = out;
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(sorted, in);
-  Utils::SeedShuffle(5);
+  Random::SeedShuffle(5);
   EXPECT_EQ(Utils::Shuffle(in), out) << "same seed, same order";
 }
 

@@ -5,7 +5,6 @@
 #include "hosts/common/run_options.hpp"
 #include "hosts/common/script_player.hpp"
 #include "hosts/common/state_writer.hpp"
-#include "match/shuffle.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/log/debug.hpp"
 
@@ -55,7 +54,6 @@ int main(int argc, char** argv) {
   config.dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
   config.eventsFile = opt.events;
   Engine engine(config);
-  Utils::SeedShuffle(opt.seed);  // list shuffles follow the run's seed too
   engine.input().SetScreenSize(kScreen);
   if (opt.level) engine.store().SetInt("Level", *opt.level);
 

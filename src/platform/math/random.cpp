@@ -65,3 +65,8 @@ Rng& Random::Engine() {
   static Rng engine(1);
   return engine;
 }
+
+Rng& Random::Shuffle() {
+  static Rng shuffle(1);
+  return shuffle;
+}

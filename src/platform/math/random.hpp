@@ -21,10 +21,16 @@ class Rng {
   std::uint32_t s_[4];
 };
 
-/// The engine's shared generator for play. The host seeds it per run.
+/// The engine's shared generator for play, and a separate one for list shuffles so that a
+/// shuffle never shifts the play sequence. The engine seeds both from the run's seed.
 namespace Random {
 Rng& Engine();
-inline void InitState(std::uint64_t seed) { Engine().Seed(seed); }
+Rng& Shuffle();
+inline void SeedShuffle(std::uint64_t seed) { Shuffle().Seed(seed); }
+inline void InitState(std::uint64_t seed) {
+  Engine().Seed(seed);
+  SeedShuffle(seed);
+}
 inline float Value() { return Engine().Value(); }
 inline int Range(int a, int b) { return Engine().Range(a, b); }
 inline float Range(float a, float b) { return Engine().Range(a, b); }

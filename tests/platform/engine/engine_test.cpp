@@ -1,4 +1,5 @@
 #include "platform/engine/engine.hpp"
+#include "platform/math/random.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/scene/camera.hpp"
 #include "platform/tween/tweening.hpp"
@@ -78,4 +79,18 @@ TEST(Engine, PointerPressesReachTheObjectUnderThePointer) {
   order.clear();
   engine.Frame();
   EXPECT_EQ(order, (std::vector<std::string>{"Update"}));
+}
+
+TEST(Engine, SeedsPlayAndShuffleGeneratorsFromOneSeed) {
+  auto draws = [](std::uint64_t seed) {
+    Engine engine(seed);
+    return std::vector<int>{Random::Engine().Next(), Random::Shuffle().Next(), Random::Engine().Next()};
+  };
+  EXPECT_EQ(draws(7), draws(7));
+  EXPECT_NE(draws(7), draws(8));
+  // The shuffle generator starts over with the engine, whatever was drawn before it.
+  Random::Shuffle().Next();
+  Engine engine(7);
+  Rng expected(7);
+  EXPECT_EQ(Random::Shuffle().Next(), expected.Next());
 }
