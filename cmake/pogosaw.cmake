@@ -5,7 +5,22 @@ target_compile_options(pogosaw_options INTERFACE -Wall -Wextra -Wpedantic)
 if(POGOSAW_WERROR)
   target_compile_options(pogosaw_options INTERFACE -Werror)
 endif()
-target_include_directories(pogosaw_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
+# Include views: a folder's headers can be included only by targets that link its library.
+# Each view is a build directory holding a single link to one source folder, so
+# `#include "lines/cut_line.hpp"` compiles only where pogosaw_lines is linked, and a folder
+# that includes one above it fails to build.
+function(pogosaw_include_view target folder scope)
+  string(REPLACE "/" "_" view_name ${folder})
+  set(view ${PROJECT_BINARY_DIR}/include_views/${view_name})
+  get_filename_component(parent ${view}/${folder} DIRECTORY)
+  if(NOT EXISTS ${view}/${folder})
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${folder} ${view}/${folder} SYMBOLIC)
+  endif()
+  target_include_directories(${target} ${scope} ${view})
+endfunction()
+
+pogosaw_include_view(pogosaw_options platform INTERFACE)
 target_compile_definitions(pogosaw_options INTERFACE
   GLM_ENABLE_EXPERIMENTAL GLM_FORCE_SILENT_WARNINGS)
 
@@ -14,10 +29,11 @@ if(POGOSAW_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# pogosaw_module(<name> [DEPS <modules...>] [LIBS <targets...>])
-# Builds src/platform/<name>/*.cpp into the static library pogosaw_<name>.
+# pogosaw_module(<name> [DEPS <modules...>] [LIBS <targets...>] [PRIVATE_LIBS <targets...>])
+# Builds src/platform/<name>/*.cpp into the static library pogosaw_<name>. PRIVATE_LIBS stay
+# inside the module: their headers and types never reach its users.
 function(pogosaw_module name)
-  cmake_parse_arguments(M "" "" "DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(M "" "" "DEPS;LIBS;PRIVATE_LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(srcs)
     add_library(pogosaw_${name} STATIC ${srcs})
@@ -33,6 +49,31 @@ function(pogosaw_module name)
   if(M_LIBS)
     target_link_libraries(pogosaw_${name} ${scope} ${M_LIBS})
   endif()
+  if(M_PRIVATE_LIBS)
+    target_link_libraries(pogosaw_${name} PRIVATE ${M_PRIVATE_LIBS})
+  endif()
+endfunction()
+
+# pogosaw_folder(<folder> [BELOW <folders...>] [LIBS <targets...>])
+# Builds the game folder src/<folder>/*.cpp into pogosaw_<folder>. It links, and so may
+# include, only the folders named BELOW it (and theirs) and the engine layer.
+function(pogosaw_folder folder)
+  cmake_parse_arguments(F "" "" "BELOW;LIBS" ${ARGN})
+  string(REPLACE "/" "_" target pogosaw_${folder})
+  file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
+  if(srcs)
+    add_library(${target} STATIC ${srcs})
+    set(scope PUBLIC)
+  else()
+    add_library(${target} INTERFACE)  # headers only
+    set(scope INTERFACE)
+  endif()
+  target_link_libraries(${target} ${scope} pogosaw_options ${F_LIBS})
+  foreach(d ${F_BELOW})
+    string(REPLACE "/" "_" dep pogosaw_${d})
+    target_link_libraries(${target} ${scope} ${dep})
+  endforeach()
+  pogosaw_include_view(${target} ${folder} ${scope})
 endfunction()
 
 # pogosaw_test(<name> LIBS <targets...>) builds every *.cpp beside the calling

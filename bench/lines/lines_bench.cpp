@@ -1,8 +1,9 @@
 // Crossing detection and loop tracing for one newest segment against a busy floor: the
 // character's own line, 7 other attached lines and 30 detached lines of 20 points each.
-#include "characters/control_move.hpp"
 #include "lines/cut_line.hpp"
-#include "match/manager.hpp"
+#include "lines/intersection_detection.hpp"
+#include "lines/match_services.hpp"
+#include "lines/trace_loop.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/log/debug.hpp"
 #include "platform/math/random.hpp"
@@ -14,17 +15,14 @@
 namespace {
 struct Floor {
   Engine engine;
-  Manager* mg;
-  ControlMove* cm;
+  MatchServices* mg;
   LineRenderer* own;
   std::vector<LineRenderer*> lines;
   std::vector<std::vector<Vec3>> saved;
 
   Floor() {
     Scene& s = engine.scene();
-    mg = &s.CreateObject("Manager").AddComponent<Manager>();
-    cm = &s.CreateObject("Player").AddComponent<ControlMove>();
-    cm->mg = mg;
+    mg = &s.CreateObject("Manager").AddComponent<MatchServices>();
     Rng rng(7);
     for (int i = 0; i < 38; ++i) {
       GameObject& go = s.CreateObject(i < 8 ? "Line" : "Detached");
@@ -57,22 +55,16 @@ struct Floor {
     mg->intersections = IntersectionRegistry();
   }
 
-  // Steps 10-11 of the frame for the newest segment of `own`.
+  // A character's crossing search and loop walk for the newest segment of `own`.
   std::size_t Step() {
+    IntersectionRegistry& reg = mg->intersections;
     int n = own->positionCount();
     Vec3 vb0 = own->GetPosition(n - 2), vb1 = own->GetPosition(n - 1);
     std::size_t loops = 0;
     for (LineRenderer* l : lines) {
-      auto found = l == own ? cm->CheckIntrasect(*own, vb0, vb1, n - 2) : cm->CheckIntersect(*l, *own, vb0, vb1, n - 2);
-      for (const Vec3& p : found) {
-        cm->start = p;
-        cm->visited.clear();
-        cm->trace.clear();
-        cm->loops.clear();
-        for (int i = 0; i < own->positionCount(); ++i)
-          if (Vectors::SamePoint(own->GetPosition(i), p)) cm->TraceLoop(*own, i);
-        loops += cm->loops.size();
-      }
+      auto found = l == own ? Lines::CheckIntrasect(reg, *own, vb0, vb1, n - 2)
+                            : Lines::CheckIntersect(reg, *l, *own, vb0, vb1, n - 2);
+      for (const Vec3& p : found) loops += Lines::TraceLoopsThrough(reg, *own, p, false).size();
     }
     return loops;
   }
@@ -89,7 +81,7 @@ void BM_DetectAndTrace(benchmark::State& state) {
     benchmark::DoNotOptimize(loops);
   }
   state.counters["loops"] = static_cast<double>(loops);
-  state.counters["keys"] = static_cast<double>(f.mg->intersections.size());
+  state.counters["keys"] = static_cast<double>(f.mg->intersections->size());
 }
 BENCHMARK(BM_DetectAndTrace)->Unit(benchmark::kMicrosecond);
 
@@ -100,7 +92,7 @@ void BM_DetectNoCrossing(benchmark::State& state) {
   Vec3 a(30, 0.05f, 30), b(31, 0.05f, 31);
   for (auto _ : state) {
     std::size_t n = 0;
-    for (LineRenderer* l : f.lines) n += f.cm->CheckIntersect(*l, *f.own, a, b, 18).size();
+    for (LineRenderer* l : f.lines) n += Lines::CheckIntersect(f.mg->intersections, *l, *f.own, a, b, 18).size();
     benchmark::DoNotOptimize(n);
   }
 }

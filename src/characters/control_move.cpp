@@ -6,7 +6,8 @@
 #include "lines/cut_line.hpp"
 #include "lines/debug_dumps.hpp"
 #include "lines/line_utils.hpp"
-#include "match/manager.hpp"
+#include "lines/match_services.hpp"
+#include "names/layer_names.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/input/input.hpp"
 #include "platform/log/debug.hpp"
@@ -46,7 +47,7 @@ void ControlMove::OnCloned(const CloneMap& map) {
 void ControlMove::Awake() {
   saw = gameObject().GetComponentInChildren<Saw>(true);
   anim = gameObject().GetComponentInChildren<Animator>(true);
-  mg = scene().FindObjectOfType<Manager>();
+  mg = scene().FindObjectOfType<MatchServices>();
   ctrl = GetComponent<CharacterMover>();
   ch = scene().FindObjectOfType<CutHole>();
   cam = Camera::main();
@@ -83,16 +84,16 @@ void ControlMove::Update() {
 void ControlMove::CombinedMove(float y, float x) {
   if (!std::isfinite(x)) x = 0;
   if (!std::isfinite(y)) y = 0;
-  // Step 1: direction.
+  // Direction.
   Vec3 d = Vectors::Normalized(Vec3(x, 0, y));
   float m = x * x + y * y;
-  Manager* manager = mg.get();
+  MatchServices* manager = mg.get();
 
-  // Step 2: the saw sound is looked up again while there is none.
+  // The saw sound is looked up again while there is none.
   if (manager && !manager->sawAudio) manager->FindSawAudio();
   AudioSource* sawAudio = manager ? manager->sawAudio.get() : nullptr;
 
-  // Step 3: motion.
+  // Motion.
   float dt = Time::deltaTime();
   Animator* animator = anim.get();
   if (m > 0.1f) {
@@ -113,7 +114,7 @@ void ControlMove::CombinedMove(float y, float x) {
     if (animator) animator->SetFloat("Speed", 0);
   }
 
-  // Step 4: head trimming; the count is read afresh on every test.
+  // Trim the head; the count is read afresh on every test.
   if (LineRenderer* l = line.get()) {
     for (int i = 0; i < l->positionCount() - maxPointCount; ++i) {
       Utils::RemoveHeadFromLine(*l);
@@ -123,7 +124,7 @@ void ControlMove::CombinedMove(float y, float x) {
     }
   }
 
-  // Step 5: standing still.
+  // Standing still.
   if (m <= 0.1f) {
     stayCount += 1;
     if (stayCount > stayMax) {
@@ -133,13 +134,13 @@ void ControlMove::CombinedMove(float y, float x) {
     return;
   }
 
-  // Step 6: no floor under the saw: let go of the lines.
+  // No floor under the saw: let go of the lines.
   GameObject* sp = sawPoint.get();
   Vec3 saw3 = sp ? sp->transform().position() : transform().position();
   RaycastHit hit;
-  int board = Layers::NameToLayer("Board");
+  int board = Layers::NameToLayer(LayerNames::kBoard);
   Physics* physics = Physics::current();
-  if (!physics || !physics->Raycast(saw3, Vectors::down, 1000, hit, "Board") || !hit.gameObject ||
+  if (!physics || !physics->Raycast(saw3, Vectors::down, 1000, hit, LayerNames::kBoard) || !hit.gameObject ||
       hit.gameObject->layer != board) {
     // While game time stands still the detached lines never decay: only let go of lines
     // that hold something, or every frozen frame would leave another empty pair behind.
@@ -148,16 +149,16 @@ void ControlMove::CombinedMove(float y, float x) {
     return;
   }
 
-  // Step 7: visual sample.
+  // Visual sample.
   Vec3 p(saw3.x, 0.05f, saw3.z);
   if (LineRenderer* v = lineVisual.get()) v->Append(p);
 
-  // Step 8: pacing.
+  // Pacing.
   remain -= 1;
   if (remain > 0) return;
   remain = step;
 
-  // Step 9: logical sample.
+  // Logical sample.
   LineRenderer* l = line.get();
   if (!l) return;
   l->Append(p);
@@ -166,7 +167,7 @@ void ControlMove::CombinedMove(float y, float x) {
   if (GameObject* sparkle = sparklePrefab.get(); sparkle && dt > 0)
     scene().Instantiate(*sparkle, p, Rotation::identity);
 
-  // Steps 10 and 11.
+  // Crossings and the loops they close.
   if (l->positionCount() < 2) return;
   stayCount = -1;
   DispatchCrossings();
@@ -177,6 +178,8 @@ void ControlMove::DispatchCrossings() {
   int n = own.positionCount();
   Vec3 vb0 = own.GetPosition(n - 2), vb1 = own.GetPosition(n - 1);
   int i0 = n - 2;
+  IntersectionRegistry* reg = Registry();
+  if (!reg) return;
   auto lines = scene().FindObjectsOfType<CutLine>();
   for (CutLine* c : lines) {
     if (c->visual) continue;
@@ -185,10 +188,11 @@ void ControlMove::DispatchCrossings() {
     bool ownLine = other == line.get();
     std::vector<Vec3> found = ownLine ? CheckIntrasect(own, vb0, vb1, i0) : CheckIntersect(*other, own, vb0, vb1, i0);
     if (found.empty()) continue;
+    std::vector<Loop> loops;
     if (HasDebug(1)) {
       const char* holder = ownLine ? "intraPoints" : "iPoints";
       if (!scene().Find(holder)) scene().CreateObject(holder);
-      if (Manager* m = mg.get()) Utils::DebugIntersections(m->intersections, "Global intersections: ");
+      if (MatchServices* m = mg.get()) Utils::DebugIntersections(m->intersections, "Global intersections: ");
     }
     for (const Vec3& p : found) {
       if (HasDebug(1)) {
@@ -198,22 +202,14 @@ void ControlMove::DispatchCrossings() {
         marker.transform().SetLocalScale(Vec3(0.1f));
         marker.transform().SetPosition(p);
       }
-      start = p;
-      visited.clear();
-      trace.clear();
-      loops.clear();
-      for (int index = 0; index < own.positionCount(); ++index) {
-        if (!Vectors::SamePoint(own.GetPosition(index), p)) continue;
-        Debug::Log("Tracing from index={0}, p={1}", index, p);
-        TraceLoop(own, index);
-        if (ownLine) break;
-      }
+      // Each crossing starts a fresh search; the last one's loops are the ones weighed.
+      loops = Lines::TraceLoopsThrough(*reg, own, p, ownLine);
     }
-    SelectAndCut(ownLine);
+    SelectAndCut(loops, ownLine);
   }
 }
 
-void ControlMove::SelectAndCut(bool ownLine) {
+void ControlMove::SelectAndCut(const std::vector<Loop>& loops, bool ownLine) {
   std::vector<Loop> kept;
   const Loop* best = nullptr;
   float bestArea = 0;
@@ -231,8 +227,39 @@ void ControlMove::SelectAndCut(bool ownLine) {
   Loop chosen = best ? *best : Loop();
   if (ownLine)
     for (const Loop& loop : kept) Utils::DebugList(loop, "Filter loop points: ");
-  loops = std::move(kept);
-  Debug::Log("filter loops count = {0}", loops.size());
-  if (!loops.empty()) CutMesh(chosen);
+  Debug::Log("filter loops count = {0}", kept.size());
+  if (!kept.empty()) CutMesh(chosen);
+}
+
+void ControlMove::CutMesh(const Loop& targetLoop) {
+  ++cutsRequested;
+  StartCoroutine(CutCoroutine(targetLoop, nullptr));
+}
+
+CutSettings ControlMove::CutSettingsOf() {
+  if (!ch) ch = scene().FindObjectOfType<CutHole>();
+  CutSettings s;
+  s.floor = ch;
+  s.flashLoop = flashLoop;
+  s.flashInterval = flashInterval;
+  s.flashColor = flashColor;
+  s.shakeStrength = shakeStrength;
+  s.shakeVibrato = shakeVibrato;
+  s.debug = HasDebug(1);
+  s.haptics = !useNPC;
+  s.lineTemplate = linePrefab;
+  if (MatchServices* m = mg.get()) {
+    s.pieceMaterial = m->whiteMat;
+    s.sounds = m->ah;
+  }
+  // Every rider still on the piece may hop off it; the cut may outlive this one.
+  s.beforeShatter = [&scene = scene()](GameObject& piece) {
+    for (ControlMove* c : scene.FindObjectsOfType<ControlMove>()) c->TriggerEdgeJump(piece);
+  };
+  return s;
+}
+
+Routine ControlMove::CutCoroutine(Loop linePoses0, std::function<void(bool)> callback) {
+  return Cutting::CutCoroutine(scene(), CutSettingsOf(), std::move(linePoses0), std::move(callback));
 }
 

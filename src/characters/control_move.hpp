@@ -2,14 +2,15 @@
 // A character, the player's or a rival's: turns input into its per-frame step, keeps its
 // two cut lines growing under the saw, finds the crossings of its newest segment, traces
 // the loops they close and hands the largest to the cut.
+#include "cutting/cut_coroutine.hpp"
 #include "lines/intersection_registry.hpp"
+#include "lines/trace_loop.hpp"
 #include "platform/math/vec.hpp"
 #include "platform/scene/line_renderer.hpp"
 #include "platform/time/routine.hpp"
 
 #include <functional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 class Animator;
@@ -18,12 +19,10 @@ class CharacterMover;
 class CutHole;
 class CutLine;
 class Joystick;
-class Manager;
+class MatchServices;
 class MeshRenderer;
 class Saw;
 class Text;
-
-using Loop = std::vector<Vec3>;
 
 class ControlMove : public Behaviour {
  public:
@@ -48,10 +47,6 @@ class ControlMove : public Behaviour {
   Ref<CutLine> cl;
   Ref<CutLine> clv;
   int remain = 0;
-  Vec3 start{0};
-  std::unordered_set<RegistryPair, RegistryPairHash> visited;
-  std::vector<Vec3> trace;
-  std::vector<Loop> loops;
   int stayCount = 0;
   int stayMax = 90;
   float stayRadius = 2;
@@ -62,7 +57,8 @@ class ControlMove : public Behaviour {
   Ref<Animator> anim;
   Ref<MeshRenderer> render;
   Ref<Text> pogoTxt;
-  Ref<Manager> mg;
+  /// The match's registry, materials and sounds.
+  Ref<MatchServices> mg;
   Ref<CharacterMover> ctrl;
   Ref<Camera> cam;
   Ref<Joystick> joystick;
@@ -106,10 +102,12 @@ class ControlMove : public Behaviour {
 
   /// One frame of steering, moving, sawing and loop finding for input y (forward) and x (sideways).
   void CombinedMove(float y, float x);
-  /// Hands a loop to the cut: `loops` becomes that loop alone and one cut routine starts.
+  /// Hands a loop to the cut: one cut routine starts on this character.
   void CutMesh(const Loop& targetLoop);
   /// The cut of the floor along a loop; `callback` (may be empty) hears whether it was accepted.
   Routine CutCoroutine(Loop linePoses0, std::function<void(bool)> callback);
+  /// What this character's cuts are made with (flash, shake, debug, line template, materials).
+  CutSettings CutSettingsOf();
   /// Offered to every character just before a piece shatters.
   void TriggerEdgeJump(GameObject& planeObj);
   Routine EdgeJumpCoroutine();
@@ -131,8 +129,8 @@ class ControlMove : public Behaviour {
   std::vector<Vec3> CheckIntrasect(LineRenderer& lb, Vec3 vb0, Vec3 vb1, int i0);
   /// The walk-and-log variant of CheckIntersect; collects nothing.
   Routine CheckIntersectCoroutine(Ref<LineRenderer> la, Ref<LineRenderer> lb, Vec3 vb0, Vec3 vb1, int i0);
-  /// Walks from node (lr, index) and appends every closed loop it finds to `loops`.
-  void TraceLoop(LineRenderer& lr, int index);
+  /// The closed loops around `start` found by one walk from node (lr, index).
+  std::vector<Loop> TraceLoop(LineRenderer& lr, int index, const Vec3& start) const;
   /// Where a crossing point on the newest segment goes in lb.
   int CalculateIndex(const Vec3& vp, const LineRenderer& lb, int i0) const;
   /// Registry shift after a point was inserted into `line` at insertIndex.
@@ -146,8 +144,9 @@ class ControlMove : public Behaviour {
 
  private:
   IntersectionRegistry* Registry() const;
-  /// Steps 10 and 11 of the frame: crossings of the newest segment and the loops they close.
+  /// The crossings of the newest segment and the loops they close.
   void DispatchCrossings();
-  void SelectAndCut(bool ownLine);
+  /// Keeps the loops larger than minCutArea and cuts the largest.
+  void SelectAndCut(const std::vector<Loop>& loops, bool ownLine);
   void StartStayCut();
 };

@@ -1,6 +1,7 @@
 // Rivals: escape pieces being cut away, wander, attack and circle their targets.
 #include "characters/control_move.hpp"
 #include "geometry/mesh_edges.hpp"
+#include "names/layer_names.hpp"
 #include "platform/math/random.hpp"
 #include "platform/math/rotation.hpp"
 #include "platform/physics/mesh_collider.hpp"
@@ -24,7 +25,7 @@ bool FloorAhead(const Vec3& position, const Vec3& dir) {
   if (!std::isfinite(origin.x) || !std::isfinite(origin.z)) return false;
   Physics* physics = Physics::current();
   RaycastHit hit;
-  return physics && physics->Raycast(origin, Vectors::down, 1000, hit, "Board");
+  return physics && physics->Raycast(origin, Vectors::down, 1000, hit, LayerNames::kBoard);
 }
 }  // namespace
 
@@ -74,7 +75,7 @@ bool ControlMove::NPCEscapeHole() {
   Physics* physics = Physics::current();
   RaycastHit hit;
   const Mesh* piece = nullptr;
-  if (physics && physics->Raycast(saw3, Vectors::down, 1000, hit, "Hole") && hit.gameObject)
+  if (physics && physics->Raycast(saw3, Vectors::down, 1000, hit, LayerNames::kHole) && hit.gameObject)
     piece = MeshOf(*hit.gameObject);
   PointSet edge = piece ? Utils::GetEdgePoints(*piece, nullptr) : PointSet();
   // A piece without a boundary offers no way out; the escape then runs as off any piece.

@@ -1,4 +1,5 @@
 #include "content/arena.hpp"
+#include "names/layer_names.hpp"
 
 #include "characters/control_move.hpp"
 #include "content/floor_mesh.hpp"
@@ -33,15 +34,15 @@
 namespace Content {
 namespace {
 void DefineLayers() {
-  Layers::Define(4, kWaterLayer);
-  Layers::Define(8, kBoardLayer);
-  Layers::Define(9, kHoleLayer);
-  Layers::Define(10, kCharacterLayer);
-  Layers::Define(11, kPropLayer);
-  Layers::Define(12, kSplinterLayer);
+  Layers::Define(4, LayerNames::kWater);
+  Layers::Define(8, LayerNames::kBoard);
+  Layers::Define(9, LayerNames::kHole);
+  Layers::Define(10, LayerNames::kCharacter);
+  Layers::Define(11, LayerNames::kProp);
+  Layers::Define(12, LayerNames::kSplinter);
   if (Physics* p = Physics::current()) {
-    int splinter = Layers::NameToLayer(kSplinterLayer);
-    p->SetLayerCollision(splinter, Layers::NameToLayer(kCharacterLayer), false);
+    int splinter = Layers::NameToLayer(LayerNames::kSplinter);
+    p->SetLayerCollision(splinter, Layers::NameToLayer(LayerNames::kCharacter), false);
     p->SetLayerCollision(splinter, splinter, false);
   }
 }
@@ -91,7 +92,7 @@ void BuildArena(Scene& s) {
 
   // The floor plate: 10 x 10 units, its top at height 0; the level scales it.
   GameObject& plane = MeshObject(s, "Plane", MakeFloorMesh(10, 10), looks.floor);
-  plane.layer = Layers::NameToLayer(kBoardLayer);
+  plane.layer = Layers::NameToLayer(LayerNames::kBoard);
   auto& plate = *plane.GetComponent<MeshRenderer>();
   plate.drawRim = plate.shadowSurface = true;
   plate.castShadows = false;
@@ -101,14 +102,14 @@ void BuildArena(Scene& s) {
   hole.blueMat = Material::Make("Blue", {0.2f, 0.45f, 1, 1});
 
   GameObject& water = MeshObject(s, "Water", MakeFloorMesh(400, 40), looks.water[0]);
-  water.layer = Layers::NameToLayer(kWaterLayer);
+  water.layer = Layers::NameToLayer(LayerNames::kWater);
   water.transform().SetPosition({0, -2.5f, 0});
   auto& waterBox = water.AddComponent<BoxCollider>();
   waterBox.isTrigger = true;
   waterBox.size = {400, 1, 400};
   auto& relay = water.AddComponent<ActionOnCollision>();
   relay.multiCollision = true;
-  relay.layerNames = {kCharacterLayer, kPropLayer, kSplinterLayer};
+  relay.layerNames = {LayerNames::kCharacter, LayerNames::kProp, LayerNames::kSplinter};
   auto& w = water.AddComponent<Water>();
   Water* wp = &w;
   relay.myEvent.push_back([wp] { wp->DestroyObj(); });

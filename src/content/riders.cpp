@@ -3,6 +3,7 @@
 #include "characters/control_move.hpp"
 #include "characters/saw.hpp"
 #include "content/arena.hpp"
+#include "names/layer_names.hpp"
 #include "content/objects.hpp"
 #include "lines/cut_line.hpp"
 #include "platform/fx/particle_system.hpp"
@@ -45,7 +46,7 @@ RiderTemplates MakeRiderTemplates(Scene& s, const Looks& looks) {
 GameObject& MakeRider(Scene& s, const char* name, bool asTemplate, bool rival, const Looks& looks,
                       const RiderTemplates& t) {
   GameObject& root = asTemplate ? s.CreateTemplate(name) : s.CreateObject(name);
-  root.layer = Layers::NameToLayer(kCharacterLayer);
+  root.layer = Layers::NameToLayer(LayerNames::kCharacter);
   root.transform().SetPosition({0, 0.5f, 0});
   auto& mover = root.AddComponent<CharacterMover>();
   mover.radius = 0.35f;

@@ -43,7 +43,7 @@ void ReportState(Scene& scene, nlohmann::ordered_json& state) {
     state["match"] = std::move(match);
 
     auto reg = nlohmann::ordered_json::array();
-    m->intersections.ForEach([&](const Vec3& key, const PairSet& set) {
+    m->intersections->ForEach([&](const Vec3& key, const PairSet& set) {
       auto pairs = nlohmann::ordered_json::array();
       for (const RegistryPair& p : set)
         pairs.push_back({p.line ? static_cast<int>(p.line->gameObject().serial()) : -1, p.index});

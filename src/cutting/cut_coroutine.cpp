@@ -1,11 +1,11 @@
-// The cut of the floor along a closed loop: subtract, check, install, flash, shake, break.
-#include "characters/control_move.hpp"
+#include "cutting/cut_coroutine.hpp"
+
 #include "cutting/cut_hole.hpp"
 #include "cutting/mesh_builders.hpp"
 #include "feedback/audio_holder.hpp"
 #include "feedback/haptics.hpp"
 #include "lines/cut_line.hpp"
-#include "match/manager.hpp"
+#include "names/layer_names.hpp"
 #include "platform/csg/csg.hpp"
 #include "platform/log/debug.hpp"
 #include "platform/physics/mesh_collider.hpp"
@@ -13,10 +13,12 @@
 #include "platform/scene/line_renderer.hpp"
 #include "platform/scene/mesh_filter.hpp"
 #include "platform/scene/mesh_renderer.hpp"
+#include "platform/scene/scene.hpp"
 #include "platform/shatter/shatter.hpp"
 #include "platform/time/delayed_calls.hpp"
 #include "platform/tween/tweening.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -33,21 +35,10 @@ void SplinterGrid(const Mesh& piece, const Bounds& box, Shatter& shatter) {
 }
 }  // namespace
 
-Routine ControlMove::CutCoroutine(Loop linePoses0, std::function<void(bool)> callback) {
-  // A routine run under a task handle may outlive this character: everything it needs
-  // after the first wait is copied here.
-  Scene& s = scene();
-  if (!ch) ch = s.FindObjectOfType<CutHole>();
-  const Ref<CutHole> hole = ch;
-  const Ref<Manager> manager = mg;
-  const Ref<GameObject> prefab = linePrefab;
-  const bool player = !useNPC;
-  const bool keepCutter = HasDebug(1);
-  const int loopsOfFlash = flashLoop;
-  const float interval = flashInterval;
-  const Color flash = flashColor;
-  const float strength = shakeStrength;
-  const int vibrato = shakeVibrato;
+namespace Cutting {
+Routine CutCoroutine(Scene& s, CutSettings settings, std::vector<Vec3> linePoses0, std::function<void(bool)> callback) {
+  if (!settings.floor) settings.floor = s.FindObjectOfType<CutHole>();
+  const Ref<CutHole> hole = settings.floor;
 
   co_await NextFrame{};
 
@@ -89,7 +80,7 @@ Routine ControlMove::CutCoroutine(Loop linePoses0, std::function<void(bool)> cal
     Debug::Log("Mesh bug detected");
     Debug::Log("plane={0}, area0={1}, area1={2}, delta={3}", planeArea, area0, area1, deltaArea);
   } else if ((floorHole = hole.get())) {
-    if (player) Utils::HapticImpact(1);
+    if (settings.haptics) Utils::HapticImpact(1);
 
     floorFilter = floorHole->GetComponent<MeshFilter>();
     if (floorFilter) floorFilter->mesh = newMesh;
@@ -101,10 +92,10 @@ Routine ControlMove::CutCoroutine(Loop linePoses0, std::function<void(bool)> cal
 
     GameObject& pieceGo = s.CreateObject("PlaneObject");
     Ref<GameObject> planeObj = &pieceGo;
-    pieceGo.layer = Layers::NameToLayer("Hole");
+    pieceGo.layer = Layers::NameToLayer(LayerNames::kHole);
     pieceGo.AddComponent<MeshFilter>().mesh = planeMsh;
     auto& pieceRenderer = pieceGo.AddComponent<MeshRenderer>();
-    pieceRenderer.SetMaterial(manager ? manager->whiteMat : nullptr);
+    pieceRenderer.SetMaterial(settings.pieceMaterial);
     pieceRenderer.drawRim = pieceRenderer.shadowSurface = true;
     pieceRenderer.castShadows = false;
     std::shared_ptr<Material> pieceMat = pieceRenderer.materialPtr();  // its own copy, to flash
@@ -112,15 +103,14 @@ Routine ControlMove::CutCoroutine(Loop linePoses0, std::function<void(bool)> cal
     auto& shatterRef = pieceGo.AddComponent<Shatter>();
     Ref<Shatter> shatter = &shatterRef;
     shatterRef.preCalculate = true;
-    shatterRef.splinterLayer = std::max(Layers::NameToLayer("Splinter"), 0);
+    shatterRef.splinterLayer = std::max(Layers::NameToLayer(LayerNames::kSplinter), 0);
     shatterRef.breakSoundName = "Window";
-    shatterRef.onBreakSound = [manager](GameObject&) {
-      if (Manager* m = manager.get())
-        if (AudioHolder* h = m->ah.get()) h->PlaySound(AudioHolder::SFX::Window, false);
+    shatterRef.onBreakSound = [sounds = settings.sounds](GameObject&) {
+      if (AudioHolder* h = sounds.get()) h->PlaySound(AudioHolder::SFX::Window, false);
     };
     SplinterGrid(*planeMsh, pieceRenderer.bounds(), shatterRef);
 
-    if (GameObject* lineTemplate = prefab.get()) {
+    if (GameObject* lineTemplate = settings.lineTemplate.get()) {
       GameObject& holeLine = s.Instantiate(*lineTemplate);
       holeLine.name = "HoleLine";
       if (auto* c = holeLine.GetComponent<CutLine>()) c->visual = true;
@@ -130,17 +120,19 @@ Routine ControlMove::CutCoroutine(Loop linePoses0, std::function<void(bool)> cal
       }
     }
 
-    if (player) Utils::HapticNotification(2);
+    if (settings.haptics) Utils::HapticNotification(2);
 
-    Tween shake = Tweening::ShakePosition(pieceGo.transform(), interval * static_cast<float>(2 * loopsOfFlash + 1),
-                                          Vec3(strength, 0, strength), vibrato, 90, false, true);
+    const float interval = settings.flashInterval;
+    Tween shake = Tweening::ShakePosition(pieceGo.transform(), interval * static_cast<float>(2 * settings.flashLoop + 1),
+                                          Vec3(settings.shakeStrength, 0, settings.shakeStrength),
+                                          settings.shakeVibrato, 90, false, true);
     ::Sequence colours = Tweening::Sequence();
     if (pieceMat) {
       colours.Append(Tweening::Color(pieceMat, Color(1, 1, 1, 1), 0))
-          .Append(Tweening::Color(pieceMat, flash, interval))
+          .Append(Tweening::Color(pieceMat, settings.flashColor, interval))
           .Append(Tweening::Color(pieceMat, Color(1, 1, 1, 1), interval));
       colours.SetLink(pieceGo);
-      colours.SetLoops(loopsOfFlash, LoopType::Restart);
+      colours.SetLoops(settings.flashLoop, LoopType::Restart);
       colours.Play();
     }
     pieceMat.reset();  // the piece's renderer owns it; the tween lets go once the piece is gone
@@ -149,12 +141,13 @@ Routine ControlMove::CutCoroutine(Loop linePoses0, std::function<void(bool)> cal
     co_await shake.Completion();
 
     if (GameObject* piece = planeObj.get()) {
-      for (ControlMove* c : s.FindObjectsOfType<ControlMove>()) c->TriggerEdgeJump(*piece);
+      if (settings.beforeShatter) settings.beforeShatter(*piece);
       if (Shatter* sh = shatter.get())
         for (GameObject* splinter : sh->Break()) DestroyAfter(*splinter, 3);
     }
   }
 
-  if (!keepCutter)
+  if (!settings.debug)
     if (GameObject* go = cutObj.get()) s.Destroy(*go);
 }
+}  // namespace Cutting

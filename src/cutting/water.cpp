@@ -2,12 +2,12 @@
 
 #include "cutting/action_on_collision.hpp"
 #include "feedback/audio_holder.hpp"
-#include "match/manager.hpp"
+#include "lines/match_services.hpp"
 #include "platform/scene/scene.hpp"
 
 void Water::Awake() {
   ac = GetComponent<ActionOnCollision>();
-  mg = scene().FindObjectOfType<Manager>();
+  mg = scene().FindObjectOfType<MatchServices>();
 }
 
 void Water::DestroyObj() {
@@ -15,7 +15,7 @@ void Water::DestroyObj() {
   GameObject* other = relay ? relay->colliderObject.get() : nullptr;
   if (!other) return;
   if (GameObject* splash = splashPrefab.get()) {
-    if (Manager* m = mg.get())
+    if (MatchServices* m = mg.get())
       if (AudioHolder* h = m->ah.get()) h->PlaySound(AudioHolder::SFX::Drop, false);
     GameObject& s = scene().Instantiate(*splash, other->transform().position() + Vec3(0, 1, 0),
                                         splash->transform().localRotation());

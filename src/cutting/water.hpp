@@ -4,13 +4,14 @@
 #include "platform/scene/game_object.hpp"
 
 class ActionOnCollision;
-class Manager;
+class MatchServices;
 
 class Water : public Component {
  public:
   Ref<GameObject> splashPrefab;
   Ref<ActionOnCollision> ac;
-  Ref<Manager> mg;
+  /// The match, for its sound holder.
+  Ref<MatchServices> mg;
 
   void Awake() override;
   /// Removes the relay's latest object, with the Drop sound and a splash when there is a template.

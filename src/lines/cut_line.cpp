@@ -1,23 +1,20 @@
 #include "lines/cut_line.hpp"
 
-#include "characters/control_move.hpp"
 #include "lines/line_utils.hpp"
+#include "lines/match_services.hpp"
 #include "lines/registry_shifts.hpp"
-#include "match/manager.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/time/clock.hpp"
 
 void CutLine::Awake() {
-  cm = scene().FindObjectOfType<ControlMove>();
   line = GetComponent<LineRenderer>();
-  mg = scene().FindObjectOfType<Manager>();
-  if (ControlMove* c = cm.get()) step = c->step;
+  mg = scene().FindObjectOfType<MatchServices>();
 }
 
 void CutLine::Start() {
   if (!visual) return;
   LineRenderer* l = line.get();
-  Manager* m = mg.get();
+  MatchServices* m = mg.get();
   if (l && m && m->blackMat) l->SetMaterial(m->blackMat);
 }
 
@@ -29,6 +26,14 @@ void CutLine::Update() {
   LineRenderer* l = line.get();
   if (!l) return;
   Utils::RemoveHeadFromLine(*l);
-  if (Manager* m = mg.get()) RegistryShifts::Reduce(m->intersections, *l);
+  if (MatchServices* m = mg.get()) RegistryShifts::Reduce(m->intersections, *l);
   if (l->positionCount() == 0) scene().Destroy(gameObject());
 }
+
+namespace Lines {
+void Detach(LineRenderer* line) {
+  if (!line) return;
+  line->transform().SetParent(nullptr);
+  if (auto* c = line->GetComponent<CutLine>()) c->spawnTime = Time::timeAsDouble();
+}
+}  // namespace Lines

@@ -7,8 +7,7 @@
 
 #include <limits>
 
-class ControlMove;
-class Manager;
+class MatchServices;
 
 class CutLine : public Behaviour {
  public:
@@ -17,11 +16,11 @@ class CutLine : public Behaviour {
   /// Game time at which the line was let go of; infinity while a character owns it.
   double spawnTime = std::numeric_limits<double>::infinity();
   int remain = 0;
-  /// The first character in the scene when the line was made (not necessarily its owner).
-  Ref<ControlMove> cm;
   Ref<LineRenderer> line;
-  Ref<Manager> mg;
-  /// The decay pace, copied from `cm` at creation so it outlives that character.
+  /// The match's shared registry and materials (found at creation).
+  Ref<MatchServices> mg;
+  /// The decay pace: set by whoever makes the line, kept by the line so that it outlives
+  /// the character that made it.
   int step = 10;
 
   void Awake() override;
@@ -29,3 +28,8 @@ class CutLine : public Behaviour {
   void Update() override;
   bool attached() const { return spawnTime == std::numeric_limits<double>::infinity(); }
 };
+
+namespace Lines {
+/// Lets a line go: it moves to the scene root and starts its decay clock.
+void Detach(LineRenderer* line);
+}  // namespace Lines

@@ -1,11 +1,11 @@
-// Crossing detection: the newest segment of a character's logical line against every
-// segment of a line, with each crossing inserted into both lines and registered.
-#include "characters/control_move.hpp"
+#include "lines/intersection_detection.hpp"
+
 #include "lines/line_utils.hpp"
-#include "match/manager.hpp"
+#include "lines/registry_shifts.hpp"
 #include "platform/log/debug.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 void AddUnique(std::vector<Vec3>& set, const Vec3& p) {
@@ -15,14 +15,14 @@ void AddUnique(std::vector<Vec3>& set, const Vec3& p) {
 }
 
 // A crossing through a point that is already registered: only lb gains a copy.
-void CommitToExisting(ControlMove& cm, IntersectionRegistry& reg, LineRenderer& lb, const Vec3& vp, int ins,
+void CommitToExisting(IntersectionRegistry& reg, LineRenderer& lb, const Vec3& vp, int ins,
                       const Vec3& va0, const Vec3& va1) {
   if (glm::distance(vp, va0) > 0.01f && glm::distance(vp, va1) > 0.01f)
     Debug::Log("vp:{0} is not va0:{1} nor va1:{2}", vp, va0, va1);
   else
     Debug::Log("Commit vp to va0/va1");
   Utils::AddPointToLine(lb, vp, ins);
-  cm.RemapIntersections(lb, ins);
+  RegistryShifts::Remap(reg, lb, ins);
   if (PairSet* set = reg.Find(vp)) set->Add({Ref<LineRenderer>(lb), ins});
 }
 
@@ -31,7 +31,7 @@ void CommitToExisting(ControlMove& cm, IntersectionRegistry& reg, LineRenderer& 
 // (which inserts and registers it). The next segment starts one further, or two after a
 // new crossing (the piece from the crossing to the segment's end is not tested again).
 template <class Bound, class OnNew>
-std::vector<Vec3> Walk(ControlMove& cm, IntersectionRegistry& reg, LineRenderer& tested, LineRenderer& lb,
+std::vector<Vec3> Walk(IntersectionRegistry& reg, LineRenderer& tested, LineRenderer& lb,
                        const Vec3& vb0, const Vec3& vb1, int i0, Bound bound, OnNew onNew) {
   std::vector<Vec3> result;
   int index = 0;
@@ -43,9 +43,9 @@ std::vector<Vec3> Walk(ControlMove& cm, IntersectionRegistry& reg, LineRenderer&
       continue;
     }
     AddUnique(result, vp);
-    int ins = cm.CalculateIndex(vp, lb, i0);
+    int ins = Lines::CalculateIndex(vp, lb, i0);
     if (reg.ContainsKey(vp)) {
-      CommitToExisting(cm, reg, lb, vp, ins, va0, va1);
+      CommitToExisting(reg, lb, vp, ins, va0, va1);
       index += 1;
       continue;
     }
@@ -56,42 +56,41 @@ std::vector<Vec3> Walk(ControlMove& cm, IntersectionRegistry& reg, LineRenderer&
 }
 }  // namespace
 
-std::vector<Vec3> ControlMove::CheckIntersect(LineRenderer& la, LineRenderer& lb, Vec3 vb0, Vec3 vb1, int i0) {
-  IntersectionRegistry* reg = Registry();
-  if (!reg || la.positionCount() < 2) return {};
+namespace Lines {
+std::vector<Vec3> CheckIntersect(IntersectionRegistry& reg, LineRenderer& la, LineRenderer& lb, Vec3 vb0, Vec3 vb1,
+                                 int i0) {
+  if (la.positionCount() < 2) return {};
   // la grows with every new crossing: its count is read afresh.
-  return Walk(*this, *reg, la, lb, vb0, vb1, i0, [&] { return la.positionCount() - 1; },
+  return Walk(reg, la, lb, vb0, vb1, i0, [&] { return la.positionCount() - 1; },
               [&](const Vec3& vp, int index, int ins) {
                 Utils::AddPointToLine(la, vp, index + 1);
                 Utils::AddPointToLine(lb, vp, ins);
-                RemapIntersections(la, index + 1);
-                RemapIntersections(lb, ins);
-                reg->Add(vp, PairSet{{Ref<LineRenderer>(lb), ins}, {Ref<LineRenderer>(la), index + 1}});
+                RegistryShifts::Remap(reg, la, index + 1);
+                RegistryShifts::Remap(reg, lb, ins);
+                reg.Add(vp, PairSet{{Ref<LineRenderer>(lb), ins}, {Ref<LineRenderer>(la), index + 1}});
               });
 }
 
-std::vector<Vec3> ControlMove::CheckIntrasect(LineRenderer& lb, Vec3 vb0, Vec3 vb1, int i0) {
-  IntersectionRegistry* reg = Registry();
+std::vector<Vec3> CheckIntrasect(IntersectionRegistry& reg, LineRenderer& lb, Vec3 vb0, Vec3 vb1, int i0) {
   int bound = lb.positionCount() - 3;
-  if (!reg || bound < 1) return {};
-  return Walk(*this, *reg, lb, lb, vb0, vb1, i0, [&] { return bound; },
+  if (bound < 1) return {};
+  return Walk(reg, lb, lb, vb0, vb1, i0, [&] { return bound; },
               [&](const Vec3& vp, int index, int ins) {
                 // ins was found before the first insertion, which lies in front of it.
                 Utils::AddPointToLine(lb, vp, index + 1);
                 Utils::AddPointToLine(lb, vp, ins + 1);
-                RemapIntersections(lb, index + 1);
-                RemapIntersections(lb, ins + 1);
-                reg->Add(vp, PairSet{{Ref<LineRenderer>(lb), index + 1}, {Ref<LineRenderer>(lb), ins + 1}});
+                RegistryShifts::Remap(reg, lb, index + 1);
+                RegistryShifts::Remap(reg, lb, ins + 1);
+                reg.Add(vp, PairSet{{Ref<LineRenderer>(lb), index + 1}, {Ref<LineRenderer>(lb), ins + 1}});
                 bound += 1;  // one point now lies in front of it
               });
 }
 
-Routine ControlMove::CheckIntersectCoroutine(Ref<LineRenderer> laRef, Ref<LineRenderer> lbRef, Vec3 vb0, Vec3 vb1,
-                                             int i0) {
-  IntersectionRegistry* reg = Registry();
+Routine CheckIntersectCoroutine(IntersectionRegistry& reg, Ref<LineRenderer> laRef, Ref<LineRenderer> lbRef,
+                                Vec3 vb0, Vec3 vb1, int i0) {
   LineRenderer* la = laRef.get();
   LineRenderer* lb = lbRef.get();
-  if (reg && la && lb && la->positionCount() >= 2) {
+  if (la && lb && la->positionCount() >= 2) {
     int index = 0;
     do {
       Vec3 va0 = la->GetPosition(index), va1 = la->GetPosition(index + 1);
@@ -106,7 +105,7 @@ Routine ControlMove::CheckIntersectCoroutine(Ref<LineRenderer> laRef, Ref<LineRe
       Debug::Log("Intersect ia0={0}, ia1={1}, ib0={2}, ib1={3}", index, index + 1, ib0, ib1);
       Debug::Log("Intersect va0={0}, va1={1}, vb0={2}, vb1={3}", va0, va1, vb0, vb1);
       Debug::Log("Intersect vp={0}", vp);
-      if (PairSet* set = reg->Find(vp)) {
+      if (PairSet* set = reg.Find(vp)) {
         Utils::AddPointToLine(*lb, vp, ib1);
         set->Add({lbRef, ib1});
         index += 1;
@@ -114,9 +113,10 @@ Routine ControlMove::CheckIntersectCoroutine(Ref<LineRenderer> laRef, Ref<LineRe
       }
       Utils::AddPointToLine(*la, vp, index + 1);
       Utils::AddPointToLine(*lb, vp, ib1);
+      // Both shifts in one pass: a pair is moved once even when la and lb are one line.
       ObjectId ida = la->instanceId(), idb = lb->instanceId();
       int shiftA = index + 1;
-      reg->ForEachMutable([&](const Vec3&, PairSet& s) {
+      reg.ForEachMutable([&](const Vec3&, PairSet& s) {
         for (RegistryPair& p : s.items()) {
           if (p.line.id() == ida && p.index >= shiftA)
             ++p.index;
@@ -124,9 +124,24 @@ Routine ControlMove::CheckIntersectCoroutine(Ref<LineRenderer> laRef, Ref<LineRe
             ++p.index;
         }
       });
-      reg->Add(vp, PairSet{{lbRef, ib1}, {laRef, index + 1}});
+      reg.Add(vp, PairSet{{lbRef, ib1}, {laRef, index + 1}});
       index += 2;
     } while (index < la->positionCount() - 1);
   }
   co_await NextFrame{};
 }
+
+int CalculateIndex(const Vec3& vp, const LineRenderer& lb, int i0) {
+  int n = lb.positionCount();
+  for (int k = i0; k < n - 2; ++k) {
+    Vec3 p = lb.GetPosition(k), q = lb.GetPosition(k + 1);
+    Vec3 e = vp - p, f = q - vp;
+    float m = std::sqrt(glm::dot(e, e) * glm::dot(f, f));
+    if (m < 1e-15f) return k + 1;
+    float c = std::clamp(glm::dot(e, f) / m, -1.0f, 1.0f);
+    float angle = static_cast<float>(std::acos(static_cast<double>(c))) * 57.29578f;
+    if (angle < 1.0f) return k + 1;
+  }
+  return n - 1;
+}
+}  // namespace Lines

@@ -2,8 +2,10 @@
 // every line through a registered crossing, recording the path whenever it comes back next
 // to its start. The walk keeps its own stack so long lines cannot exhaust the call stack;
 // the order of visiting, marking and recording is exactly that of the recursive form.
-#include "characters/control_move.hpp"
-#include "match/manager.hpp"
+#include "lines/trace_loop.hpp"
+
+#include "platform/log/debug.hpp"
+#include "platform/scene/line_renderer.hpp"
 
 #include <algorithm>
 
@@ -20,40 +22,40 @@ bool Holds(const std::vector<Vec3>& trace, const Vec3& p) {
 }
 }  // namespace
 
-void ControlMove::TraceLoop(LineRenderer& lr, int index) {
-  const IntersectionRegistry* reg = Registry();
+namespace Lines {
+void LoopTracer::Walk(LineRenderer& lr, int index) {
   std::vector<Frame> stack;
 
-  // Steps 1 to 4 for one node; returns false when the node closed a loop on entry.
+  // Enter one node: close a loop, or mark it and gather where the walk can go next.
+  // Returns false when the node closed a loop on entry.
   auto enter = [&](const RegistryPair& node) -> bool {
     LineRenderer* l = node.line.get();
     if (!l || node.index < 0 || node.index >= l->positionCount()) return false;
     Vec3 p = l->GetPosition(node.index);
-    if (Vectors::SamePoint(p, start) && trace.size() >= 3) {
-      loops.push_back(trace);
+    if (Vectors::SamePoint(p, start_) && trace_.size() >= 3) {
+      loops_.push_back(trace_);
       return false;
     }
-    visited.insert(node);
+    visited_.insert(node);
     Frame f{node, p, {}, 0};
     auto look = [&](const RegistryPair& n) {
-      if (visited.count(n)) {
-        if (trace.size() >= 3 && Vectors::SamePoint(n.line->GetPosition(n.index), start)) loops.push_back(trace);
+      if (visited_.count(n)) {
+        if (trace_.size() >= 3 && Vectors::SamePoint(n.line->GetPosition(n.index), start_)) loops_.push_back(trace_);
         return;
       }
       if (std::find(f.nexts.begin(), f.nexts.end(), n) == f.nexts.end()) f.nexts.push_back(n);
     };
-    if (reg)
-      if (const PairSet* set = reg->Find(p))
+    if (const PairSet* set = registry_.Find(p))
         for (const RegistryPair& pair : *set) {
           LineRenderer* pl = pair.line.get();
           if (!pl) continue;
-          visited.insert(pair);
+          visited_.insert(pair);
           if (pair.index + 1 < pl->positionCount()) look({pair.line, pair.index + 1});
           if (pair.index - 1 >= 0) look({pair.line, pair.index - 1});
         }
     if (node.index + 1 < l->positionCount()) look({node.line, node.index + 1});
     if (node.index - 1 >= 0) look({node.line, node.index - 1});
-    if (!Holds(trace, p)) trace.push_back(p);
+    if (!Holds(trace_, p)) trace_.push_back(p);
     stack.push_back(std::move(f));
     return true;
   };
@@ -66,10 +68,29 @@ void ControlMove::TraceLoop(LineRenderer& lr, int index) {
       enter(n);  // may push; `top` is not used after this
       continue;
     }
-    // Step 6: leave the node.
+    // Leave the node.
     Vec3 p = top.point;
-    auto it = std::find_if(trace.begin(), trace.end(), [&](const Vec3& q) { return Vectors::Exact(q, p); });
-    if (it != trace.end()) trace.erase(it);
+    auto it = std::find_if(trace_.begin(), trace_.end(), [&](const Vec3& q) { return Vectors::Exact(q, p); });
+    if (it != trace_.end()) trace_.erase(it);
     stack.pop_back();
   }
 }
+
+std::vector<Loop> TraceLoops(const IntersectionRegistry& registry, LineRenderer& line, int index, const Vec3& start) {
+  LoopTracer tracer(registry, start);
+  tracer.Walk(line, index);
+  return tracer.TakeLoops();
+}
+
+std::vector<Loop> TraceLoopsThrough(const IntersectionRegistry& registry, LineRenderer& line, const Vec3& start,
+                                    bool firstOnly) {
+  LoopTracer tracer(registry, start);
+  for (int index = 0; index < line.positionCount(); ++index) {
+    if (!Vectors::SamePoint(line.GetPosition(index), start)) continue;
+    Debug::Log("Tracing from index={0}, p={1}", index, start);
+    tracer.Walk(line, index);
+    if (firstOnly) break;
+  }
+  return tracer.TakeLoops();
+}
+}  // namespace Lines

@@ -1,6 +1,7 @@
 #include "match/manager.hpp"
 
 #include "characters/control_move.hpp"
+#include "cutting/water.hpp"
 #include "feedback/audio_holder.hpp"
 #include "feedback/haptics.hpp"
 #include "match/shuffle.hpp"
@@ -18,7 +19,6 @@
 #include "platform/store/prefs.hpp"
 #include "platform/time/clock.hpp"
 #include "platform/ui/text.hpp"
-#include "cutting/water.hpp"
 
 #include <fmt/format.h>
 
@@ -33,27 +33,11 @@ void Show(GameObject* panel) {
 }
 }  // namespace
 
-Manager::Manager(const Manager& o)
-    : Behaviour(o), txtPrefab(o.txtPrefab), a(o.a), b(o.b), whiteMat(o.whiteMat), blackMat(o.blackMat), cm(o.cm),
-      cmNPC(o.cmNPC), plane(o.plane), env(o.env), levelTxt(o.levelTxt), skyPlane(o.skyPlane),
-      skyPlaneMats(o.skyPlaneMats), skyDomeTop(o.skyDomeTop), skyDomeBot(o.skyDomeBot), skyDomeMats(o.skyDomeMats),
-      splashes(o.splashes), player(o.player), NPCMats(o.NPCMats), NPCPrefab(o.NPCPrefab), panelWin(o.panelWin),
-      panelFail(o.panelFail), ah(o.ah), sawAudio(o.sawAudio), finished(o.finished) {}
-
 int Manager::StoredLevel() { return std::max(1, Prefs::GetInt("Level", 1)); }
 
 void Manager::Awake() {
   ah = scene().FindObjectOfType<AudioHolder>();
   FindSawAudio();
-}
-
-void Manager::FindSawAudio() {
-  sawAudio = nullptr;
-  for (AudioSource* s : scene().FindObjectsOfType<AudioSource>())
-    if (!s->GetComponent<AudioHolder>()) {
-      sawAudio = s;
-      return;
-    }
 }
 
 void Manager::Start() {

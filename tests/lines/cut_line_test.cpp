@@ -69,30 +69,6 @@ TEST_F(CutLineTest, AttachedLinesNeverDecayAndDecayKeepsTheRegistryRight) {
   EXPECT_EQ(IndicesOf(P(2, 0), *c.GetComponent<LineRenderer>()), std::vector<int>{1});
 }
 
-TEST_F(LinesTest, SplitLineDetachesTheOldPairAndStartsAnEmptyOne) {
-  GameObject& tmpl = scene.CreateTemplate("CutLine");
-  tmpl.AddComponent<LineRenderer>().sharedMaterial = Material::Make("line", {0, 0, 0, 1});
-  tmpl.AddComponent<CutLine>();
-  mg->blackMat = Material::Make("black", {0, 0, 0, 1});
-  cm->linePrefab = &tmpl;
-  cm->SplitLine();
-  Ref<LineRenderer> first = cm->line;
-  ASSERT_TRUE(first && cm->lineVisual && cm->cl && cm->clv);
-  EXPECT_EQ(first->gameObject().name, "Line");
-  EXPECT_EQ(cm->lineVisual->gameObject().name, "LineVisual");
-  EXPECT_EQ(first->material().color.a, 0.0f);
-  EXPECT_TRUE(cm->clv->visual);
-  EXPECT_TRUE(cm->cl->attached());
-  engine.Frame();
-  EXPECT_EQ(cm->lineVisual->sharedMaterial, mg->blackMat);
-  first->Append(P(1, 1));
-  cm->SplitLine();
-  ASSERT_TRUE(first);
-  EXPECT_FALSE(first->GetComponent<CutLine>()->attached());
-  EXPECT_EQ(first->positionCount(), 1) << "detached lines keep their points";
-  EXPECT_EQ(cm->line->positionCount(), 0);
-}
-
 TEST_F(LinesTest, DebugDumpOfAnEmptyRegistryIsTheHeaderAndALineBreak) {
   auto sink = std::make_shared<MemorySink>();
   Debug::AddSink(sink);

@@ -1,4 +1,6 @@
+#include "lines/intersection_detection.hpp"
 #include "lines/lines_fixture.hpp"
+#include "lines/trace_loop.hpp"
 #include "platform/log/debug.hpp"
 
 namespace {
@@ -12,8 +14,8 @@ bool Has(const std::vector<Vec3>& set, const Vec3& p) {
 TEST_F(LinesTest, TooShortLinesGiveNoCrossings) {
   LineRenderer& la = MakeLine({P(0, 0)});
   LineRenderer& lb = MakeLine({P(0, -1), P(0, 1), P(1, 1)});
-  EXPECT_TRUE(cm->CheckIntersect(la, lb, P(0, -1), P(0, 1), 0).empty());
-  EXPECT_TRUE(cm->CheckIntrasect(lb, P(0, 1), P(1, 1), 1).empty());
+  EXPECT_TRUE(Lines::CheckIntersect(reg(), la, lb, P(0, -1), P(0, 1), 0).empty());
+  EXPECT_TRUE(Lines::CheckIntrasect(reg(), lb, P(0, 1), P(1, 1), 1).empty());
   EXPECT_EQ(lb.positionCount(), 3);
   EXPECT_TRUE(reg().empty());
 }
@@ -21,7 +23,7 @@ TEST_F(LinesTest, TooShortLinesGiveNoCrossings) {
 TEST_F(LinesTest, NewestSegmentCrossingAnotherLineInsertsIntoBothAndRegisters) {
   LineRenderer& la = MakeLine({P(-1, 0), P(1, 0), P(3, 0)});
   LineRenderer& lb = MakeLine({P(0, -3), P(0, -1), P(0, 1)});
-  auto found = cm->CheckIntersect(la, lb, P(0, -1), P(0, 1), 1);
+  auto found = Lines::CheckIntersect(reg(), la, lb, P(0, -1), P(0, 1), 1);
   Vec3 vp = P(0, 0);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_TRUE(Vectors::SamePoint(found[0], vp));
@@ -41,7 +43,7 @@ TEST_F(LinesTest, TwoCrossingsOnTheNewestSegmentAreOrderedAlongIt) {
   // la zig-zags over the newest segment (0,-1)->(0,5): first met at z = 3, then at z = 1.
   LineRenderer& la = MakeLine({P(-1, 3), P(1, 3), P(1, 1), P(-1, 1)});
   LineRenderer& lb = MakeLine({P(0, -3), P(0, -1), P(0, 5)});
-  auto found = cm->CheckIntersect(la, lb, P(0, -1), P(0, 5), 1);
+  auto found = Lines::CheckIntersect(reg(), la, lb, P(0, -1), P(0, 5), 1);
   ASSERT_EQ(found.size(), 2u);
   ASSERT_EQ(lb.positionCount(), 5);
   EXPECT_NEAR(lb.GetPosition(2).z, 1, 1e-5f);
@@ -58,7 +60,7 @@ TEST_F(LinesTest, SegmentThroughARegisteredPointOnlyAddsAPair) {
   reg().Add(x, {{&la, 1}});
   auto sink = std::make_shared<MemorySink>();
   Debug::AddSink(sink);
-  auto found = cm->CheckIntersect(la, lb, P(0, -1), P(0, 1), 1);
+  auto found = Lines::CheckIntersect(reg(), la, lb, P(0, -1), P(0, 1), 1);
   Debug::RemoveSink(sink);
   EXPECT_TRUE(Has(found, x));
   EXPECT_EQ(la.positionCount(), 3) << "the tested line is left alone";
@@ -72,7 +74,7 @@ TEST_F(LinesTest, SelfCrossingInsertsThePointTwiceWithBothPairs) {
   // P0 ... P9 with the newest segment P8 -> P9 crossing P2 -> P3.
   LineRenderer& lb = MakeLine({P(0, 0), P(1, 0), P(2, 0), P(3, 0), P(4, 1), P(4, 3), P(3, 4), P(2, 3),
                                P(2.5f, 1), P(2.5f, -1)});
-  auto found = cm->CheckIntrasect(lb, P(2.5f, 1), P(2.5f, -1), 8);
+  auto found = Lines::CheckIntrasect(reg(), lb, P(2.5f, 1), P(2.5f, -1), 8);
   ASSERT_EQ(found.size(), 1u);
   Vec3 x = found[0];
   EXPECT_TRUE(Vectors::SamePoint(x, P(2.5f, 0)));
@@ -86,7 +88,7 @@ TEST_F(LinesTest, FourPointLineTestsOnlyItsFirstSegment) {
   // The newest segment (1,1)->(1,-1) meets segment 1-2 too, but only 0-1 is looked at.
   LineRenderer& lb = MakeLine({P(0, 0), P(2, 0), P(2, 1), P(1, 1), P(1, -1)});
   lb.SetPositions({P(0, 0), P(2, 0), P(1, 1), P(1, -1)});
-  auto found = cm->CheckIntrasect(lb, P(1, 1), P(1, -1), 2);
+  auto found = Lines::CheckIntrasect(reg(), lb, P(1, 1), P(1, -1), 2);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_TRUE(Vectors::SamePoint(found[0], P(1, 0)));
 }
@@ -94,37 +96,56 @@ TEST_F(LinesTest, FourPointLineTestsOnlyItsFirstSegment) {
 TEST_F(LinesTest, TraceRecordsTheSelfLoopWithoutTheLastPoint) {
   LineRenderer& lb = MakeLine({P(0, 0), P(1, 0), P(2, 0), P(3, 0), P(4, 1), P(4, 3), P(3, 4), P(2, 3),
                                P(2.5f, 1), P(2.5f, -1)});
-  auto found = cm->CheckIntrasect(lb, P(2.5f, 1), P(2.5f, -1), 8);
+  auto found = Lines::CheckIntrasect(reg(), lb, P(2.5f, 1), P(2.5f, -1), 8);
   ASSERT_EQ(found.size(), 1u);
-  cm->start = found[0];
-  cm->TraceLoop(lb, 3);
-  ASSERT_EQ(cm->loops.size(), 1u);
+  Lines::LoopTracer tracer(reg(), found[0]);
+  tracer.Walk(lb, 3);
+  ASSERT_EQ(tracer.loops().size(), 1u);
   std::vector<Vec3> expected{found[0], P(3, 0), P(4, 1), P(4, 3), P(3, 4), P(2, 3)};
-  EXPECT_EQ(cm->loops[0], expected);
-  EXPECT_TRUE(cm->trace.empty()) << "the walk leaves its path empty";
+  EXPECT_EQ(tracer.loops()[0], expected);
+  EXPECT_TRUE(tracer.trace().empty()) << "the walk leaves its path empty";
+  EXPECT_EQ(Lines::TraceLoops(reg(), lb, 3, found[0]), tracer.loops());
 }
 
 TEST_F(LinesTest, TraceOnALineThatCrossesNothingRecordsNoLoop) {
   LineRenderer& lb = MakeLine({P(0, 0), P(1, 0), P(2, 0), P(3, 0), P(4, 0)});
-  cm->start = P(2, 0);
-  cm->TraceLoop(lb, 2);
-  EXPECT_TRUE(cm->loops.empty());
-  EXPECT_EQ(cm->visited.size(), 5u) << "ran to both ends";
+  Lines::LoopTracer tracer(reg(), P(2, 0));
+  tracer.Walk(lb, 2);
+  EXPECT_TRUE(tracer.loops().empty());
+  EXPECT_EQ(tracer.visited().size(), 5u) << "ran to both ends";
 }
 
 TEST_F(LinesTest, TraceCrossesOntoAnotherLineThroughAnOlderCrossing) {
   LineRenderer& b = MakeLine({P(0, -1), P(0, 1), P(0, 3), P(0, 5)}, "B");
   LineRenderer& a = MakeLine({P(-1, 0), P(1, 0)}, "A");
-  auto x1 = cm->CheckIntersect(b, a, P(-1, 0), P(1, 0), 0);
+  auto x1 = Lines::CheckIntersect(reg(), b, a, P(-1, 0), P(1, 0), 0);
   ASSERT_EQ(x1.size(), 1u);
   for (Vec3 p : {P(2, 2), P(1, 4), P(-1, 4)}) a.Append(p);
   int n = a.positionCount();
-  auto x2 = cm->CheckIntersect(b, a, a.GetPosition(n - 2), a.GetPosition(n - 1), n - 2);
+  auto x2 = Lines::CheckIntersect(reg(), b, a, a.GetPosition(n - 2), a.GetPosition(n - 1), n - 2);
   ASSERT_EQ(x2.size(), 1u);
-  cm->start = x2[0];
-  for (int i = 0; i < a.positionCount(); ++i)
-    if (Vectors::SamePoint(a.GetPosition(i), x2[0])) cm->TraceLoop(a, i);
-  ASSERT_EQ(cm->loops.size(), 1u);
+  std::vector<Loop> loops = Lines::TraceLoopsThrough(reg(), a, x2[0], false);
+  ASSERT_EQ(loops.size(), 1u);
   std::vector<Vec3> expected{x2[0], P(1, 4), P(2, 2), P(1, 0), x1[0], P(0, 1)};
-  EXPECT_EQ(cm->loops[0], expected);
+  EXPECT_EQ(loops[0], expected);
+}
+
+TEST_F(LinesTest, CoroutineVariantInsertsRegistersAndLogsInItsFirstStep) {
+  LineRenderer& la = MakeLine({P(-1, 0), P(1, 0), P(3, 0)});
+  LineRenderer& lb = MakeLine({P(0, -3), P(0, -1), P(0, 1)});
+  auto sink = std::make_shared<MemorySink>();
+  Debug::AddSink(sink);
+  RoutineHandle h = engine.routines().Start(Lines::CheckIntersectCoroutine(reg(), &la, &lb, P(0, -1), P(0, 1), 1));
+  Debug::RemoveSink(sink);
+  ASSERT_EQ(la.positionCount(), 4);
+  ASSERT_EQ(lb.positionCount(), 4);
+  Vec3 vp = la.GetPosition(1);
+  EXPECT_TRUE(Vectors::SamePoint(vp, P(0, 0)));
+  EXPECT_EQ(lb.GetPosition(2), vp);
+  EXPECT_EQ(IndicesOf(vp, lb), std::vector<int>{2});
+  EXPECT_EQ(IndicesOf(vp, la), std::vector<int>{1});
+  EXPECT_TRUE(sink->Contains("Intersect ia0=0, ia1=1, ib0=1, ib1=2"));
+  EXPECT_TRUE(h.Running()) << "it ends a frame later";
+  engine.Frame();
+  EXPECT_FALSE(h.Running());
 }

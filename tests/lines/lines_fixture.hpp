@@ -1,9 +1,8 @@
 #pragma once
-// The smallest scene the line code needs: a match object, one character and lines built
-// from floor points given as (x, z) at the cut height.
-#include "characters/control_move.hpp"
+// The smallest scene the line code needs: the match's shared services (for the registry and
+// the materials) and lines built from floor points given as (x, z) at the cut height.
 #include "lines/cut_line.hpp"
-#include "match/manager.hpp"
+#include "lines/match_services.hpp"
 #include "platform/engine/engine.hpp"
 
 #include <gtest/gtest.h>
@@ -15,12 +14,7 @@ inline Vec3 P(float x, float z) { return {x, 0.05f, z}; }
 
 class LinesTest : public ::testing::Test {
  protected:
-  LinesTest() {
-    mg = &scene.CreateObject("Manager").AddComponent<Manager>();
-    cm = &scene.CreateObject("Player").AddComponent<ControlMove>();
-    cm->enabled = false;  // the tests call its line operations themselves
-    cm->mg = mg;
-  }
+  LinesTest() { mg = &scene.CreateObject("Manager").AddComponent<MatchServices>(); }
 
   LineRenderer& MakeLine(std::vector<Vec3> points, const char* name = "Line") {
     GameObject& go = scene.CreateObject(name);
@@ -40,6 +34,5 @@ class LinesTest : public ::testing::Test {
 
   Engine engine;
   Scene& scene = engine.scene();
-  Manager* mg;
-  ControlMove* cm;
+  MatchServices* mg;
 };

@@ -1,5 +1,7 @@
+#include "lines/intersection_detection.hpp"
 #include "lines/line_utils.hpp"
 #include "lines/lines_fixture.hpp"
+#include "lines/registry_shifts.hpp"
 
 #include <cmath>
 
@@ -57,10 +59,10 @@ TEST_F(LinesTest, AddPointToLinePlacesThePointAtTheIndex) {
 TEST_F(LinesTest, CalculateIndexFindsThePieceOfTheNewestSegment) {
   // Newest segment from index 2 (0,0) to (4,0), with an earlier crossing X at (2,0).
   LineRenderer& lb = MakeLine({P(0, -5), P(0, -1), P(0, 0), P(2, 0), P(4, 0)});
-  EXPECT_EQ(cm->CalculateIndex(P(1, 0), lb, 2), 3) << "between the first point and X";
-  EXPECT_EQ(cm->CalculateIndex(P(3, 0), lb, 2), 4) << "between X and the last point";
-  EXPECT_EQ(cm->CalculateIndex(P(1, 0), lb, 3), 4) << "i0 = n - 2 looks at nothing";
-  EXPECT_EQ(cm->CalculateIndex(P(2, 0), lb, 2), 3) << "on X itself";
+  EXPECT_EQ(Lines::CalculateIndex(P(1, 0), lb, 2), 3) << "between the first point and X";
+  EXPECT_EQ(Lines::CalculateIndex(P(3, 0), lb, 2), 4) << "between X and the last point";
+  EXPECT_EQ(Lines::CalculateIndex(P(1, 0), lb, 3), 4) << "i0 = n - 2 looks at nothing";
+  EXPECT_EQ(Lines::CalculateIndex(P(2, 0), lb, 2), 3) << "on X itself";
 }
 
 TEST_F(LinesTest, RemapShiftsOnlyThatLinesPairsAtOrBehindTheInsertion) {
@@ -70,7 +72,7 @@ TEST_F(LinesTest, RemapShiftsOnlyThatLinesPairsAtOrBehindTheInsertion) {
   reg().Add(P(3, 0), {{&l, 3}});
   reg().Add(P(7, 0), {{&l, 7}});
   Utils::AddPointToLine(l, P(2.5f, 0), 3);
-  cm->RemapIntersections(l, 3);
+  RegistryShifts::Remap(reg(), l, 3);
   EXPECT_EQ(IndicesOf(P(2, 0), l), std::vector<int>{2});
   EXPECT_EQ(IndicesOf(P(2, 0), other), std::vector<int>{3});
   EXPECT_EQ(IndicesOf(P(3, 0), l), std::vector<int>{4});
@@ -84,7 +86,7 @@ TEST_F(LinesTest, ReduceDropsHeadPairsEmptyKeysAndShiftsTheRest) {
   reg().Add(P(5, 0), {{&l, 5}});
   reg().Add(P(9, 9), {{&other, 1}, {&l, 0}});
   Utils::RemoveHeadFromLine(l);
-  cm->ReduceIntersections(l);
+  RegistryShifts::Reduce(reg(), l);
   EXPECT_FALSE(reg().ContainsKey(P(0, 0))) << "its only pair went";
   EXPECT_EQ(IndicesOf(P(5, 0), l), std::vector<int>{4});
   ASSERT_TRUE(reg().ContainsKey(P(9, 9)));
@@ -94,10 +96,10 @@ TEST_F(LinesTest, ReduceDropsHeadPairsEmptyKeysAndShiftsTheRest) {
 TEST_F(LinesTest, NeighbouringPairsOfOneLineBothSurviveShifts) {
   LineRenderer& l = MakeLine({P(0, 0), P(1, 0), P(2, 0), P(3, 0), P(4, 0), P(5, 0), P(6, 0)});
   reg().Add(P(4, 0), {{&l, 4}, {&l, 5}});
-  cm->RemapIntersections(l, 4);
+  RegistryShifts::Remap(reg(), l, 4);
   EXPECT_EQ(IndicesOf(P(4, 0), l), (std::vector<int>{5, 6}));
-  cm->ReduceIntersections(l);
-  cm->ReduceIntersections(l);
+  RegistryShifts::Reduce(reg(), l);
+  RegistryShifts::Reduce(reg(), l);
   EXPECT_EQ(IndicesOf(P(4, 0), l), (std::vector<int>{3, 4}));
 }
 

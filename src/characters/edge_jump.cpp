@@ -1,6 +1,7 @@
 // A rider about to lose its piece of floor may hop off it: turn round, jump, turn back.
 #include "characters/control_move.hpp"
 #include "feedback/haptics.hpp"
+#include "names/layer_names.hpp"
 #include "platform/physics/character_mover.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/scene/animator.hpp"
@@ -19,7 +20,7 @@ void ControlMove::TriggerEdgeJump(GameObject& planeObj) {
   Vec3 origin = sp ? sp->transform().position() : transform().position();
   RaycastHit hit;
   Physics* physics = Physics::current();
-  if (physics && physics->Raycast(origin, Vectors::down, 1000, hit, "Hole") && hit.gameObject == &planeObj)
+  if (physics && physics->Raycast(origin, Vectors::down, 1000, hit, LayerNames::kHole) && hit.gameObject == &planeObj)
     StartCoroutine(EdgeJumpCoroutine());
 }
 

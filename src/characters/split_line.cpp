@@ -1,23 +1,13 @@
 #include "characters/control_move.hpp"
 #include "lines/cut_line.hpp"
 #include "platform/scene/scene.hpp"
-#include "platform/time/clock.hpp"
-
-namespace {
-// Lets a line go: it moves to the scene root and starts its decay clock.
-void Detach(LineRenderer* line) {
-  if (!line) return;
-  line->transform().SetParent(nullptr);
-  if (auto* c = line->GetComponent<CutLine>()) c->spawnTime = Time::timeAsDouble();
-}
-}  // namespace
 
 void ControlMove::SplitLine() {
   GameObject* prefab = linePrefab.get();
   Transform* parent = transform().parent();
   // A fresh empty line from the template, beside the character.
   auto fresh = [&](const char* name, Ref<LineRenderer>& lr, Ref<CutLine>& c) {
-    Detach(lr.get());
+    Lines::Detach(lr.get());
     lr = nullptr;
     c = nullptr;
     if (!prefab) return;
@@ -25,6 +15,7 @@ void ControlMove::SplitLine() {
     go.name = name;
     lr = go.GetComponent<LineRenderer>();
     c = go.GetComponent<CutLine>();
+    if (CutLine* line = c.get()) line->step = step;
   };
   fresh("Line", line, cl);
   // The logical line is never seen: opacity 0 from the start.

@@ -1,0 +1,43 @@
+#pragma once
+// The cut of the floor along a closed loop: subtract, check, install, flash, shake, break.
+#include "platform/math/vec.hpp"
+#include "platform/scene/game_object.hpp"
+#include "platform/scene/material.hpp"
+#include "platform/time/routine.hpp"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class AudioHolder;
+class CutHole;
+
+/// Everything a cut needs besides its loop, taken by value when it starts so that the cut
+/// runs to its end whoever asked for it.
+struct CutSettings {
+  /// The floor to cut (found in the scene when empty).
+  Ref<CutHole> floor;
+  /// The piece flashes `flashLoop` times, `flashInterval` seconds to the colour and back.
+  int flashLoop = 3;
+  float flashInterval = 1;
+  Color flashColor{1, 0, 0, 1};
+  float shakeStrength = 0.5f;
+  int shakeVibrato = 10;
+  /// Keep the (hidden) cutter object afterwards, for looking at it.
+  bool debug = false;
+  /// The player's own cut: it is felt as haptic pulses.
+  bool haptics = false;
+  /// Template of the black outline left around the hole.
+  Ref<GameObject> lineTemplate;
+  /// Drawn on the loose piece (which flashes on its own copy).
+  std::shared_ptr<Material> pieceMaterial;
+  /// Plays the break sound.
+  Ref<AudioHolder> sounds;
+  /// Called with the piece just before it shatters.
+  std::function<void(GameObject& piece)> beforeShatter;
+};
+
+namespace Cutting {
+/// Cuts `loop` out of the floor; `callback` (may be empty) hears whether the cut was accepted.
+Routine CutCoroutine(Scene& scene, CutSettings settings, std::vector<Vec3> loop, std::function<void(bool)> callback);
+}  // namespace Cutting

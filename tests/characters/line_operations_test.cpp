@@ -1,0 +1,91 @@
+// The character's line operations reach the lines code with the match's registry.
+#include "characters/control_move.hpp"
+#include "lines/cut_line.hpp"
+#include "lines/match_services.hpp"
+#include "platform/engine/engine.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+Vec3 P(float x, float z) { return {x, 0.05f, z}; }
+
+class LineOperationsTest : public ::testing::Test {
+ protected:
+  LineOperationsTest() {
+    mg = &scene.CreateObject("Manager").AddComponent<MatchServices>();
+    cm = &scene.CreateObject("Player").AddComponent<ControlMove>();
+    cm->enabled = false;  // the tests call its operations themselves
+  }
+  LineRenderer& MakeLine(std::vector<Vec3> points) {
+    auto& lr = scene.CreateObject("Line").AddComponent<LineRenderer>();
+    lr.SetPositions(std::move(points));
+    return lr;
+  }
+
+  Engine engine;
+  Scene& scene = engine.scene();
+  MatchServices* mg;
+  ControlMove* cm;
+};
+}  // namespace
+
+TEST_F(LineOperationsTest, CrossingsAndLoopsGoThroughTheMatchsRegistry) {
+  ASSERT_EQ(cm->mg.get(), mg) << "found at creation";
+  LineRenderer& b = MakeLine({P(0, -1), P(0, 1), P(0, 3), P(0, 5)});
+  LineRenderer& a = MakeLine({P(-1, 0), P(1, 0)});
+  ASSERT_EQ(cm->CheckIntersect(b, a, P(-1, 0), P(1, 0), 0).size(), 1u);
+  EXPECT_EQ(mg->intersections->size(), 1u);
+  for (Vec3 p : {P(2, 2), P(1, 4), P(-1, 4)}) a.Append(p);
+  int n = a.positionCount();
+  auto x2 = cm->CheckIntersect(b, a, a.GetPosition(n - 2), a.GetPosition(n - 1), n - 2);
+  ASSERT_EQ(x2.size(), 1u);
+  EXPECT_EQ(mg->intersections->size(), 2u);
+  int at = -1;
+  for (int i = 0; i < a.positionCount(); ++i)
+    if (a.GetPosition(i) == x2[0]) at = i;
+  std::vector<Loop> loops = cm->TraceLoop(a, at, x2[0]);
+  ASSERT_EQ(loops.size(), 1u);
+  EXPECT_EQ(loops[0].size(), 6u);
+
+  // A head removal and its shift keep the registry naming the right points.
+  a.RemoveFirst();
+  cm->ReduceIntersections(a);
+  mg->intersections->ForEach([&](const Vec3& key, const PairSet& set) {
+    for (const RegistryPair& p : set) EXPECT_EQ(p.line->GetPosition(p.index), key);
+  });
+}
+
+TEST_F(LineOperationsTest, WithoutAMatchNothingIsRegisteredOrTraced) {
+  cm->mg = nullptr;
+  LineRenderer& la = MakeLine({P(-1, 0), P(1, 0)});
+  LineRenderer& lb = MakeLine({P(0, -1), P(0, 1)});
+  EXPECT_TRUE(cm->CheckIntersect(la, lb, P(0, -1), P(0, 1), 0).empty());
+  EXPECT_EQ(la.positionCount(), 2);
+  EXPECT_TRUE(cm->TraceLoop(la, 0, P(-1, 0)).empty());
+}
+
+TEST_F(LineOperationsTest, SplitLineDetachesTheOldPairAndStartsAnEmptyOne) {
+  GameObject& tmpl = scene.CreateTemplate("CutLine");
+  tmpl.AddComponent<LineRenderer>().sharedMaterial = Material::Make("line", {0, 0, 0, 1});
+  tmpl.AddComponent<CutLine>();
+  mg->blackMat = Material::Make("black", {0, 0, 0, 1});
+  cm->linePrefab = &tmpl;
+  cm->step = 7;
+  cm->SplitLine();
+  Ref<LineRenderer> first = cm->line;
+  ASSERT_TRUE(first && cm->lineVisual && cm->cl && cm->clv);
+  EXPECT_EQ(first->gameObject().name, "Line");
+  EXPECT_EQ(cm->lineVisual->gameObject().name, "LineVisual");
+  EXPECT_EQ(first->material().color.a, 0.0f);
+  EXPECT_TRUE(cm->clv->visual);
+  EXPECT_TRUE(cm->cl->attached());
+  EXPECT_EQ(cm->cl->step, 7) << "the line keeps its maker's pace";
+  engine.Frame();
+  EXPECT_EQ(cm->lineVisual->sharedMaterial, mg->blackMat);
+  first->Append(P(1, 1));
+  cm->SplitLine();
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(first->GetComponent<CutLine>()->attached());
+  EXPECT_EQ(first->positionCount(), 1) << "detached lines keep their points";
+  EXPECT_EQ(cm->line->positionCount(), 0);
+}
