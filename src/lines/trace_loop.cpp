@@ -46,13 +46,13 @@ void LoopTracer::Walk(LineRenderer& lr, int index) {
       if (std::find(f.nexts.begin(), f.nexts.end(), n) == f.nexts.end()) f.nexts.push_back(n);
     };
     if (const PairSet* set = registry_.Find(p))
-        for (const RegistryPair& pair : *set) {
-          LineRenderer* pl = pair.line.get();
-          if (!pl) continue;
-          visited_.insert(pair);
-          if (pair.index + 1 < pl->positionCount()) look({pair.line, pair.index + 1});
-          if (pair.index - 1 >= 0) look({pair.line, pair.index - 1});
-        }
+      for (const RegistryPair& pair : *set) {
+        LineRenderer* pl = pair.line.get();
+        if (!pl) continue;
+        visited_.insert(pair);
+        if (pair.index + 1 < pl->positionCount()) look({pair.line, pair.index + 1});
+        if (pair.index - 1 >= 0) look({pair.line, pair.index - 1});
+      }
     if (node.index + 1 < l->positionCount()) look({node.line, node.index + 1});
     if (node.index - 1 >= 0) look({node.line, node.index - 1});
     if (!Holds(trace_, p)) trace_.push_back(p);

@@ -83,3 +83,17 @@ TEST_F(LinesTest, DebugDumpOfAnEmptyRegistryIsTheHeaderAndALineBreak) {
   EXPECT_EQ(sink->lines[1], "Global intersections: \n  (1.00, 0.05, 2.00): \n    " + LogText(l) + ", 0\n");
   EXPECT_EQ(sink->lines[2], "Filter loop points: (1.00, 0.05, 2.00), (3.00, 0.05, 4.00), ");
 }
+
+TEST_F(LinesTest, DebugDumpsOfNextsListsOfListsAndMaps) {
+  LineRenderer& l = MakeLine({P(0, 0), P(1, 0)});
+  auto sink = std::make_shared<MemorySink>();
+  Debug::AddSink(sink);
+  Utils::DebugNexts({{&l, 1}, {&l, 0}}, "Nexts: ");
+  Utils::DebugList2(std::vector<std::vector<int>>{{1, 2}, {}}, "Lists: ");
+  std::vector<std::pair<int, float>> map{{3, 0.5f}, {4, 2.0f}};
+  Utils::DebugDictionary(map, "Map: ");
+  Debug::RemoveSink(sink);
+  std::vector<std::string> expected{"Nexts: \n  " + LogText(l) + ", 1\n  " + LogText(l) + ", 0\n", "Lists: ",
+                                    "List: 1, 2, ", "List: ", "Map: 3: 0.5, 4: 2, "};
+  EXPECT_EQ(sink->lines, expected);
+}

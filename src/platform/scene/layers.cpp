@@ -4,13 +4,10 @@
 
 namespace {
 std::array<std::string, Layers::kCount>& Names() {
+  // Only layer 0 has a name of its own; the game names the rest.
   static std::array<std::string, Layers::kCount> names = [] {
     std::array<std::string, Layers::kCount> n;
     n[0] = "Default";
-    n[1] = "TransparentFX";
-    n[2] = "Ignore Raycast";
-    n[4] = "Water";
-    n[5] = "UI";
     return n;
   }();
   return names;
@@ -48,8 +45,4 @@ void Layers::Reset() {
   auto& n = Names();
   for (auto& s : n) s.clear();
   n[0] = "Default";
-  n[1] = "TransparentFX";
-  n[2] = "Ignore Raycast";
-  n[4] = "Water";
-  n[5] = "UI";
 }
