@@ -1,7 +1,7 @@
 #include "content/state_report.hpp"
 
 #include "characters/control_move.hpp"
-#include "cutting/mesh_builders.hpp"
+#include "geometry/areas.hpp"
 #include "lines/cut_line.hpp"
 #include "match/manager.hpp"
 #include "platform/audio/audio_mixer.hpp"
