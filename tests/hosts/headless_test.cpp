@@ -79,3 +79,15 @@ TEST(Headless, BadOptionsAreRejectedWithOneSentence) {
     EXPECT_NE(run.Read("stderr.txt").find(c.message), std::string::npos) << run.Read("stderr.txt");
   }
 }
+
+TEST(Headless, ScreenshotKeyLogsThatThereIsNoRenderer) {
+  HeadlessRun run("shot");
+  std::string s = run.WriteFile("shot.txt", "10 key p\n");
+  ASSERT_EQ(run.Run("--script \"" + s + "\" --frames 20"), 0) << run.Read("stderr.txt");
+  std::string log = run.Read("log.txt");
+  const std::string line = "Screenshot: this host has no renderer; no picture taken";
+  auto at = log.find(line);
+  EXPECT_NE(at, std::string::npos) << log;
+  EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "one line for one press";
+  EXPECT_FALSE(std::filesystem::exists(run.dir / "data" / "Textures")) << "nothing written";
+}
