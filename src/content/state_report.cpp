@@ -1,5 +1,7 @@
 #include "content/state_report.hpp"
 
+#include "content/mining_report.hpp"
+
 #include "characters/control_move.hpp"
 #include "geometry/areas.hpp"
 #include "lines/cut_line.hpp"
@@ -96,5 +98,6 @@ void ReportState(Scene& scene, nlohmann::ordered_json& state) {
     for (const auto& r : h->requests()) req.push_back({{"kind", r.Name()}, {"frame", r.frame}});
     state["haptics"] = std::move(req);
   }
+  ReportMining(scene, state);
 }
 }  // namespace Content

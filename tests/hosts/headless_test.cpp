@@ -72,6 +72,7 @@ TEST(Headless, BadOptionsAreRejectedWithOneSentence) {
       {"--frames -5", "option --frames: expected a frame count of 0 or more"},
       {"--seed", "option --seed needs a value: S"},
       {"--bogus", "unknown option '--bogus' (see --help)"},
+      {"--scene moon", "option --scene: expected arena or mining"},
   };
   for (const auto& c : cases) {
     HeadlessRun run("opts");

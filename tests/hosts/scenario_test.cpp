@@ -182,3 +182,50 @@ TEST(Scenario, DeveloperCutterCutsThePickedRingOutOfAScaledFloor) {
   EXPECT_EQ(s1["triangles"].get<int>(), s0["triangles"].get<int>() - 2);
   EXPECT_EQ(State(after)["match"]["floorScale"][0].get<double>(), 4.2) << "the level's scale: the mend is needed";
 }
+
+TEST(Scenario, MiningWalkerClimbsThenFollowsTheNavigationPathToTheTradeZone) {
+  HeadlessRun run("mining");
+  std::ifstream in(std::string(POGOSAW_SCENARIOS) + "/mining.txt");
+  std::stringstream script;
+  script << in.rdbuf();
+  const std::string top = (run.dir / "top.json").string();
+  std::string s = run.WriteFile("mining.txt", script.str() + "184 state " + top + "\n");
+  ASSERT_EQ(run.Run("--scene mining --frames 380 --script \"" + s + "\""), 0) << run.Read("stderr.txt");
+  EXPECT_NE(run.Read("log.txt").find("polygons from 3200 ground triangles"), std::string::npos) << run.Read("log.txt");
+
+  auto atTop = nlohmann::json::parse(run.Read("top.json"))["mining"];
+  auto end = State(run)["mining"];
+  auto gapsNear = [](const nlohmann::json& gaps) {
+    if (gaps.size() != 3) return false;
+    for (auto& g : gaps)
+      if (std::abs(g.get<double>() - 1.2) > 0.01) return false;
+    return true;
+  };
+
+  // Up the first ramp with the mover: the plateau is 2 units high.
+  EXPECT_TRUE(atTop["walker"]["useCtrl"].get<bool>());
+  EXPECT_NEAR(atTop["walker"]["position"][1].get<double>(), 2, 0.05);
+  EXPECT_GT(atTop["walker"]["position"][2].get<double>(), 3);
+  EXPECT_TRUE(gapsNear(atTop["cartGaps"])) << atTop["cartGaps"];
+
+  // Then east with the agent, down the second ramp, into the trade zone at (18, 4.5).
+  auto w = end["walker"];
+  EXPECT_FALSE(w["useCtrl"].get<bool>());
+  EXPECT_NEAR(w["position"][0].get<double>(), 18, 2);
+  EXPECT_NEAR(w["position"][2].get<double>(), 4.5, 2);
+  EXPECT_LT(w["position"][1].get<double>(), 0.1);
+  EXPECT_EQ(w["groundMat"], "Grass");
+  EXPECT_TRUE(gapsNear(end["cartGaps"])) << end["cartGaps"];
+  for (auto& cart : end["carts"]) EXPECT_LT(cart[0].get<double>(), w["position"][0].get<double>()) << "trailing west";
+
+  ASSERT_EQ(end["zones"].size(), 2u);
+  for (auto& z : end["zones"]) {
+    if (z["name"] == "TradeZone") {
+      EXPECT_TRUE(z["hasCollided"].get<bool>());
+      EXPECT_GT(z["fired"].get<int>(), 0);
+      EXPECT_EQ(z["lastVisitor"], "Walker");
+    } else {
+      EXPECT_EQ(z["fired"], 0) << "the dig zone was never entered";
+    }
+  }
+}

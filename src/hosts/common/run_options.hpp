@@ -11,6 +11,8 @@ struct RunOptions {
   std::uint64_t seed = 1;
   int frames = -1;  // -1: until the host decides (window closed, default length)
   std::string script, log, events, state, dataDir;
+  /// The scene to build: "arena" (the game) or "mining" (the mining prototype).
+  std::string scene = "arena";
   /// The developer hole cutter starts switched on.
   bool devCutter = false;
   bool help = false;
@@ -36,7 +38,7 @@ class ArgParser {
 };
 
 /// Registers the shared options (--level, --seed, --frames, --script, --log, --events,
-/// --state, --data-dir, --dev-cutter, --help) writing into `o`.
+/// --state, --data-dir, --scene, --dev-cutter, --help) writing into `o`.
 void AddCommonOptions(ArgParser& p, RunOptions& o);
 /// Parses a whole decimal integer within [lo, hi].
 std::optional<long long> ParseInteger(const std::string& s, long long lo, long long hi);

@@ -3,6 +3,7 @@
 #include "hosts/common/run_options.hpp"
 #include "platform/scene/scene.hpp"
 
-/// The builder for the run: the arena, with the developer hole cutter switched on when asked.
-/// Reloads rebuild with the same builder, so the choice holds for the whole run.
+/// The builder for the run: the mining prototype, or the arena with the developer hole cutter
+/// switched on when asked. Reloads rebuild with the same builder, so the choice holds for the
+/// whole run.
 Scene::Builder SceneBuilder(const RunOptions& options);
