@@ -66,9 +66,11 @@ TEST(Scenario, ClosedLapTracesItsLoopAndHandsItToTheCut) {
   EXPECT_NE(log.find("Tracing from index="), std::string::npos) << log;
   auto areas = LoggedAreas(log);
   ASSERT_FALSE(areas.empty()) << log;
-  // Four legs of 30 frames at 7 units/s with rounded corners: about 7.5 by 8.
-  EXPECT_GT(areas.back(), 50);
-  EXPECT_LT(areas.back(), 70);
+  // Four legs of 30 frames at 7 units/s with rounded corners: about 7.5 by 8. (Small loops
+  // where the trail runs on past its crossing are traced too, and filtered out.)
+  float lap = *std::max_element(areas.begin(), areas.end());
+  EXPECT_GT(lap, 50);
+  EXPECT_LT(lap, 70);
   EXPECT_NE(log.find("filter loops count = 1"), std::string::npos);
   EXPECT_NE(log.find("Filter loop points: "), std::string::npos);
   auto s = State(run);
