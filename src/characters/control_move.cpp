@@ -233,7 +233,7 @@ void ControlMove::SelectAndCut(const std::vector<Loop>& loops, bool ownLine) {
 
 void ControlMove::CutMesh(const Loop& targetLoop) {
   ++cutsRequested;
-  StartCoroutine(CutCoroutine(targetLoop, nullptr));
+  Cutting::StartCut(scene(), CutSettingsOf(), targetLoop);
 }
 
 CutSettings ControlMove::CutSettingsOf() {
