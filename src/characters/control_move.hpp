@@ -139,6 +139,8 @@ class ControlMove : public Behaviour {
   void ReduceIntersections(const LineRenderer& line);
 
   bool HasDebug(int flag) const;
+  /// Keeps the loops larger than minCutArea and cuts the largest (the first of equals).
+  void SelectAndCut(const std::vector<Loop>& loops, bool ownLine);
 
   void OnCloned(const CloneMap& map) override;
 
@@ -146,7 +148,5 @@ class ControlMove : public Behaviour {
   IntersectionRegistry* Registry() const;
   /// The crossings of the newest segment and the loops they close.
   void DispatchCrossings();
-  /// Keeps the loops larger than minCutArea and cuts the largest.
-  void SelectAndCut(const std::vector<Loop>& loops, bool ownLine);
   void StartStayCut();
 };

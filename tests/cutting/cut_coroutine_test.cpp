@@ -12,8 +12,11 @@
 #include "platform/scene/mesh_filter.hpp"
 #include "platform/scene/mesh_renderer.hpp"
 #include "platform/shatter/shatter.hpp"
+#include "platform/time/clock.hpp"
 
 #include <cmath>
+#include <string>
+#include <tuple>
 
 namespace {
 constexpr int kFps = 30;
@@ -412,4 +415,46 @@ TEST_F(CutTest, OnlyThePlayersCutIsFelt) {
   player().CutMesh(Square(2, 2, 4));
   Run(2);
   EXPECT_EQ(felt(), (std::vector<std::string>{"impact medium", "notification error"}));
+}
+
+TEST_F(CutTest, TheLargestKeptLoopIsCutAndTheFirstOfEqualsWins) {
+  player().minCutArea = 3;
+  // Areas 2.25 (too small), 16 and 16: the first 4 x 4 is the one cut.
+  player().SelectAndCut({Square(8, -12, 1.5f), Square(-12, -12, 4), Square(4, 4, 4)}, false);
+  EXPECT_EQ(player().cutsRequested, 1);
+  Run(2);
+  RaycastHit hit;
+  EXPECT_FALSE(engine.physics().Raycast({-10, 5, -10}, Vectors::down, 1000, hit, "Board"));
+  EXPECT_TRUE(engine.physics().Raycast({6, 5, 6}, Vectors::down, 1000, hit, "Board"));
+  EXPECT_TRUE(engine.physics().Raycast({8.7f, 5, -11.3f}, Vectors::down, 1000, hit, "Board"));
+  player().SelectAndCut({Square(8, -12, 1.5f)}, false);
+  EXPECT_EQ(player().cutsRequested, 1) << "nothing above the minimum: no cut";
+}
+
+TEST_F(CutTest, LoopClosedAcrossAnOlderLineIsCutOnceAndWhole) {
+  // An old trail across the plate, older than the player's own line.
+  GameObject& old = engine.scene().CreateObject("Line");
+  auto& oldLine = old.AddComponent<LineRenderer>();
+  for (int x = -12; x <= 12; x += 2) oldLine.Append({static_cast<float>(x), 0.05f, 0.5f});
+  old.AddComponent<CutLine>().spawnTime = Time::timeAsDouble();
+  player().transform().SetPosition({-1, 0.26f, -3});
+  player().SplitLine();
+  Run(1);
+  const float before = FloorArea();
+  // Up over the old trail, across, and back down over it: the loop closes along it.
+  for (auto [v, h, frames] : {std::tuple{1.0f, 0.0f, 25}, {0.0f, 1.0f, 30}, {-1.0f, 0.0f, 35}}) {
+    engine.input().SetAxisOverride("Vertical", v);
+    engine.input().SetAxisOverride("Horizontal", h);
+    Run(frames);
+  }
+  engine.input().SetAxisOverride("Vertical", 0);
+  engine.input().SetAxisOverride("Horizontal", 0);
+  Run(3);
+  EXPECT_EQ(player().cutsRequested, 1) << "one loop closed, one cut";
+  float traced = 0;
+  for (const std::string& l : sink->lines)
+    if (l.rfind("Loop area: ", 0) == 0) traced = std::max(traced, std::stof(l.substr(11)));
+  EXPECT_GT(traced, 15);
+  EXPECT_NEAR(before - FloorArea(), traced, 0.1f) << "the cut removes what the trail encloses";
+  EXPECT_EQ(Count("PlaneObject"), 1);
 }
