@@ -6,22 +6,17 @@
 #include "hosts/common/state_writer.hpp"
 #include "hosts/desktop/audio_device.hpp"
 #include "hosts/desktop/desktop_input.hpp"
-#include "hosts/desktop/font_atlas.hpp"
 #include "hosts/desktop/frame_pacer.hpp"
 #include "hosts/desktop/frame_stats.hpp"
 #include "hosts/desktop/gamepad_haptics.hpp"
 #include "hosts/desktop/input_recorder.hpp"
-#include "hosts/desktop/render_target.hpp"
-#include "hosts/desktop/scene_renderer.hpp"
-#include "hosts/desktop/screenshot.hpp"
-#include "hosts/desktop/transform_history.hpp"
-#include "hosts/desktop/ui_renderer.hpp"
-#include "hosts/desktop/view_fit.hpp"
 #include "hosts/desktop/window.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/log/debug.hpp"
 #include "platform/scene/camera.hpp"
 #include "platform/ui/joystick.hpp"
+#include "render/renderer.hpp"
+#include "render/view_fit.hpp"
 
 #include <SDL2/SDL.h>
 #include <fmt/format.h>
@@ -103,15 +98,15 @@ int DesktopApp::Run() {
     fmt::print(stderr, "pogosaw: {}\n", err);
     return 1;
   }
-  FontAtlas font;
-  if (!font.Load(kFontRegular, kFontBold, err)) Debug::Log("Text: {0}; texts will not be drawn", err);
-  SceneRenderer sceneRenderer;
-  UiRenderer uiRenderer;
-  if (!sceneRenderer.Init(err) || !uiRenderer.Init(font, err)) {
-    fmt::print(stderr, "pogosaw: {}\n", err);
+  // Multisampling is nearly free on a GPU but costs a software rasteriser most of a frame;
+  // screenshots keep it, since there only the picture counts.
+  Renderer renderer;
+  if (std::string failed =
+          renderer.Init({kFontRegular, kFontBold, window.softwareRenderer() && !screenshotMode ? 0 : 4});
+      !failed.empty()) {
+    fmt::print(stderr, "pogosaw: {}\n", failed);
     return 1;
   }
-  RenderTarget target;
 
   EngineConfig config;
   config.seed = run_.seed;
@@ -141,7 +136,6 @@ int DesktopApp::Run() {
 
   engine.scene().Build(Content::BuildArena);
 
-  TransformHistory history;
   FramePacer pacer(engine.clock().fixedStep());
   FrameStats simStats("simulation"), renderStats("render"), frameStats("frame interval");
   std::vector<UiElement> ui;
@@ -151,9 +145,6 @@ int DesktopApp::Run() {
   bool focused = true, minimised = false, paused = false;
   float savedTimeScale = 1;
   double minFrameSeconds = window.vsync() ? 0 : 1.0 / window.refreshRate();
-  // Multisampling is nearly free on a GPU but costs a software rasteriser most of a frame;
-  // screenshots keep it, since there only the picture counts.
-  const int samples = window.softwareRenderer() && !screenshotMode ? 0 : 4;
 
   auto step = [&] {
     input.BeforeStep();
@@ -172,29 +163,22 @@ int DesktopApp::Run() {
       fmt::print(stderr, "pogosaw: {}\n", err);
       status = 1;
     }
-    SceneRenderer::RecordTransforms(engine.scene(), history);
+    renderer.RecordStep(engine.scene(), engine.clock().fixedStep());
     ++frame;
   };
 
   auto render = [&](float alpha, bool timed) {
     auto t0 = WallClock::now();
     Vec2 drawable = window.drawableSize();
-    target.Resize(static_cast<int>(drawable.x), static_cast<int>(drawable.y), samples);
     UiLayout::Collect(engine.scene(), drawable, ui);
-    RenderView view = SceneRenderer::MakeView(engine.scene(), history, alpha, drawable);
     if (const Camera* cam = MainCamera(engine.scene())) cameraFov = cam->fieldOfView;
-    float step = engine.clock().fixedStep();
-    float time = (static_cast<float>(frame) - 1 + alpha) * step;
     Joystick* joystick = SceneJoystick(engine.scene());
     if (joystick) {
       joystick->dragging = input.drag().active();
       joystick->ringCenter = input.drag().center();
       joystick->knobPosition = input.drag().knob();
     }
-    target.Bind();
-    sceneRenderer.Draw(engine.scene(), view, history, alpha, time, step);
-    uiRenderer.Draw(engine.scene(), ui, view, history, alpha, input.drag(), joystick);
-    target.Resolve();
+    renderer.Draw(engine.scene(), {drawable, alpha, &ui, &input.drag(), paused});
     if (timed) renderStats.Add(Ms(WallClock::now() - t0));
   };
 
@@ -242,10 +226,6 @@ int DesktopApp::Run() {
       // Keep the still frame on screen (a covered window loses it), marked as paused.
       if (!minimised) {
         render(pacer.alpha(), false);
-        target.Bind();
-        uiRenderer.DrawPausedOverlay(SceneRenderer::MakeView(engine.scene(), history, pacer.alpha(),
-                                                             window.drawableSize()));
-        target.Resolve();
         window.Swap();
       }
       SDL_WaitEventTimeout(nullptr, 100);
@@ -262,8 +242,7 @@ int DesktopApp::Run() {
 
     render(screenshotMode || done ? 1.0f : pacer.alpha(), true);
     if (done && screenshotMode) {
-      Vec2 size = window.drawableSize();
-      if (!Screenshot::Write(desktop_.screenshot, static_cast<int>(size.x), static_cast<int>(size.y), err)) {
+      if (!renderer.WriteScreenshot(desktop_.screenshot, err)) {
         fmt::print(stderr, "pogosaw: {}\n", err);
         status = 1;
       }
@@ -296,7 +275,7 @@ int DesktopApp::Run() {
     fmt::print("{}\n{}\n{}\n", simStats.Summary(), renderStats.Summary(), frameStats.Summary());
     fmt::print("window {}x{} points, {}x{} pixels, vsync {}, multisampling {}x\n", window.size().x,
                window.size().y, window.drawableSize().x, window.drawableSize().y, window.vsync() ? "on" : "off",
-               target.samples());
+               renderer.samples());
   }
   return status;
 }
