@@ -82,7 +82,7 @@ bool GlCheck(const char* what) {
   if (e == GL_NO_ERROR) return true;
   static std::set<std::string> reported;
   std::string key = std::string(what) + ErrorName(e);
-  if (reported.insert(key).second) Debug::Log("Renderer: {0} failed with {1}", what, ErrorName(e));
+  if (reported.insert(key).second) Debug::LogWarning("Renderer: {0} failed with {1}", what, ErrorName(e));
   while (glGetError() != GL_NO_ERROR) {
   }
   return false;

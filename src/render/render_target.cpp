@@ -49,7 +49,7 @@ void RenderTarget::Resize(int width, int height, int samples) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   GlCheck("creating the multisampled framebuffer");
   if (status != GL_FRAMEBUFFER_COMPLETE) {
-    Debug::Log("Renderer: no multisampled framebuffer (status {0:#x}); drawing without smoothing", status);
+    Debug::LogWarning("Renderer: no multisampled framebuffer (status {0:#x}); drawing without smoothing", status);
     Free();
     samples_ = -1;
     return;

@@ -38,7 +38,7 @@ Renderer::~Renderer() = default;
 std::string Renderer::Init(const RendererSettings& settings) {
   std::string err;
   if (!parts_->font.Load(settings.regularFont, settings.boldFont, err))
-    Debug::Log("Text: {0}; texts will not be drawn", err);
+    Debug::LogWarning("Text: {0}; texts will not be drawn", err);
   if (!parts_->scene.Init(err) || !parts_->ui.Init(parts_->font, err)) return err;
   parts_->samples = settings.samples;
   return "";

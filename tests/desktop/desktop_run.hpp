@@ -43,10 +43,12 @@ inline int RunCommand(const std::string& command, const std::string& stderrFile)
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 
-/// Environment for the desktop binary on `display`: no sound card needed, and the driver's
-/// own allocations left out of leak reports under the sanitizers.
+/// Environment for the desktop binary on `display` (none when empty, and no SDL_VIDEODRIVER
+/// either): no sound card needed, and the driver's own allocations left out of leak reports
+/// under the sanitizers.
 inline std::string DesktopEnv(const std::string& display) {
-  std::string env = "DISPLAY=" + display + " SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=" POGOSAW_LSAN_SUPPRESSIONS;
+  std::string env = display.empty() ? "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER" : "DISPLAY=" + display;
+  env += " SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=" POGOSAW_LSAN_SUPPRESSIONS;
 #if defined(__SANITIZE_ADDRESS__)
   std::string preload;
   for (const char* m : kDriverModules)

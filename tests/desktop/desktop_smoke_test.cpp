@@ -4,10 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
 #include <set>
+#include <sstream>
+#include <vector>
 
 namespace {
 struct Picture {
@@ -39,15 +42,30 @@ double Distance(const std::array<double, 3>& a, const std::array<double, 3>& b) 
   return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
+// Runs the desktop binary with `env` before it and `args` after its own data folder.
+int RunDesktop(const std::string& env, const RunDir& d, const std::string& args) {
+  return RunCommand(env + "\"" POGOSAW_DESKTOP_BIN "\" --data-dir \"" + d.Path("data") + "\" " + args,
+                    d.Path("stderr.txt"));
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
 class DesktopRun : public ::testing::Test {
  protected:
   void SetUp() override {
     if (x.display.empty()) GTEST_SKIP() << "no X server for the desktop game: " << x.why;
   }
   int Desktop(const RunDir& d, const std::string& args) {
-    return RunCommand(DesktopEnv(x.display) + "\"" POGOSAW_DESKTOP_BIN "\" --data-dir \"" + d.Path("data") +
-                          "\" --log \"" + d.Path("log.txt") + "\" " + args,
-                      d.Path("stderr.txt"));
+    return RunDesktop(DesktopEnv(x.display), d, "--log \"" + d.Path("log.txt") + "\" " + args);
+  }
+  // With the log where the window puts it unless told otherwise.
+  int DesktopWithItsOwnLog(const RunDir& d, const std::string& args) {
+    return RunDesktop(DesktopEnv(x.display), d, args);
   }
   XServer x;
 };
@@ -86,7 +104,7 @@ TEST_F(DesktopRun, ScreenshotFollowsTheWindowSize) {
 TEST_F(DesktopRun, UnwritableScreenshotPathFailsWithAMessageNamingIt) {
   RunDir d("badshot");
   std::string bad = d.Path("no/such/folder/out.png");
-  EXPECT_EQ(Desktop(d, "--level 1 --frames 1 --screenshot \"" + bad + "\""), 1);
+  EXPECT_EQ(Desktop(d, "--level 1 --frames 1 --screenshot \"" + bad + "\""), 2) << "refused before the run";
   EXPECT_NE(d.Read("stderr.txt").find(bad), std::string::npos) << d.Read("stderr.txt");
 }
 
@@ -140,5 +158,66 @@ TEST_F(DesktopRun, BadSizeOptionIsRefusedWithOneSentenceNamingIt) {
   std::string err = d.Read("stderr.txt");
   EXPECT_NE(err.find("--size"), std::string::npos) << err;
   EXPECT_NE(err.find("WIDTHxHEIGHT"), std::string::npos) << err;
+}
+TEST_F(DesktopRun, DebugLogGoesToTheDataFolderAndOnlyWarningsToTheTerminal) {
+  RunDir d("ownlog");
+  std::string script = d.Write("s.txt", "1 place Nobody 0 0\n");
+  ASSERT_EQ(DesktopWithItsOwnLog(d, "--frames 5 --script \"" + script + "\" --screenshot \"" + d.Path("a.png") + "\""),
+            0)
+      << d.Read("stderr.txt");
+  const std::string warning = "Script line 1: no object named Nobody to place";
+  std::vector<std::string> terminal = Lines(d.Read("stderr.txt"));
+  EXPECT_EQ(terminal, std::vector<std::string>{"pogosaw: warning: " + warning});
+  std::vector<std::string> log = Lines(d.Read("data/pogosaw.log"));
+  EXPECT_NE(std::find(log.begin(), log.end(), warning), log.end()) << "the log keeps the warnings too";
+  EXPECT_GT(log.size(), 1u) << "the debug log itself belongs in the file";
+}
+
+TEST_F(DesktopRun, LogDashSendsTheWholeLogToTheTerminal) {
+  RunDir d("dashlog");
+  std::string script = d.Write("s.txt", "1 place Nobody 0 0\n");
+  ASSERT_EQ(DesktopWithItsOwnLog(d, "--log - --frames 5 --script \"" + script + "\" --screenshot \"" +
+                                        d.Path("a.png") + "\""),
+            0)
+      << d.Read("stderr.txt");
+  std::vector<std::string> terminal = Lines(d.Read("stderr.txt"));
+  EXPECT_NE(std::find(terminal.begin(), terminal.end(), "Script line 1: no object named Nobody to place"),
+            terminal.end())
+      << d.Read("stderr.txt");
+  EXPECT_GT(terminal.size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(d.Path("data/pogosaw.log")));
+}
+
+TEST_F(DesktopRun, OutputsIntoAMissingFolderAreRefusedBeforeTheWindowOpens) {
+  for (const char* option : {"--log", "--events", "--state", "--record"}) {
+    RunDir d("badout");
+    std::string bad = d.Path("missing/out.txt");
+    EXPECT_EQ(DesktopWithItsOwnLog(d, std::string(option) + " \"" + bad + "\" --frames 300"), 2) << option;
+    std::string err = d.Read("stderr.txt");
+    EXPECT_NE(err.find(std::string("option ") + option + ": cannot write " + bad), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(d.Path("data"))) << option << ": nothing should have started";
+  }
+}
+
+// Without a display: these need no X server, so they run everywhere.
+TEST(DesktopWithoutDisplay, SaysSoAndStopsRatherThanPlayingUnseen) {
+  RunDir d("nodisplay");
+  // A frame limit, so that a window drawn nowhere would end by itself and fail the test.
+  EXPECT_EQ(RunDesktop(DesktopEnv(""), d, "--frames 60"), 1);
+  std::string err = d.Read("stderr.txt");
+  EXPECT_NE(err.find("pogosaw: no display found"), std::string::npos) << err;
+  EXPECT_NE(err.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << err;
+}
+
+TEST(DesktopWithoutDisplay, OffscreenDrawsAScreenshotWhenAskedFor) {
+  RunDir d("offscreen");
+  ASSERT_EQ(RunDesktop(DesktopEnv("") + "SDL_VIDEODRIVER=offscreen ", d,
+                       "--frames 5 --screenshot \"" + d.Path("off.png") + "\""),
+            0)
+      << d.Read("stderr.txt");
+  Picture p;
+  ASSERT_TRUE(p.Load(d.Path("off.png"))) << "no readable PNG was written";
+  EXPECT_EQ(p.width, 540);
+  EXPECT_EQ(p.height, 960);
 }
 }  // namespace

@@ -21,7 +21,10 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -47,13 +50,21 @@ struct SdlSession {
   ~SdlSession() { SDL_Quit(); }
 };
 
-// The log sink for the length of a run.
+// The log's sinks for the length of a run.
 struct LogRegistration {
-  std::shared_ptr<LogSink> sink;
+  std::shared_ptr<LogSink> sink;      // the whole debug log
+  std::shared_ptr<LogSink> warnings;  // warnings on the terminal, when the log goes elsewhere
   ~LogRegistration() {
     if (sink) Debug::RemoveSink(sink);
+    if (warnings) Debug::RemoveSink(warnings);
   }
 };
+
+// SDL's stand-ins for a display: nothing they draw is ever seen.
+bool InvisibleVideoDriver(const char* name) {
+  std::string_view d = name ? name : "";
+  return d == "offscreen" || d == "dummy" || d == "evdev";
+}
 
 const Camera* MainCamera(const Scene& scene) {
   for (GameObject* go : scene.objects())
@@ -140,14 +151,19 @@ int DesktopApp::Open() {
     s.script = Script::Load(run_.script, err);
     if (!s.script) return Fail(err, 2);
   }
-  s.log.sink = OpenLog(run_.log, err);
-  if (!s.log.sink) return Fail(err, 2);
+  const std::filesystem::path dataDir = run_.dataDir.empty() ? DefaultDataDir() : run_.dataDir;
+  if (!OpenLogs(dataDir, err)) return Fail(err, 2);
 
   s.screenshotMode = !desktop_.screenshot.empty();
   s.frameLimit = run_.frames >= 0 ? run_.frames : (s.screenshotMode ? kDefaultScreenshotFrames : -1);
 
   s.sdl.emplace();
   if (!s.sdl->ok) return Fail(fmt::format("cannot start SDL's video: {}", SDL_GetError()));
+  // Without a display SDL falls back to drawing nowhere; only an explicit request gets that.
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if ((!asked || !*asked) && InvisibleVideoDriver(SDL_GetCurrentVideoDriver()))
+    return Fail("no display found: the window needs a desktop session or an X server such as Xvfb "
+                "(xvfb-run scripts/play), or SDL_VIDEODRIVER=offscreen for --screenshot runs");
   if (!s.window.Open("pogosaw", desktop_.width, desktop_.height, desktop_.fullscreen, err)) return Fail(err);
   // Multisampling is nearly free on a GPU but costs a software rasteriser most of a frame;
   // screenshots keep it, since there only the picture counts.
@@ -157,7 +173,7 @@ int DesktopApp::Open() {
 
   EngineConfig config;
   config.seed = run_.seed;
-  config.dataDir = run_.dataDir.empty() ? DefaultDataDir() : run_.dataDir;
+  config.dataDir = dataDir;
   config.eventsFile = run_.events;
   Engine& engine = s.engine.emplace(config);
   engine.input().SetScreenSize(ViewFit::kGameScreen);
@@ -168,7 +184,7 @@ int DesktopApp::Open() {
     if (s.audio.Open(engine.mixer(), Engine::kAudioRate, reason))
       engine.SetAudioDevice(true);
     else
-      Debug::Log("Audio: no output device ({0}); playing on silently", reason);
+      Debug::LogWarning("Audio: no output device ({0}); playing on silently", reason);
   }
   s.haptics = std::make_shared<GamepadHaptics>();
   engine.haptics().SetBackend(s.haptics);
@@ -183,6 +199,26 @@ int DesktopApp::Open() {
   s.minFrameSeconds = s.window.vsync() ? 0 : 1.0 / s.window.refreshRate();
   s.last = WallClock::now();
   return 0;
+}
+
+bool DesktopApp::OpenLogs(const std::filesystem::path& dataDir, std::string& error) {
+  LogRegistration& log = s_->log;
+  if (!run_.log.empty()) {
+    log.sink = OpenLog(run_.log, error);
+    if (!log.sink) return false;
+  } else {
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    std::string path = (dataDir / kDesktopLogFile).string();
+    log.sink = OpenLog(path, error);
+  }
+  if (!IsStandardError(run_.log)) {
+    log.warnings = std::make_shared<WarningSink>("pogosaw");
+    Debug::AddSink(log.warnings);
+  }
+  // The log's usual place is a convenience: the game runs on without it.
+  if (!log.sink) Debug::LogWarning("{0}; the debug log is off (--log FILE or --log - puts it elsewhere)", error);
+  return true;
 }
 
 bool DesktopApp::PumpEvents() {

@@ -3,7 +3,9 @@
 #include "hosts/common/run_options.hpp"
 #include "hosts/desktop/desktop_options.hpp"
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
 class DesktopApp {
  public:
@@ -21,6 +23,9 @@ class DesktopApp {
   /// Loads the script and the log, opens SDL, the window, the renderer, the engine, sound
   /// and input, and builds the scene. 0 when all are up, else the exit status.
   int Open();
+  /// The debug log to --log, else to pogosaw.log in `dataDir`, and warnings to the terminal
+  /// unless the log already goes there. False (with `error` set) when --log cannot be written.
+  bool OpenLogs(const std::filesystem::path& dataDir, std::string& error);
   /// Handles the events that arrived; false once the window is asked to close.
   bool PumpEvents();
   /// While paused: keeps the still frame on screen, marked as paused, and waits for events.

@@ -21,7 +21,8 @@ const Vec2 kScreen{540, 960};        // the desktop window's default size, for t
 int main(int argc, char** argv) {
   RunOptions opt;
   ArgParser parser;
-  AddCommonOptions(parser, opt);
+  AddCommonOptions(parser, opt, {fmt::format("{}, {} seconds", kDefaultFrames, kDefaultFrames / 30), "1",
+                                 "standard error"});
   std::string err = parser.Parse(argc, argv);
   if (!err.empty()) {
     fmt::print(stderr, "pogosaw-headless: {}\n", err);
