@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -197,6 +198,74 @@ TEST_F(DesktopRun, OutputsIntoAMissingFolderAreRefusedBeforeTheWindowOpens) {
     EXPECT_NE(err.find(std::string("option ") + option + ": cannot write " + bad), std::string::npos) << err;
     EXPECT_FALSE(std::filesystem::exists(d.Path("data"))) << option << ": nothing should have started";
   }
+}
+
+// A short run that moves the player, with two rivals placed in view so that their
+// seed-picked colours and moves show.
+const char* const kRivalsInView =
+    "1 place Player 0 -3\n"
+    "1 place NPC_0 -1.5 1\n"
+    "1 place NPC_1 1.5 2\n"
+    "1 axes 1 0.3\n"
+    "20 axes 0 0\n";
+
+TEST_F(DesktopRun, OneSeedDrawsOnePictureAndAnotherSeedAnother) {
+  RunDir d("seedshot");
+  std::string script = d.Write("s.txt", kRivalsInView);
+  auto shot = [&](const std::string& seed, const std::string& png) {
+    RunDir own("seedshot-run");  // a fresh data folder each time
+    std::string args = "--size 270x480 --level 6 --seed " + seed + " --script \"" + script +
+                       "\" --frames 45 --screenshot \"" + d.Path(png) + "\"";
+    int rc = RunDesktop(DesktopEnv(x.display), own, args);
+    EXPECT_EQ(rc, 0) << own.Read("stderr.txt");
+    return d.Read(png);
+  };
+  std::string first = shot("5", "a.png"), again = shot("5", "b.png"), other = shot("6", "c.png");
+  ASSERT_FALSE(first.empty());
+  EXPECT_TRUE(first == again) << "the same seed, level and script drew two different pictures";
+  EXPECT_FALSE(first == other) << "another seed drew the same picture: the seed does not reach the window";
+}
+
+TEST_F(DesktopRun, FinalStateIsTheHeadlessRunnersForTheSameRun) {
+  RunDir d("seedstate");
+  std::string script = d.Write("s.txt", kRivalsInView);
+  const std::string run = " --level 6 --seed 5 --frames 45 --script \"" + script + "\"";
+  // Paced at 30 frames a second in a window, as a player sees it.
+  ASSERT_EQ(Desktop(d, "--state \"" + d.Path("window.json") + "\"" + run), 0) << d.Read("stderr.txt");
+  std::string headless = "\"" POGOSAW_HEADLESS_BIN "\" --data-dir \"" + d.Path("data-h") + "\" --log \"" +
+                         d.Path("log-h.txt") + "\" --state \"" + d.Path("headless.json") + "\"" + run;
+  ASSERT_EQ(RunCommand(headless, d.Path("stderr-h.txt")), 0) << d.Read("stderr-h.txt");
+  std::string window = d.Read("window.json");
+  ASSERT_FALSE(window.empty());
+  EXPECT_EQ(window, d.Read("headless.json"));
+}
+
+TEST_F(DesktopRun, WithoutASeedTheWindowPicksOneLogsItAndRecordsHowToReplay) {
+  RunDir d("clockseed");
+  auto play = [&](const std::string& name) {
+    EXPECT_EQ(Desktop(d, "--level 2 --frames 20 --record \"" + d.Path(name + ".txt") + "\" --state \"" +
+                             d.Path(name + ".json") + "\""),
+              0)
+        << d.Read("stderr.txt");
+    std::smatch m;
+    std::string log = d.Read("log.txt");
+    EXPECT_TRUE(std::regex_search(log, m, std::regex("(^|\n)seed ([0-9]+)\n"))) << log;
+    return m.size() > 2 ? m[2].str() : std::string();
+  };
+  std::string seed = play("first");
+  ASSERT_FALSE(seed.empty());
+  std::string recorded = d.Read("first.txt");
+  EXPECT_EQ(recorded.substr(0, recorded.find('\n')),
+            "# seed " + seed + ", level 2: replay with --seed " + seed + " --level 2");
+
+  // What the comment says reproduces the run.
+  std::string headless = "\"" POGOSAW_HEADLESS_BIN "\" --data-dir \"" + d.Path("data-h") + "\" --log \"" +
+                         d.Path("log-h.txt") + "\" --frames 20 --seed " + seed + " --level 2 --script \"" +
+                         d.Path("first.txt") + "\" --state \"" + d.Path("replay.json") + "\"";
+  ASSERT_EQ(RunCommand(headless, d.Path("stderr-h.txt")), 0) << d.Read("stderr-h.txt");
+  EXPECT_EQ(d.Read("first.json"), d.Read("replay.json"));
+
+  EXPECT_NE(play("second"), seed) << "two launches picked the same seed";
 }
 
 // Without a display: these need no X server, so they run everywhere.

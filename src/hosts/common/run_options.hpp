@@ -7,8 +7,8 @@
 #include <vector>
 
 struct RunOptions {
-  std::optional<int> level;  // written to the store before the scene starts
-  std::uint64_t seed = 1;
+  std::optional<int> level;           // written to the store before the scene starts
+  std::optional<std::uint64_t> seed;  // none: the host picks one
   int frames = -1;  // -1: until the host decides (window closed, default length)
   std::string script, log, events, state, dataDir;
   bool help = false;

@@ -20,6 +20,7 @@
 #include <SDL2/SDL.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -71,6 +72,14 @@ const Camera* MainCamera(const Scene& scene) {
     if (go->tag == "MainCamera" && go->activeInHierarchy())
       if (auto* c = go->GetComponent<Camera>(); c && c->enabled) return c;
   return nullptr;
+}
+
+// A seed for a run that was given none, so that levels vary between launches; short enough
+// to type back in with --seed.
+std::uint64_t SeedFromClock() {
+  auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::system_clock::now().time_since_epoch());
+  return static_cast<std::uint64_t>(us.count()) % 1000000000u;
 }
 
 // Reports a failure on standard error; `status` is handed back for the caller to return.
@@ -171,8 +180,11 @@ int DesktopApp::Open() {
   if (std::string failed = s.renderer.Init({kFontRegular, kFontBold, samples}); !failed.empty())
     return Fail(failed);
 
+  // Every random number of the run follows this seed; only here may the clock pick it.
+  const std::uint64_t seed = run_.seed ? *run_.seed : SeedFromClock();
+  Debug::Log("seed {0}", seed);
   EngineConfig config;
-  config.seed = run_.seed;
+  config.seed = seed;
   config.dataDir = dataDir;
   config.eventsFile = run_.events;
   Engine& engine = s.engine.emplace(config);
@@ -190,6 +202,8 @@ int DesktopApp::Open() {
   engine.haptics().SetBackend(s.haptics);
 
   s.rec = desktop_.record.empty() ? nullptr : &s.recorder;
+  // The level as the game will read it.
+  s.recorder.SetStart(seed, std::max(1, engine.store().GetInt("Level", 1)));
   s.input.emplace(engine.input(), s.rec, s.haptics);
   if (s.script) s.player.emplace(*s.script, engine, ViewFit::kGameScreen);
 
