@@ -32,7 +32,9 @@ struct RenderFrame {
 
 class Renderer {
  public:
+  /// Makes no GL objects yet: Init does, in the host's context.
   Renderer();
+  /// Frees the GL objects; the context they were made in must still be current.
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;

@@ -48,7 +48,7 @@ inline int RunCommand(const std::string& command, const std::string& stderrFile)
 /// under the sanitizers.
 inline std::string DesktopEnv(const std::string& display) {
   std::string env = display.empty() ? "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER" : "DISPLAY=" + display;
-  env += " SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=" POGOSAW_LSAN_SUPPRESSIONS;
+  env += " SDL_AUDIODRIVER=dummy LSAN_OPTIONS=print_suppressions=0:suppressions=" POGOSAW_LSAN_SUPPRESSIONS;
 #if defined(__SANITIZE_ADDRESS__)
   std::string preload;
   for (const char* m : kDriverModules)
