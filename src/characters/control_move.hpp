@@ -99,6 +99,8 @@ class ControlMove : public Behaviour {
   void Awake() override;
   void Start() override;
   void Update() override;
+  /// Leaving the match: the lines are let go of, the player's saw stops.
+  void OnDestroy() override;
 
   /// One frame of steering, moving, sawing and loop finding for input y (forward) and x (sideways).
   void CombinedMove(float y, float x);
