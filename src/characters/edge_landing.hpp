@@ -9,8 +9,8 @@ class Physics;
 
 namespace EdgeJumps {
 struct Landing {
-  /// The spot on the floor (its height from the floor), or, when no edge has floor
-  /// beyond it, the spot past the nearest edge at the height of the start.
+  /// The spot on the floor, at the floor's height; or, when no edge has floor beyond it,
+  /// the spot past the nearest edge at the height of the start.
   Vec3 point{0};
   bool onFloor = false;
 };

@@ -40,6 +40,8 @@ TEST_P(LinesOfALeaverTest, AreLetGoOfAndDecayToNothing) {
   ASSERT_TRUE(line && visual);
   ASSERT_GT(line->positionCount(), 2);
   ASSERT_TRUE(line->GetComponent<CutLine>()->attached());
+  // The decay delay, then a visual point a frame and a logical one every step + 1 frames.
+  const int decayFrames = 6 * kFps + (rival.maxPointCount + 2) * (rival.step + 1);
 
   if (GetParam().frozen) rival.enableMove = false;
   Ref<GameObject> rider = &rival.gameObject();
@@ -57,8 +59,7 @@ TEST_P(LinesOfALeaverTest, AreLetGoOfAndDecayToNothing) {
     EXPECT_EQ(l->transform().parent(), nullptr);
   }
 
-  // The decay delay, then a visual point a frame and a logical one every step + 1 frames.
-  Run(6 * kFps + (rival.maxPointCount + 2) * (rival.step + 1));
+  Run(decayFrames);
   EXPECT_FALSE(line) << "the logical line has decayed";
   EXPECT_FALSE(visual) << "the visual line has decayed";
   EXPECT_EQ(PairsNaming(line.get()), 0);
