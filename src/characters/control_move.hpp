@@ -99,6 +99,8 @@ class ControlMove : public Behaviour {
   void Awake() override;
   void Start() override;
   void Update() override;
+  /// Leaving the match: the lines are let go of, the player's saw stops.
+  void OnDestroy() override;
 
   /// One frame of steering, moving, sawing and loop finding for input y (forward) and x (sideways).
   void CombinedMove(float y, float x);
@@ -108,9 +110,11 @@ class ControlMove : public Behaviour {
   Routine CutCoroutine(Loop linePoses0, std::function<void(bool)> callback);
   /// What this character's cuts are made with (flash, shake, debug, line template, materials).
   CutSettings CutSettingsOf();
-  /// Offered to every character just before a piece shatters.
+  /// Offered to every character just before a piece shatters: a rider on it, pushed up or
+  /// to the right (joystick, or keyboard axes while the joystick is idle), hops off it.
   void TriggerEdgeJump(GameObject& planeObj);
-  Routine EdgeJumpCoroutine();
+  /// Turn round, hop to `landing` (the root's end position), turn back; movement and capsule off.
+  Routine EdgeJumpCoroutine(Vec3 landing);
 
   /// The rival branch of the frame.
   void NPCStep();

@@ -345,8 +345,13 @@ TEST_F(CutTest, RiderLeftOnThePieceWithoutAPushFallsWhenItShatters) {
   Run(6 * kFps);
   ASSERT_TRUE(rider.get());
   EXPECT_GT(rider->transform().position().y, 0) << "the piece holds it until the break";
-  Run(kFps + 2 * kFps);
-  EXPECT_TRUE(!rider.get() || rider->transform().position().y < -1);
+  float last = 0;
+  for (int i = 0; i < kFps + 2 * kFps && rider; ++i) {
+    last = rider->transform().position().y;
+    Run(1);
+  }
+  EXPECT_FALSE(rider) << "it fell through the opening";
+  EXPECT_GT(last, -5) << "and the water at y = -2.5 took it, not the fall limit at y = -50";
 }
 
 struct PushCase {

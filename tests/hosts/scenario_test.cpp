@@ -137,10 +137,11 @@ TEST(Scenario, RidingOffTheEdgeSplitsLinesDropsThePlayerAndLosesTheLevel) {
   EXPECT_EQ(s["match"]["finished"], true);
   EXPECT_EQ(s["match"]["failPanel"], true);
   EXPECT_EQ(s["timeScale"], 0.0);
-  int detachedEmpty = 0;
+  int trails = 0, detachedEmpty = 0;
   for (auto& l : s["lines"])
-    if (!l["spawnTime"].is_null() && l["points"] == 0) ++detachedEmpty;
-  EXPECT_GT(detachedEmpty, 4) << "a new pair of lines on every frame off the floor";
+    if (!l["spawnTime"].is_null()) ++(l["points"] == 0 ? detachedEmpty : trails);
+  EXPECT_EQ(trails, 2) << "the trail, logical and visual, let go of at the edge";
+  EXPECT_EQ(detachedEmpty, 2) << "one empty pair while off the floor, let go of when the player fell";
   std::string events = run.Read("data/analytics.jsonl");
   EXPECT_NE(events.find("\"Fail_Level_1\""), std::string::npos) << events;
   EXPECT_NE(events.find("\"completed\":false"), std::string::npos) << events;
