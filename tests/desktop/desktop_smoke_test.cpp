@@ -73,7 +73,8 @@ class DesktopRun : public ::testing::Test {
 
 TEST_F(DesktopRun, ScreenshotOfLevelOneShowsALightPlateAgainstADifferentBackdrop) {
   RunDir d("smoke");
-  ASSERT_EQ(Desktop(d, "--level 1 --frames 60 --screenshot \"" + d.Path("out.png") + "\""), 0)
+  // A fixed seed: the picture depends on where the level puts the player.
+  ASSERT_EQ(Desktop(d, "--level 1 --seed 1 --frames 60 --screenshot \"" + d.Path("out.png") + "\""), 0)
       << d.Read("stderr.txt");
   Picture p;
   ASSERT_TRUE(p.Load(d.Path("out.png"))) << "no readable PNG was written";
