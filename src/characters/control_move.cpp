@@ -84,6 +84,7 @@ void ControlMove::Update() {
 void ControlMove::CombinedMove(float y, float x) {
   if (!std::isfinite(x)) x = 0;
   if (!std::isfinite(y)) y = 0;
+  steering = Vec2(y, x);
   // Direction.
   Vec3 d = Vectors::Normalized(Vec3(x, 0, y));
   float m = x * x + y * y;

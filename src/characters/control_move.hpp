@@ -34,6 +34,8 @@ class ControlMove : public Behaviour {
   bool useNPC = false;
   bool enableMove = true;
   Quat lookDir{0, 0, 0, 0};
+  /// The input of the latest step: (forward, sideways).
+  Vec2 steering{0};
 
   // Cut lines and loops.
   Ref<GameObject> linePrefab;

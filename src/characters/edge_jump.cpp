@@ -21,13 +21,21 @@ constexpr float kHopHeight = 1.2f;
 
 void ControlMove::TriggerEdgeJump(GameObject& planeObj) {
   if (!enableMove || tapJumping) return;
-  // Signed on purpose: only a push up or to the right counts, and every rider reads the
-  // one joystick, or the keyboard axes while the joystick is idle.
-  Joystick* j = joystick.get();
-  float v = j ? j->Vertical() : 0.0f, h = j ? j->Horizontal() : 0.0f;
-  if (std::abs(v) <= 0.1f && std::abs(h) <= 0.1f) {
-    v = Input::GetAxis(vAxis);
-    h = Input::GetAxis(hAxis);
+  // Signed on purpose: only a push up or to the right counts. The player pushes with the
+  // joystick, or the keyboard axes while the joystick is idle; a rival with its own
+  // steering, so that the player's stick never decides whether a rival escapes.
+  float v, h;
+  if (useNPC) {
+    v = steering.x;
+    h = steering.y;
+  } else {
+    Joystick* j = joystick.get();
+    v = j ? j->Vertical() : 0.0f;
+    h = j ? j->Horizontal() : 0.0f;
+    if (std::abs(v) <= 0.1f && std::abs(h) <= 0.1f) {
+      v = Input::GetAxis(vAxis);
+      h = Input::GetAxis(hAxis);
+    }
   }
   if (!(v >= 0.1f) && !(h >= 0.1f)) return;
   if (!useNPC) Utils::HapticImpact(0);

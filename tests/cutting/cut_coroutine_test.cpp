@@ -394,6 +394,26 @@ INSTANTIATE_TEST_SUITE_P(Cut, EdgeJumpTest,
                                            PushCase{"Untouched", 0, 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(CutTest, ARivalPushesWithItsOwnSteeringNotThePlayersStick) {
+  player().CutMesh(Square(-6, -6, 4));
+  Run(2);
+  GameObject& go = engine.scene().Instantiate(*manager().NPCPrefab, {-4, 0.5f, -4}, Rotation::identity);
+  ControlMove& rival = *go.GetComponent<ControlMove>();
+  rival.enableMove = false;  // it stands where it is put
+  Run(kFps);
+  GameObject* piece = Find("PlaneObject");
+  ASSERT_NE(piece, nullptr);
+  rival.enableMove = true;
+  engine.input().SetStick(1, 0);  // the player pushes up
+  rival.steering = Vec2(0, 0);
+  rival.TriggerEdgeJump(*piece);
+  EXPECT_TRUE(rival.enableMove) << "the player's push is not the rival's";
+  engine.input().SetStick(0, 0);
+  rival.steering = Vec2(0, 1);  // the rival itself steers right
+  rival.TriggerEdgeJump(*piece);
+  EXPECT_FALSE(rival.enableMove) << "it hops off";
+}
+
 TEST_F(CutTest, EdgeJumpIsNotOfferedOffThePiece) {
   player().CutMesh(Square(-6, -6, 4));
   Run(2);
