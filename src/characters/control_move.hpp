@@ -34,6 +34,8 @@ class ControlMove : public Behaviour {
   bool useNPC = false;
   bool enableMove = true;
   Quat lookDir{0, 0, 0, 0};
+  /// The input of the latest step: (forward, sideways).
+  Vec2 steering{0};
 
   // Cut lines and loops.
   Ref<GameObject> linePrefab;
@@ -99,6 +101,8 @@ class ControlMove : public Behaviour {
   void Awake() override;
   void Start() override;
   void Update() override;
+  /// Leaving the match: the lines are let go of, the player's saw stops.
+  void OnDestroy() override;
 
   /// One frame of steering, moving, sawing and loop finding for input y (forward) and x (sideways).
   void CombinedMove(float y, float x);
@@ -108,9 +112,11 @@ class ControlMove : public Behaviour {
   Routine CutCoroutine(Loop linePoses0, std::function<void(bool)> callback);
   /// What this character's cuts are made with (flash, shake, debug, line template, materials).
   CutSettings CutSettingsOf();
-  /// Offered to every character just before a piece shatters.
+  /// Offered to every character just before a piece shatters: a rider on it, pushed up or
+  /// to the right (joystick, or keyboard axes while the joystick is idle), hops off it.
   void TriggerEdgeJump(GameObject& planeObj);
-  Routine EdgeJumpCoroutine();
+  /// Turn round, hop to `landing` (the root's end position), turn back; movement and capsule off.
+  Routine EdgeJumpCoroutine(Vec3 landing);
 
   /// The rival branch of the frame.
   void NPCStep();
@@ -139,6 +145,8 @@ class ControlMove : public Behaviour {
   void ReduceIntersections(const LineRenderer& line);
 
   bool HasDebug(int flag) const;
+  /// Keeps the loops larger than minCutArea and cuts the largest (the first of equals).
+  void SelectAndCut(const std::vector<Loop>& loops, bool ownLine);
 
   // Mesh tools without callers in play (bodies in mesh_operations.cpp).
   /// The (x, z) pairs of the points, in order.
@@ -154,7 +162,5 @@ class ControlMove : public Behaviour {
   IntersectionRegistry* Registry() const;
   /// The crossings of the newest segment and the loops they close.
   void DispatchCrossings();
-  /// Keeps the loops larger than minCutArea and cuts the largest.
-  void SelectAndCut(const std::vector<Loop>& loops, bool ownLine);
   void StartStayCut();
 };

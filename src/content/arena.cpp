@@ -1,5 +1,4 @@
 #include "content/arena.hpp"
-#include "names/layer_names.hpp"
 
 #include "characters/control_move.hpp"
 #include "content/floor_mesh.hpp"
@@ -14,6 +13,7 @@
 #include "feedback/cam_holder.hpp"
 #include "feedback/follow_posiition.hpp"
 #include "match/manager.hpp"
+#include "names/layer_names.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/fx/particle_system.hpp"

@@ -1,6 +1,7 @@
 #include "cutting/cut_coroutine.hpp"
 
 #include "cutting/cut_hole.hpp"
+#include "cutting/loop_shape.hpp"
 #include "cutting/mesh_builders.hpp"
 #include "feedback/audio_holder.hpp"
 #include "feedback/haptics.hpp"
@@ -34,6 +35,76 @@ void SplinterGrid(const Mesh& piece, const Bounds& box, Shatter& shatter) {
   shatter.countX = static_cast<int>(std::nearbyint(x));  // halves to the even neighbour
   shatter.countZ = static_cast<int>(std::nearbyint(z));
 }
+
+// Below this the loop holds no floor worth a piece (the check's own tolerance is 0.1).
+constexpr float kNoFloor = 1e-3f;
+
+// One measurement of the cut against the floor as it is now: the floor with the loop taken
+// out, the piece (the part of the loop that is still floor) and the areas that must agree.
+struct Measure {
+  bool ok = false;
+  std::shared_ptr<Mesh> newMesh;
+  std::shared_ptr<Mesh> piece;
+  float pieceArea = 0, area0 = 0, area1 = 0, deltaArea = 0;
+  // The floor it was measured on, to tell whether another cut has changed it since.
+  const Mesh* floorMesh = nullptr;
+  std::uint64_t floorVersion = 0;
+  Vec3 floorScale{1};
+
+  bool Agrees() const { return ok && std::abs(deltaArea - pieceArea) <= 0.1f; }
+  bool NoFloor() const { return ok && pieceArea <= kNoFloor && deltaArea <= 0.1f; }
+  bool Current(const MeshFilter& f, const Transform& t) const {
+    return f.mesh.get() == floorMesh && f.mesh->version() == floorVersion && t.localScale() == floorScale;
+  }
+};
+
+Measure MeasureCut(CutHole& hole, const MeshFilter& filter, const Mesh& cutter, const Transform& cutterAt,
+                   const std::vector<Vec3>& loop) {
+  Measure m;
+  const Transform& floor = hole.transform();
+  m.floorMesh = filter.mesh.get();
+  m.floorVersion = filter.mesh->version();
+  m.floorScale = floor.localScale();
+
+  // The flat floor splits in two along the cutter; anything else goes through the general
+  // boolean, with the whole loop as the piece.
+  CsgSplit split = Csg::SplitPlanar(*filter.mesh, PlacementOf(floor), cutter, PlacementOf(cutterAt));
+  if (split.ok) {
+    m.ok = true;
+    m.newMesh = std::make_shared<Mesh>(std::move(split.outside));
+    // The piece sits just above the trail, like the outline drawn around it.
+    std::vector<Vec3> v = split.inside.vertices();
+    const float top = loop.front().y + 0.01f;
+    for (Vec3& p : v) p.y = top;
+    m.piece = std::make_shared<Mesh>("Triangulate_Mesh");
+    m.piece->SetVertices(std::move(v));
+    m.piece->SetTriangles(split.inside.triangles());
+    m.piece->RecalculateNormals();
+    m.piece->RecalculateBounds();
+  } else {
+    CsgResult result = Csg::Difference(*filter.mesh, PlacementOf(floor), cutter, PlacementOf(cutterAt));
+    if (!result.ok) Debug::Log("Mesh boolean failed: {0}", result.error);
+    m.ok = result.ok;
+    m.newMesh = std::make_shared<Mesh>(std::move(result.mesh));
+    std::vector<Vec3> outline = loop;
+    m.piece = Utils::MakePlaneMesh(outline);
+  }
+  hole.CleanUpMesh(*m.newMesh);
+  m.newMesh->RecalculateBounds();
+
+  m.pieceArea = std::abs(Utils::CalculateSurfaceArea(*m.piece));
+  m.area0 = Utils::CalculateSurfaceArea(*filter.mesh) * floor.localScale().x * floor.localScale().z;
+  m.area1 = Utils::CalculateSurfaceArea(*m.newMesh);
+  m.deltaArea = std::abs(m.area0 - m.area1);
+  // NaN anywhere makes the comparisons false: a rejection, like a failed boolean.
+  if (!std::isfinite(m.pieceArea) || !std::isfinite(m.deltaArea)) m.ok = false;
+  return m;
+}
+
+void LogMismatch(const Measure& m) {
+  Debug::Log("Mesh bug detected");
+  Debug::Log("plane={0}, area0={1}, area1={2}, delta={3}", m.pieceArea, m.area0, m.area1, m.deltaArea);
+}
 }  // namespace
 
 namespace Cutting {
@@ -49,10 +120,18 @@ Routine CutCoroutine(Scene& s, CutSettings settings, std::vector<Vec3> linePoses
     if (callback) callback(false);
     co_return;
   }
-  Transform& floor = floorHole->transform();
 
-  std::shared_ptr<Mesh> planeMsh = Utils::MakePlaneMesh(linePoses0);
-  float planeArea = std::abs(Utils::CalculateSurfaceArea(*planeMsh));
+  // A trail sampled twice at one spot, or one that touches or crosses itself, still closes
+  // a region: cut its largest simple part.
+  const bool finite = std::all_of(linePoses0.begin(), linePoses0.end(), [](const Vec3& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+  });
+  if (finite) linePoses0 = LargestSimplePart(linePoses0);
+  if (!finite || linePoses0.size() < 3) {
+    Debug::Log(finite ? "Cut dropped: the loop encloses nothing" : "Cut dropped: the loop has points that are not numbers");
+    if (callback) callback(false);
+    co_return;
+  }
   std::shared_ptr<Mesh> cutter = Utils::MakeMesh(linePoses0);
 
   GameObject& cutGo = s.CreateObject("CutObject");
@@ -62,33 +141,32 @@ Routine CutCoroutine(Scene& s, CutSettings settings, std::vector<Vec3> linePoses
   cutRenderer.SetMaterial(floorHole->blueMat);
   cutRenderer.enabled = false;
 
-  CsgResult result = Csg::Difference(*floorFilter->mesh, PlacementOf(floor), *cutter, PlacementOf(cutGo.transform()));
-  if (!result.ok) Debug::Log("Mesh boolean failed: {0}", result.error);
-  auto newMesh = std::make_shared<Mesh>(std::move(result.mesh));
-  floorHole->CleanUpMesh(*newMesh);
-  newMesh->RecalculateBounds();
-
-  float area0 = Utils::CalculateSurfaceArea(*floorFilter->mesh) * floor.localScale().x * floor.localScale().z;
-  float area1 = Utils::CalculateSurfaceArea(*newMesh);
-  float deltaArea = std::abs(area0 - area1);
-  // Written so that NaN, a failed boolean or a piece without area is a rejection too.
-  bool accepted = result.ok && planeArea > 0 && std::abs(deltaArea - planeArea) <= 0.1f;
+  Measure m = MeasureCut(*floorHole, *floorFilter, *cutter, cutGo.transform(), linePoses0);
+  bool accepted = m.Agrees() && !m.NoFloor();
   if (callback) callback(accepted);
 
   co_await NextFrame{};
 
-  if (!accepted) {
-    Debug::Log("Mesh bug detected");
-    Debug::Log("plane={0}, area0={1}, area1={2}, delta={3}", planeArea, area0, area1, deltaArea);
-  } else if ((floorHole = hole.get())) {
+  // Another cut may have changed the floor since the check: measure again on the floor as
+  // it is now, so that this cut never puts back what that one took away.
+  floorHole = hole.get();
+  floorFilter = floorHole ? floorHole->GetComponent<MeshFilter>() : nullptr;
+  if (accepted && floorFilter && floorFilter->mesh && !m.Current(*floorFilter, floorHole->transform()))
+    if (GameObject* c = cutObj.get()) m = MeasureCut(*floorHole, *floorFilter, *cutter, c->transform(), linePoses0);
+
+  if (!m.Agrees()) {
+    LogMismatch(m);
+  } else if (m.NoFloor()) {
+    Debug::Log("Cut dropped: no floor inside the loop");
+  } else if (floorFilter) {
     if (settings.haptics) Utils::HapticImpact(1);
 
-    floorFilter = floorHole->GetComponent<MeshFilter>();
-    if (floorFilter) floorFilter->mesh = newMesh;
+    std::shared_ptr<Mesh> planeMsh = m.piece;
+    floorFilter->mesh = m.newMesh;
     floorHole->transform().SetLocalScale(Vec3(1));
     if (auto* collider = floorHole->GetComponent<MeshCollider>()) {
       collider->ClearMesh();
-      if (floorFilter) collider->SetMesh(floorFilter->mesh);
+      collider->SetMesh(floorFilter->mesh);
     }
 
     GameObject& pieceGo = s.CreateObject("PlaneObject");
@@ -150,5 +228,13 @@ Routine CutCoroutine(Scene& s, CutSettings settings, std::vector<Vec3> linePoses
 
   if (!settings.debug)
     if (GameObject* go = cutObj.get()) s.Destroy(*go);
+}
+
+RoutineHandle StartCut(Scene& scene, CutSettings settings, std::vector<Vec3> loop, std::function<void(bool)> callback) {
+  if (!settings.floor) settings.floor = scene.FindObjectOfType<CutHole>();
+  Routines* runner = Routines::current();
+  if (!runner) return {};
+  GameObject* owner = settings.floor ? &settings.floor->gameObject() : nullptr;
+  return runner->Start(CutCoroutine(scene, std::move(settings), std::move(loop), std::move(callback)), owner);
 }
 }  // namespace Cutting

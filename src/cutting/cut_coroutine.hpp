@@ -39,5 +39,11 @@ struct CutSettings {
 
 namespace Cutting {
 /// Cuts `loop` out of the floor; `callback` (may be empty) hears whether the cut was accepted.
+/// The piece is the part of the loop that is still floor when the cut lands: a loop over an
+/// old hole cuts what floor it holds, one that holds none is dropped.
 Routine CutCoroutine(Scene& scene, CutSettings settings, std::vector<Vec3> loop, std::function<void(bool)> callback);
+/// Starts CutCoroutine on the scene's routine runner, owned by the floor: the cut runs to
+/// its end whatever becomes of whoever closed the loop, and stops with the level.
+RoutineHandle StartCut(Scene& scene, CutSettings settings, std::vector<Vec3> loop,
+                       std::function<void(bool)> callback = nullptr);
 }  // namespace Cutting

@@ -72,7 +72,10 @@ std::vector<Vec3> CheckIntersect(IntersectionRegistry& reg, LineRenderer& la, Li
 }
 
 std::vector<Vec3> CheckIntrasect(IntersectionRegistry& reg, LineRenderer& lb, Vec3 vb0, Vec3 vb1, int i0) {
-  int bound = lb.positionCount() - 3;
+  // The segments before the one that ends at vb0 (index i0). Counted from i0, not from the
+  // line's length: crossings with other lines found earlier in this step sit between vb0
+  // and vb1, and counting them would test vb0's own neighbour, which always "meets" it.
+  int bound = i0 - 1;
   if (bound < 1) return {};
   return Walk(reg, lb, lb, vb0, vb1, i0, [&] { return bound; },
               [&](const Vec3& vp, int index, int ins) {

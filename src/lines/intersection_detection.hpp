@@ -13,7 +13,8 @@ namespace Lines {
 /// inserted into both lines and registered in `registry`. Returns the crossing points.
 std::vector<Vec3> CheckIntersect(IntersectionRegistry& registry, LineRenderer& la, LineRenderer& lb, Vec3 vb0,
                                  Vec3 vb1, int i0);
-/// Crossings of the newest segment with the rest of its own line lb.
+/// Crossings of the newest segment with the rest of its own line lb: the segments before
+/// the one ending at vb0 (index i0), however many points this step has inserted after it.
 std::vector<Vec3> CheckIntrasect(IntersectionRegistry& registry, LineRenderer& lb, Vec3 vb0, Vec3 vb1, int i0);
 /// The walk-and-log variant of CheckIntersect; collects nothing. Its work is done before
 /// its first wait, so `registry` need only live until the routine first suspends.

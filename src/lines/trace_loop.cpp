@@ -40,7 +40,12 @@ void LoopTracer::Walk(LineRenderer& lr, int index) {
     Frame f{node, p, {}, 0};
     auto look = [&](const RegistryPair& n) {
       if (visited_.count(n)) {
-        if (trace_.size() >= 3 && Vectors::SamePoint(n.line->GetPosition(n.index), start_)) loops_.push_back(trace_);
+        // Back next to the start: the loop closes through this node's point, so it holds
+        // it (without it the cut would shortcut the last corner).
+        if (Vectors::SamePoint(n.line->GetPosition(n.index), start_) && !Holds(trace_, p) && trace_.size() >= 2) {
+          loops_.push_back(trace_);
+          loops_.back().push_back(p);
+        }
         return;
       }
       if (std::find(f.nexts.begin(), f.nexts.end(), n) == f.nexts.end()) f.nexts.push_back(n);

@@ -45,7 +45,7 @@ TEST_F(LineOperationsTest, CrossingsAndLoopsGoThroughTheMatchsRegistry) {
     if (a.GetPosition(i) == x2[0]) at = i;
   std::vector<Loop> loops = cm->TraceLoop(a, at, x2[0]);
   ASSERT_EQ(loops.size(), 1u);
-  EXPECT_EQ(loops[0].size(), 6u);
+  EXPECT_EQ(loops[0].size(), 7u);
 
   // A head removal and its shift keep the registry naming the right points.
   a.RemoveFirst();

@@ -12,8 +12,11 @@
 #include "platform/scene/mesh_filter.hpp"
 #include "platform/scene/mesh_renderer.hpp"
 #include "platform/shatter/shatter.hpp"
+#include "platform/time/clock.hpp"
 
 #include <cmath>
+#include <string>
+#include <tuple>
 
 namespace {
 constexpr int kFps = 30;
@@ -155,42 +158,136 @@ TEST_F(CutTest, PieceFlashesAndShakesThenShattersAfterSevenSecondsAndSplintersGo
 struct RejectedCase {
   const char* name;
   Loop loop;
+  const char* line;
 };
 
 class RejectedCutTest : public CutTest, public ::testing::WithParamInterface<RejectedCase> {};
 
-TEST_P(RejectedCutTest, LeavesTheFloorLogsTwoLinesAndStillRemovesTheCutter) {
+TEST_P(RejectedCutTest, LeavesTheFloorSaysWhyAndStillRemovesTheCutter) {
   auto mesh = FloorMesh();
   player().CutMesh(GetParam().loop);
-  Run(1);
-  EXPECT_NE(Find("CutObject"), nullptr);
-  Run(1);
+  Run(2);
   EXPECT_EQ(FloorMesh(), mesh);
   EXPECT_EQ(Floor().transform().localScale(), Vec3(3));
   EXPECT_EQ(Find("PlaneObject"), nullptr);
   EXPECT_EQ(Find("HoleLine"), nullptr);
   EXPECT_EQ(Find("CutObject"), nullptr);
-  auto at = std::find(sink->lines.begin(), sink->lines.end(), "Mesh bug detected");
-  ASSERT_NE(at, sink->lines.end());
-  ASSERT_NE(at + 1, sink->lines.end());
-  EXPECT_EQ((at + 1)->rfind("plane=", 0), 0u) << *(at + 1);
-  EXPECT_NE((at + 1)->find(", area0=900, area1="), std::string::npos) << *(at + 1);
+  EXPECT_TRUE(Logged(GetParam().line));
+  EXPECT_FALSE(Logged("Mesh bug detected")) << "none of these is a failure of the boolean";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cut, RejectedCutTest,
-    ::testing::Values(RejectedCase{"MostlyOffThePlate", Square(12, 12, 8)},
-                      RejectedCase{"SelfCrossing", {{-6, 0.05f, -6}, {-2, 0.05f, -2}, {-2, 0.05f, -6}, {-6, 0.05f, -2}}},
-                      RejectedCase{"TwoPoints", {{-6, 0.05f, -6}, {-2, 0.05f, -2}}},
-                      RejectedCase{"NotANumber", {{-6, 0.05f, -6}, {NAN, 0.05f, -6}, {-2, 0.05f, -2}, {-6, 0.05f, -2}}}),
+    ::testing::Values(
+        RejectedCase{"WhollyOffThePlate", Square(20, 20, 4), "Cut dropped: no floor inside the loop"},
+        RejectedCase{"TwoPoints", {{-6, 0.05f, -6}, {-2, 0.05f, -2}}, "Cut dropped: the loop encloses nothing"},
+        RejectedCase{"OneRepeatedPoint", {{-6, 0.05f, -6}, {-6, 0.05f, -6}, {-6, 0.05f, -6}},
+                     "Cut dropped: the loop encloses nothing"},
+        RejectedCase{"NotANumber",
+                     {{-6, 0.05f, -6}, {NAN, 0.05f, -6}, {-2, 0.05f, -2}, {-6, 0.05f, -2}},
+                     "Cut dropped: the loop has points that are not numbers"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CutTest, AreasThatDoNotAddUpAreAMeshBug) {
+  // A floor the flat split cannot take (one corner raised a little, still within what the
+  // clean-up keeps) goes through the general boolean, whose piece is the whole loop: half of
+  // this loop is off the plate, so the areas cannot agree.
+  auto bent = std::make_shared<Mesh>(*FloorMesh());
+  std::vector<Vec3> v = bent->vertices();
+  v[0].y += 0.02f;
+  bent->SetVertices(v);
+  Floor().GetComponent<MeshFilter>()->mesh = bent;
+  player().CutMesh(Square(13, -2, 4));
+  Run(2);
+  EXPECT_EQ(FloorMesh(), bent);
+  EXPECT_EQ(Find("PlaneObject"), nullptr);
+  auto at = std::find(sink->lines.begin(), sink->lines.end(), "Mesh bug detected");
+  ASSERT_NE(at, sink->lines.end());
+  ASSERT_NE(at + 1, sink->lines.end());
+  EXPECT_EQ((at + 1)->rfind("plane=16, area0=900", 0), 0u) << *(at + 1);
+}
+
+TEST_F(CutTest, LoopsThatAreNotSimpleCutTheirLargestSimplePart) {
+  struct Case {
+    const char* name;
+    Loop loop;
+    float removed;
+  } cases[] = {
+      // A 4 x 4 square with a doubled corner, and with its first point repeated at the end.
+      {"doubled corner", {{-6, 0.05f, -6}, {-2, 0.05f, -6}, {-2, 0.05f, -6}, {-2, 0.05f, -2}, {-6, 0.05f, -2}}, 16},
+      {"closed on itself", {{-6, 0.05f, -6}, {-2, 0.05f, -6}, {-2, 0.05f, -2}, {-6, 0.05f, -2}, {-6, 0.05f, -6}}, 16},
+      // A bow tie: two triangles of 4 meeting at (-4, -4); one of them is cut.
+      {"crossing itself", {{-6, 0.05f, -6}, {-2, 0.05f, -2}, {-2, 0.05f, -6}, {-6, 0.05f, -2}}, 4},
+      // A figure of eight touching itself at a corner: the bigger lobe (4 x 4) goes.
+      {"touching itself",
+       {{0, 0.05f, 0}, {4, 0.05f, 0}, {4, 0.05f, 4}, {0, 0.05f, 4}, {0, 0.05f, 0}, {-2, 0.05f, 0}, {-2, 0.05f, -2},
+        {0, 0.05f, -2}},
+       16},
+  };
+  float dx = -8;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Loop loop = c.loop;
+    for (Vec3& p : loop) p.x += dx;  // each case on floor of its own
+    dx += 6;
+    const float before = FloorArea();
+    player().CutMesh(loop);
+    Run(2);
+    EXPECT_NEAR(before - FloorArea(), c.removed, 0.01f);
+    EXPECT_FALSE(Logged("Mesh bug detected"));
+  }
+}
+
+TEST_F(CutTest, LoopOverAnOldHoleCutsTheFloorItStillHolds) {
+  player().CutMesh(Square(-6, -6, 4));
+  Run(2);
+  const float before = FloorArea();
+  // Overlaps the first hole by 2 x 4: only the other 2 x 4 is still floor.
+  player().CutMesh(Square(-4, -6, 4));
+  Run(2);
+  EXPECT_NEAR(before - FloorArea(), 8, 0.01f);
+  EXPECT_EQ(Count("PlaneObject"), 2);
+  EXPECT_FALSE(Logged("Mesh bug detected"));
+  GameObject* second = nullptr;
+  for (GameObject* go : engine.scene().objects())
+    if (go->name == "PlaneObject") second = go;
+  EXPECT_NEAR(Utils::CalculateSurfaceArea(*second->GetComponent<MeshFilter>()->mesh), 8, 0.01f) << "the piece is that part";
+}
+
+TEST_F(CutTest, CutsInOneFrameAllLandAndADuplicateRemovesNothing) {
+  const float before = FloorArea();
+  player().CutMesh(Square(-6, -6, 4));
+  player().CutMesh(Square(2, 2, 4));
+  player().CutMesh(Square(2, 2, 4));  // the same loop again, as a repeated crossing gives it
+  Run(2);
+  EXPECT_NEAR(before - FloorArea(), 32, 0.01f) << "both holes, neither refilled";
+  RaycastHit hit;
+  EXPECT_FALSE(engine.physics().Raycast({-4, 5, -4}, Vectors::down, 1000, hit, "Board"));
+  EXPECT_FALSE(engine.physics().Raycast({4, 5, 4}, Vectors::down, 1000, hit, "Board"));
+  EXPECT_EQ(Count("PlaneObject"), 2) << "the duplicate makes no piece";
+  EXPECT_TRUE(Logged("Cut dropped: no floor inside the loop"));
+  EXPECT_FALSE(Logged("Mesh bug detected"));
+}
+
+TEST_F(CutTest, PieceBreaksAfterItsCutterHasFallen) {
+  GameObject& rival = engine.scene().Instantiate(*manager().NPCPrefab, {10, 0.5f, -10}, Rotation::identity);
+  Run(1);
+  rival.GetComponent<ControlMove>()->CutMesh(Square(-6, -6, 4));
+  Run(2);
+  GameObject* piece = Find("PlaneObject");
+  ASSERT_NE(piece, nullptr);
+  engine.scene().Destroy(rival);  // into the water while its piece flashes
+  Run(8 * kFps);
+  EXPECT_TRUE(piece->GetComponent<Shatter>()->broken());
+  EXPECT_EQ(Find("CutObject"), nullptr);
+}
 
 TEST_F(CutTest, CallbackHearsTheVerdictDuringTheCheckBeforeTheFloorChanges) {
   struct Case {
     const char* name;
     Loop loop;
     bool accepted;
-  } cases[] = {{"off the plate", Square(12, 12, 8), false}, {"on the plate", Square(-6, -6, 4), true}};
+  } cases[] = {{"off the plate", Square(20, 20, 4), false}, {"on the plate", Square(-6, -6, 4), true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto mesh = FloorMesh();
@@ -248,8 +345,13 @@ TEST_F(CutTest, RiderLeftOnThePieceWithoutAPushFallsWhenItShatters) {
   Run(6 * kFps);
   ASSERT_TRUE(rider.get());
   EXPECT_GT(rider->transform().position().y, 0) << "the piece holds it until the break";
-  Run(kFps + 2 * kFps);
-  EXPECT_TRUE(!rider.get() || rider->transform().position().y < -1);
+  float last = 0;
+  for (int i = 0; i < kFps + 2 * kFps && rider; ++i) {
+    last = rider->transform().position().y;
+    Run(1);
+  }
+  EXPECT_FALSE(rider) << "it fell through the opening";
+  EXPECT_GT(last, -5) << "and the water at y = -2.5 took it, not the fall limit at y = -50";
 }
 
 struct PushCase {
@@ -292,6 +394,26 @@ INSTANTIATE_TEST_SUITE_P(Cut, EdgeJumpTest,
                                            PushCase{"Untouched", 0, 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(CutTest, ARivalPushesWithItsOwnSteeringNotThePlayersStick) {
+  player().CutMesh(Square(-6, -6, 4));
+  Run(2);
+  GameObject& go = engine.scene().Instantiate(*manager().NPCPrefab, {-4, 0.5f, -4}, Rotation::identity);
+  ControlMove& rival = *go.GetComponent<ControlMove>();
+  rival.enableMove = false;  // it stands where it is put
+  Run(kFps);
+  GameObject* piece = Find("PlaneObject");
+  ASSERT_NE(piece, nullptr);
+  rival.enableMove = true;
+  engine.input().SetStick(1, 0);  // the player pushes up
+  rival.steering = Vec2(0, 0);
+  rival.TriggerEdgeJump(*piece);
+  EXPECT_TRUE(rival.enableMove) << "the player's push is not the rival's";
+  engine.input().SetStick(0, 0);
+  rival.steering = Vec2(0, 1);  // the rival itself steers right
+  rival.TriggerEdgeJump(*piece);
+  EXPECT_FALSE(rival.enableMove) << "it hops off";
+}
+
 TEST_F(CutTest, EdgeJumpIsNotOfferedOffThePiece) {
   player().CutMesh(Square(-6, -6, 4));
   Run(2);
@@ -318,4 +440,46 @@ TEST_F(CutTest, OnlyThePlayersCutIsFelt) {
   player().CutMesh(Square(2, 2, 4));
   Run(2);
   EXPECT_EQ(felt(), (std::vector<std::string>{"impact medium", "notification error"}));
+}
+
+TEST_F(CutTest, TheLargestKeptLoopIsCutAndTheFirstOfEqualsWins) {
+  player().minCutArea = 3;
+  // Areas 2.25 (too small), 16 and 16: the first 4 x 4 is the one cut.
+  player().SelectAndCut({Square(8, -12, 1.5f), Square(-12, -12, 4), Square(4, 4, 4)}, false);
+  EXPECT_EQ(player().cutsRequested, 1);
+  Run(2);
+  RaycastHit hit;
+  EXPECT_FALSE(engine.physics().Raycast({-10, 5, -10}, Vectors::down, 1000, hit, "Board"));
+  EXPECT_TRUE(engine.physics().Raycast({6, 5, 6}, Vectors::down, 1000, hit, "Board"));
+  EXPECT_TRUE(engine.physics().Raycast({8.7f, 5, -11.3f}, Vectors::down, 1000, hit, "Board"));
+  player().SelectAndCut({Square(8, -12, 1.5f)}, false);
+  EXPECT_EQ(player().cutsRequested, 1) << "nothing above the minimum: no cut";
+}
+
+TEST_F(CutTest, LoopClosedAcrossAnOlderLineIsCutOnceAndWhole) {
+  // An old trail across the plate, older than the player's own line.
+  GameObject& old = engine.scene().CreateObject("Line");
+  auto& oldLine = old.AddComponent<LineRenderer>();
+  for (int x = -12; x <= 12; x += 2) oldLine.Append({static_cast<float>(x), 0.05f, 0.5f});
+  old.AddComponent<CutLine>().spawnTime = Time::timeAsDouble();
+  player().transform().SetPosition({-1, 0.26f, -3});
+  player().SplitLine();
+  Run(1);
+  const float before = FloorArea();
+  // Up over the old trail, across, and back down over it: the loop closes along it.
+  for (auto [v, h, frames] : {std::tuple{1.0f, 0.0f, 25}, {0.0f, 1.0f, 30}, {-1.0f, 0.0f, 35}}) {
+    engine.input().SetAxisOverride("Vertical", v);
+    engine.input().SetAxisOverride("Horizontal", h);
+    Run(frames);
+  }
+  engine.input().SetAxisOverride("Vertical", 0);
+  engine.input().SetAxisOverride("Horizontal", 0);
+  Run(3);
+  EXPECT_EQ(player().cutsRequested, 1) << "one loop closed, one cut";
+  float traced = 0;
+  for (const std::string& l : sink->lines)
+    if (l.rfind("Loop area: ", 0) == 0) traced = std::max(traced, std::stof(l.substr(11)));
+  EXPECT_GT(traced, 15);
+  EXPECT_NEAR(before - FloorArea(), traced, 0.1f) << "the cut removes what the trail encloses";
+  EXPECT_EQ(Count("PlaneObject"), 1);
 }

@@ -66,9 +66,11 @@ TEST(Scenario, ClosedLapTracesItsLoopAndHandsItToTheCut) {
   EXPECT_NE(log.find("Tracing from index="), std::string::npos) << log;
   auto areas = LoggedAreas(log);
   ASSERT_FALSE(areas.empty()) << log;
-  // Four legs of 30 frames at 7 units/s with rounded corners: about 7.5 by 8.
-  EXPECT_GT(areas.back(), 50);
-  EXPECT_LT(areas.back(), 70);
+  // Four legs of 30 frames at 7 units/s with rounded corners: about 7.5 by 8. (Small loops
+  // where the trail runs on past its crossing are traced too, and filtered out.)
+  float lap = *std::max_element(areas.begin(), areas.end());
+  EXPECT_GT(lap, 50);
+  EXPECT_LT(lap, 70);
   EXPECT_NE(log.find("filter loops count = 1"), std::string::npos);
   EXPECT_NE(log.find("Filter loop points: "), std::string::npos);
   auto s = State(run);
@@ -135,10 +137,11 @@ TEST(Scenario, RidingOffTheEdgeSplitsLinesDropsThePlayerAndLosesTheLevel) {
   EXPECT_EQ(s["match"]["finished"], true);
   EXPECT_EQ(s["match"]["failPanel"], true);
   EXPECT_EQ(s["timeScale"], 0.0);
-  int detachedEmpty = 0;
+  int trails = 0, detachedEmpty = 0;
   for (auto& l : s["lines"])
-    if (!l["spawnTime"].is_null() && l["points"] == 0) ++detachedEmpty;
-  EXPECT_GT(detachedEmpty, 4) << "a new pair of lines on every frame off the floor";
+    if (!l["spawnTime"].is_null()) ++(l["points"] == 0 ? detachedEmpty : trails);
+  EXPECT_EQ(trails, 2) << "the trail, logical and visual, let go of at the edge";
+  EXPECT_EQ(detachedEmpty, 2) << "one empty pair while off the floor, let go of when the player fell";
   std::string events = run.Read("data/analytics.jsonl");
   EXPECT_NE(events.find("\"Fail_Level_1\""), std::string::npos) << events;
   EXPECT_NE(events.find("\"completed\":false"), std::string::npos) << events;

@@ -3,6 +3,8 @@
 #include "lines/trace_loop.hpp"
 #include "platform/log/debug.hpp"
 
+#include <algorithm>
+
 namespace {
 bool Has(const std::vector<Vec3>& set, const Vec3& p) {
   for (const Vec3& q : set)
@@ -93,7 +95,7 @@ TEST_F(LinesTest, FourPointLineTestsOnlyItsFirstSegment) {
   EXPECT_TRUE(Vectors::SamePoint(found[0], P(1, 0)));
 }
 
-TEST_F(LinesTest, TraceRecordsTheSelfLoopWithoutTheLastPoint) {
+TEST_F(LinesTest, TraceRecordsTheSelfLoopWithItsClosingCorner) {
   LineRenderer& lb = MakeLine({P(0, 0), P(1, 0), P(2, 0), P(3, 0), P(4, 1), P(4, 3), P(3, 4), P(2, 3),
                                P(2.5f, 1), P(2.5f, -1)});
   auto found = Lines::CheckIntrasect(reg(), lb, P(2.5f, 1), P(2.5f, -1), 8);
@@ -101,7 +103,9 @@ TEST_F(LinesTest, TraceRecordsTheSelfLoopWithoutTheLastPoint) {
   Lines::LoopTracer tracer(reg(), found[0]);
   tracer.Walk(lb, 3);
   ASSERT_EQ(tracer.loops().size(), 1u);
-  std::vector<Vec3> expected{found[0], P(3, 0), P(4, 1), P(4, 3), P(3, 4), P(2, 3)};
+  // The last point before the crossing closes the loop: without it the cut would shortcut
+  // the corner at (2.5, 1).
+  std::vector<Vec3> expected{found[0], P(3, 0), P(4, 1), P(4, 3), P(3, 4), P(2, 3), P(2.5f, 1)};
   EXPECT_EQ(tracer.loops()[0], expected);
   EXPECT_TRUE(tracer.trace().empty()) << "the walk leaves its path empty";
   EXPECT_EQ(Lines::TraceLoops(reg(), lb, 3, found[0]), tracer.loops());
@@ -126,7 +130,7 @@ TEST_F(LinesTest, TraceCrossesOntoAnotherLineThroughAnOlderCrossing) {
   ASSERT_EQ(x2.size(), 1u);
   std::vector<Loop> loops = Lines::TraceLoopsThrough(reg(), a, x2[0], false);
   ASSERT_EQ(loops.size(), 1u);
-  std::vector<Vec3> expected{x2[0], P(1, 4), P(2, 2), P(1, 0), x1[0], P(0, 1)};
+  std::vector<Vec3> expected{x2[0], P(1, 4), P(2, 2), P(1, 0), x1[0], P(0, 1), P(0, 3)};
   EXPECT_EQ(loops[0], expected);
 }
 
@@ -148,4 +152,40 @@ TEST_F(LinesTest, CoroutineVariantInsertsRegistersAndLogsInItsFirstStep) {
   EXPECT_TRUE(h.Running()) << "it ends a frame later";
   engine.Frame();
   EXPECT_FALSE(h.Running());
+}
+
+TEST_F(LinesTest, CrossingAnOlderLineIsNoSelfCrossingOfTheNewestSegment) {
+  // The newest segment (0,-1)->(0,1) of lb crosses la; the crossing goes into lb between
+  // vb0 and vb1. The self-test that follows must not take vb0's neighbour for a crossing.
+  LineRenderer& la = MakeLine({P(-1, 0), P(1, 0)});
+  LineRenderer& lb = MakeLine({P(3, -3), P(2, -2), P(1, -1.5f), P(0, -1), P(0, 1)});
+  ASSERT_EQ(Lines::CheckIntersect(reg(), la, lb, P(0, -1), P(0, 1), 3).size(), 1u);
+  ASSERT_EQ(lb.positionCount(), 6);
+  EXPECT_TRUE(Lines::CheckIntrasect(reg(), lb, P(0, -1), P(0, 1), 3).empty());
+  EXPECT_EQ(reg().size(), 1u) << "only the real crossing is registered";
+  EXPECT_EQ(lb.positionCount(), 6);
+}
+
+TEST_F(LinesTest, TraceClosesATriangleOfThreeLinesThroughABackwardStep) {
+  // Three straight lines, each crossing the other two. From the crossing of a and c the walk
+  // goes forward along a, crosses onto b, and reaches c's crossing only by stepping back
+  // along b (towards its head).
+  LineRenderer& a = MakeLine({P(0, 0), P(6, 0)});
+  LineRenderer& b = MakeLine({P(6, -1), P(2, 5)});
+  LineRenderer& c = MakeLine({P(0, -1), P(3, 5)});
+  auto ab = Lines::CheckIntersect(reg(), a, b, P(6, -1), P(2, 5), 0);
+  auto ca = Lines::CheckIntersect(reg(), a, c, P(0, -1), P(3, 5), 0);
+  auto cb = Lines::CheckIntersect(reg(), b, c, c.GetPosition(1), c.GetPosition(2), 1);
+  ASSERT_EQ(ab.size(), 1u);
+  ASSERT_EQ(ca.size(), 1u);
+  ASSERT_EQ(cb.size(), 1u);
+  std::vector<Loop> loops = Lines::TraceLoopsThrough(reg(), c, cb[0], false);
+  ASSERT_FALSE(loops.empty());
+  bool triangle = false;
+  for (const Loop& l : loops) {
+    bool hasAll = l.size() == 3u;
+    for (const Vec3& x : {ab[0], ca[0], cb[0]}) hasAll = hasAll && std::find(l.begin(), l.end(), x) != l.end();
+    triangle |= hasAll;
+  }
+  EXPECT_TRUE(triangle) << "the three crossings close the triangle";
 }

@@ -19,6 +19,14 @@ struct CsgResult {
   std::string error;
 };
 
+/// A flat mesh split by a vertical prism: the part outside it and the part inside it.
+struct CsgSplit {
+  bool ok = false;
+  Mesh outside;
+  Mesh inside;
+  std::string error;
+};
+
 /// a minus b. Both operands get their placement applied; the result is in world coordinates,
 /// with normals and bounds computed. A closed `a` gives the closed difference of the two
 /// solids; an open `a` (a surface such as the floor plate) keeps the part of it that lies
@@ -42,6 +50,11 @@ class Csg {
   /// lies exactly at `a`'s height and faces the way `a` does. Fails (ok = false) when the
   /// operands are not of that kind.
   static CsgResult DifferencePlanar(const Mesh& a, const Placement& pa, const Mesh& b, const Placement& pb);
+
+  /// The planar case split both ways: `outside` is what DifferencePlanar gives, `inside` the
+  /// part of `a` within the prism (empty when they do not meet), both in world coordinates
+  /// at `a`'s height. Fails like DifferencePlanar.
+  static CsgSplit SplitPlanar(const Mesh& a, const Placement& pa, const Mesh& b, const Placement& pb);
 
   /// Largest coordinate magnitude accepted after placement.
   static constexpr double kMaxCoordinate = 1e6;

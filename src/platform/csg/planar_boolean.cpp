@@ -78,7 +78,7 @@ struct Outline {
   }
 };
 
-enum class Fate { Keep, Drop, Retriangulate };
+enum class Fate { Keep, Inside, Litter, Retriangulate };
 
 // The triangle (a, b, c) of the result faces the way a's do, also in the float normal that
 // renderers and colliders will compute from it.
@@ -90,7 +90,7 @@ bool FacesRightWay(const Vec3& a, const Vec3& b, const Vec3& c, bool up) {
 // `facing` is the turn of a's triangles in (x, z): clockwise when they face up.
 Fate Classify(const Point& p0, const Point& p1, const Point& p2, CGAL::Orientation facing, const Outline& outline) {
   // Triangles without area, and slivers folded over by an earlier rounding, are litter.
-  if (CGAL::orientation(p0, p1, p2) != facing) return Fate::Drop;
+  if (CGAL::orientation(p0, p1, p2) != facing) return Fate::Litter;
   const Box2 box = BoxOf(p0, p1, p2);
   if (!box.Overlaps(outline.box)) return Fate::Keep;
   const Triangle t(p0, p1, p2);
@@ -100,7 +100,7 @@ Fate Classify(const Point& p0, const Point& p1, const Point& p2, CGAL::Orientati
   // The outline misses the triangle: it is wholly inside, wholly outside, or the outline
   // lies inside it and punches a hole.
   const Point centroid = CGAL::centroid(p0, p1, p2);
-  if (outline.Contains(centroid)) return Fate::Drop;
+  if (outline.Contains(centroid)) return Fate::Inside;
   for (const Segment& s : outline.segments) {
     if (!t.has_on_unbounded_side(s.source())) return Fate::Retriangulate;
   }
@@ -129,21 +129,26 @@ struct Work {
   std::vector<Point> p2;      // a's points as (x, z)
   std::vector<int> affected;  // first index of each triangle the outline meets
   PlacedMesh out;             // a's points at the flat height, then new ones
+  std::vector<int> inside;    // triangles of `out.points` inside the outline
 };
 
-// Keeps the triangles away from the outline, drops those inside it and collects the rest.
+// Keeps the triangles away from the outline, sets aside those inside it and collects the
+// ones it meets.
 void SortTriangles(Work& w) {
   const CGAL::Orientation facing = w.flat.facesUp ? CGAL::CLOCKWISE : CGAL::COUNTERCLOCKWISE;
   const auto& tris = w.a.triangles;
   for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
     const int i0 = tris[t], i1 = tris[t + 1], i2 = tris[t + 2];
+    const bool rightWay =
+        FacesRightWay(Vec3(w.out.points[i0]), Vec3(w.out.points[i1]), Vec3(w.out.points[i2]), w.flat.facesUp);
     switch (Classify(w.p2[i0], w.p2[i1], w.p2[i2], facing, w.outline)) {
       case Fate::Keep:
-        if (FacesRightWay(Vec3(w.out.points[i0]), Vec3(w.out.points[i1]), Vec3(w.out.points[i2]), w.flat.facesUp)) {
-          w.out.triangles.insert(w.out.triangles.end(), {i0, i1, i2});
-        }
+        if (rightWay) w.out.triangles.insert(w.out.triangles.end(), {i0, i1, i2});
         break;
-      case Fate::Drop:
+      case Fate::Inside:
+        if (rightWay) w.inside.insert(w.inside.end(), {i0, i1, i2});
+        break;
+      case Fate::Litter:
         break;
       case Fate::Retriangulate:
         w.affected.push_back(static_cast<int>(t));
@@ -222,7 +227,8 @@ Point Representative(const std::vector<Cdt::Face_handle>& piece) {
   return CGAL::centroid(best->vertex(0)->point(), best->vertex(1)->point(), best->vertex(2)->point());
 }
 
-// Triangulates the affected region minus the outline and adds the triangles to the result.
+// Triangulates the affected region along the outline and adds each new triangle to the side
+// of the outline it lies on.
 void Retriangulate(Work& w) {
   Cdt cdt;
   InsertConstraints(w, cdt);
@@ -235,7 +241,8 @@ void Retriangulate(Work& w) {
   };
   for (const auto& piece : Pieces(cdt)) {
     const Point c = Representative(piece);
-    if (!InAffected(w, c) || w.outline.Contains(c)) continue;
+    if (!InAffected(w, c)) continue;
+    std::vector<int>& side = w.outline.Contains(c) ? w.inside : w.out.triangles;
     for (Cdt::Face_handle f : piece) {
       // CDT faces turn counter-clockwise in (x, z), which faces down in the world.
       int i0 = indexOf(f->vertex(0)), i1 = indexOf(f->vertex(1)), i2 = indexOf(f->vertex(2));
@@ -244,7 +251,7 @@ void Retriangulate(Work& w) {
       if (!FacesRightWay(Vec3(w.out.points[i0]), Vec3(w.out.points[i1]), Vec3(w.out.points[i2]), w.flat.facesUp)) {
         continue;
       }
-      w.out.triangles.insert(w.out.triangles.end(), {i0, i1, i2});
+      side.insert(side.end(), {i0, i1, i2});
     }
   }
 }
@@ -273,11 +280,11 @@ bool PlanarBoolean::IsSimple(const PrismOutline& prism) {
   return true;
 }
 
-CsgResult PlanarBoolean::Subtract(const PlacedMesh& a, const PlacedMesh::Flat& flat, const PrismOutline& prism,
-                                  const std::string& name) {
+CsgSplit PlanarBoolean::Split(const PlacedMesh& a, const PlacedMesh::Flat& flat, const PrismOutline& prism,
+                              const std::string& name) {
   try {
     const Outline outline(prism);
-    Work w{a, flat, outline, {}, {}, {}};
+    Work w{a, flat, outline, {}, {}, {}, {}};
     w.p2.reserve(a.points.size());
     for (const glm::dvec3& p : a.points) w.p2.push_back(P2(p));
     w.out.points = a.points;
@@ -286,8 +293,17 @@ CsgResult PlanarBoolean::Subtract(const PlacedMesh& a, const PlacedMesh::Flat& f
 
     SortTriangles(w);
     if (!w.affected.empty()) Retriangulate(w);
-    return CsgResult{true, w.out.ToMesh(name), {}};
+    PlacedMesh in;
+    in.points = w.out.points;
+    in.triangles = std::move(w.inside);
+    return CsgSplit{true, w.out.ToMesh(name), in.ToMesh(name), {}};
   } catch (const std::exception& e) {
-    return CsgResult{false, Mesh(), std::string("planar boolean failed: ") + e.what()};
+    return CsgSplit{false, Mesh(), Mesh(), std::string("planar boolean failed: ") + e.what()};
   }
+}
+
+CsgResult PlanarBoolean::Subtract(const PlacedMesh& a, const PlacedMesh::Flat& flat, const PrismOutline& prism,
+                                  const std::string& name) {
+  CsgSplit split = Split(a, flat, prism, name);
+  return CsgResult{split.ok, std::move(split.outside), std::move(split.error)};
 }

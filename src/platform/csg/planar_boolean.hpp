@@ -16,4 +16,8 @@ class PlanarBoolean {
   /// over) are dropped wherever they are.
   static CsgResult Subtract(const PlacedMesh& a, const PlacedMesh::Flat& flat, const PrismOutline& outline,
                             const std::string& name);
+  /// Both sides at once: `a` outside the outline (as Subtract gives it) and `a` inside it,
+  /// sharing the new corners along the outline.
+  static CsgSplit Split(const PlacedMesh& a, const PlacedMesh::Flat& flat, const PrismOutline& outline,
+                        const std::string& name);
 };

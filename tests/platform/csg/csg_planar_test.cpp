@@ -200,3 +200,51 @@ TEST(CsgDifference, Difference_TakesPlanarPathForFloorAndPrism) {
 }
 
 }  // namespace
+
+TEST(CsgPlanar, SplitPlanar_InsideAndOutsideCoverThePlateOnce) {
+  auto loopArea = [](const std::vector<Vec2>& loop) {
+    double a = 0;
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+      const Vec2& p = loop[i];
+      const Vec2& q = loop[(i + 1) % loop.size()];
+      a += 0.5 * (static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y);
+    }
+    return std::abs(a);
+  };
+  const std::vector<Vec2> disc = Disc({1, 1}, 2);
+  struct Case {
+    const char* name;
+    std::vector<Vec2> loop;
+    double insideArea;
+  } cases[] = {
+      {"square across cells", Rect(-2.5f, -2.5f, -0.5f, -0.5f), 4.0},
+      {"overhanging the edge", Rect(3, -1, 7, 1), 4.0},  // only the 2 x 2 on the plate
+      {"disc", disc, loopArea(disc)},
+      {"off the plate", Rect(6, 6, 8, 8), 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CsgSplit s = Csg::SplitPlanar(SmallFloor(), {}, Prism(c.loop), {});
+    ASSERT_TRUE(s.ok) << s.error;
+    EXPECT_NEAR(SurfaceArea(s.inside), c.insideArea, 1e-4);
+    EXPECT_NEAR(SurfaceArea(s.outside) + SurfaceArea(s.inside), 100.0, 1e-4);
+    ExpectFlatFacingUp(s.outside, 0);
+    if (s.inside.triangleCount() > 0) ExpectFlatFacingUp(s.inside, 0);
+    // Away from the outline every plate point is covered by exactly one of the two.
+    for (float x = -4.87f; x < 5; x += 0.53f)
+      for (float z = -4.91f; z < 5; z += 0.47f) {
+        Vec2 p(x, z);
+        if (DistanceToLoops({c.loop}, p) < 1e-3f) continue;
+        EXPECT_EQ(CoverCount(s.outside, p) + CoverCount(s.inside, p), 1) << x << ", " << z;
+        EXPECT_EQ(CoverCount(s.inside, p), InsideLoop(c.loop, p) ? 1 : 0) << x << ", " << z;
+      }
+  }
+}
+
+TEST(CsgPlanar, SplitPlanar_RefusesWhatThePlanarPathRefuses) {
+  CsgSplit crossing = Csg::SplitPlanar(SmallFloor(), {}, Prism({{0, 0}, {2, 2}, {2, 0}, {0, 2}}), {});
+  EXPECT_FALSE(crossing.ok);
+  CsgSplit solid = Csg::SplitPlanar(Box({-1, -1, -1}, {1, 1, 1}), {}, Prism(Rect(0, 0, 2, 2)), {});
+  EXPECT_FALSE(solid.ok);
+  EXPECT_FALSE(solid.error.empty());
+}
