@@ -80,12 +80,12 @@ GameObject& MakeCartTemplate(Scene& s) {
   GameObject& cart = s.CreateTemplate("Cart");
   auto wood = Material::Make("Cart", {0.62f, 0.40f, 0.22f, 1});
   auto iron = Material::Make("Wheel", {0.18f, 0.18f, 0.2f, 1});
-  Part(s, "Tub", cart.transform(), Primitives::Box({0.8f, 0.45f, 1.0f}), wood, {0, 0.5f, 0}, true);
-  Part(s, "Load", cart.transform(), Primitives::Box({0.6f, 0.15f, 0.8f}), Material::Make("Ore", {0.35f, 0.35f, 0.4f, 1}),
+  Part(s, "Tub", cart.transform(), Primitives::Box({0.7f, 0.45f, 0.8f}), wood, {0, 0.5f, 0}, true);
+  Part(s, "Load", cart.transform(), Primitives::Box({0.5f, 0.15f, 0.6f}), Material::Make("Ore", {0.35f, 0.35f, 0.4f, 1}),
        {0, 0.78f, 0}, true);
   for (int i = 0; i < 4; ++i) {
     GameObject& wheel = Part(s, "Wheel", cart.transform(), Primitives::Cylinder(0.18f, 0.1f, 10), iron,
-                             {i % 2 ? 0.45f : -0.45f, 0.18f, i / 2 ? 0.32f : -0.32f}, true);
+                             {i % 2 ? 0.4f : -0.4f, 0.18f, i / 2 ? 0.25f : -0.25f}, true);
     wheel.transform().SetLocalRotation(Rotation::Euler(0, 0, 90));
   }
   return cart;
@@ -148,8 +148,20 @@ float MiningGroundHeight(float x, float z) {
   return 2 * north * (1 - east);
 }
 
-std::shared_ptr<Mesh> MakeMiningTerrain() {
-  auto mesh = Primitives::Plate(2 * kHalf, static_cast<int>(2 * kHalf));
+std::shared_ptr<Mesh> MakeMiningTerrain(GroundPart part) {
+  const int cells = static_cast<int>(2 * kHalf);
+  auto partOf = [](int i, int j) {
+    const float x0 = static_cast<float>(i) - kHalf, z0 = static_cast<float>(j) - kHalf;
+    float lo = INFINITY, hi = -INFINITY;
+    for (float dx : {0.0f, 1.0f})
+      for (float dz : {0.0f, 1.0f}) {
+        const float h = MiningGroundHeight(x0 + dx, z0 + dz);
+        lo = std::min(lo, h);
+        hi = std::max(hi, h);
+      }
+    return hi > lo ? GroundPart::Slope : (lo > 0 ? GroundPart::Plateau : GroundPart::Low);
+  };
+  auto mesh = Primitives::Plate(2 * kHalf, cells, [&](int i, int j) { return partOf(i, j) != part; });
   std::vector<Vec3> v = mesh->vertices();
   for (Vec3& p : v) p.y = MiningGroundHeight(p.x, p.z);
   mesh->SetVertices(std::move(v));
@@ -172,16 +184,25 @@ void BuildMining(Scene& s) {
   sun.fogEnd = 120;
   light.transform().SetRotation(Rotation::Euler(50, -30, 0));
 
-  auto grass = Material::Make("Grass", {0.45f, 0.72f, 0.36f, 1});
-  GameObject& ground = MeshObject(s, "Ground", MakeMiningTerrain(), grass);
-  ground.layer = Layers::NameToLayer(kGround);
-  ground.GetComponent<MeshRenderer>()->castShadows = false;
-  ground.GetComponent<MeshRenderer>()->shadowSurface = true;
-  ground.AddComponent<MeshCollider>();
-  ground.AddComponent<Terrain>().materialTemplate = grass;
+  const struct {
+    const char* name;
+    GroundPart part;
+    Color color;
+  } parts[] = {{"Grass", GroundPart::Low, {0.45f, 0.72f, 0.36f, 1}},
+               {"Dirt", GroundPart::Slope, {0.72f, 0.55f, 0.36f, 1}},
+               {"Stone", GroundPart::Plateau, {0.68f, 0.70f, 0.62f, 1}}};
+  for (const auto& p : parts) {
+    auto look = Material::Make(p.name, p.color);
+    GameObject& ground = MeshObject(s, "Ground", MakeMiningTerrain(p.part), look);
+    ground.layer = Layers::NameToLayer(kGround);
+    ground.GetComponent<MeshRenderer>()->castShadows = false;
+    ground.GetComponent<MeshRenderer>()->shadowSurface = true;
+    ground.AddComponent<MeshCollider>();
+    ground.AddComponent<Terrain>().materialTemplate = look;
+  }
 
   auto rockMat = looks.rock;
-  const Vec3 rocks[] = {{-12, 0, 6}, {-5, 2, 10}, {5, 2, 11}, {-14, 0, -16}, {13, 0, -10}, {16, 0, 14}};
+  const Vec3 rocks[] = {{-12, 0, -2}, {-5, 2, 10}, {10, 2, 15}, {-14, 0, -16}, {9, 0, -10}, {16, 0, 8}};
   for (int i = 0; i < 6; ++i) {
     const Vec3 p = rocks[i];
     GameObject& rock = MeshObject(s, "Rock", Primitives::Sphere(1 + 0.3f * static_cast<float>(i % 3), 7, 5), rockMat);
@@ -205,10 +226,12 @@ void BuildMining(Scene& s) {
   walker.carts = &train;
   walker.cartPrefab = &MakeCartTemplate(s);
   for (int i = 0; i < walker.maxCart; ++i) walker.AddCart();
+  // The carts went behind its forward axis, to the south; it turns its face north, away from them.
+  walkerGo.transform().SetRotation(Rotation::Euler(0, 180, 0));
 
-  MakeZone(s, "DigZone", {-8, 0, -12}, {0.95f, 0.78f, 0.2f, 1}, walker, PlayerCTRLSaw::Action::Dig);
-  MakeZone(s, "TradeZone", {18, 0, 4.5f}, {0.25f, 0.55f, 0.95f, 1}, walker, PlayerCTRLSaw::Action::Trade);
-  for (const Vec3& p : {Vec3(-8.8f, 0, -11.2f), Vec3(-7.3f, 0, -12.6f), Vec3(-8.2f, 0, -13.1f)}) {
+  MakeZone(s, "DigZone", {-4.5f, 0, -7.5f}, {0.95f, 0.78f, 0.2f, 1}, walker, PlayerCTRLSaw::Action::Dig);
+  MakeZone(s, "TradeZone", {4.5f, 2, 9.5f}, {0.25f, 0.55f, 0.95f, 1}, walker, PlayerCTRLSaw::Action::Trade);
+  for (const Vec3& p : {Vec3(-5.3f, 0, -6.7f), Vec3(-3.8f, 0, -8.1f), Vec3(-4.7f, 0, -8.6f)}) {
     GameObject& gem = MeshObject(s, "Gem", Primitives::Cone(0.25f, 0.7f, 5), Material::Make("Gem", {0.4f, 0.9f, 1, 1}));
     gem.transform().SetPosition(p);
   }
@@ -221,8 +244,8 @@ void BuildMining(Scene& s) {
   GameObject& cam = s.CreateObject("Main Camera");
   cam.tag = "MainCamera";
   cam.transform().SetParent(&rig.transform(), false);
-  cam.transform().SetLocalPosition({0, 9, -11});
-  cam.transform().SetLocalRotation(Rotation::Euler(36, 0, 0));
+  cam.transform().SetLocalPosition({0, 13, -13});
+  cam.transform().SetLocalRotation(Rotation::Euler(40, 0, 0));
   auto& camera = cam.AddComponent<Camera>();
   camera.fieldOfView = 55;
   camera.backgroundColor = {0.55f, 0.75f, 0.95f, 1};

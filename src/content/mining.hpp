@@ -12,9 +12,12 @@ class Scene;
 namespace Content {
 /// Builds the mining scene into `scene`.
 void BuildMining(Scene& scene);
-/// The ground: 40 x 40 units around the origin in unit cells, flat at height 0 in the south,
-/// a ramp up to a plateau at height 2 in the north and a second ramp down from it in the east.
-std::shared_ptr<Mesh> MakeMiningTerrain();
+/// The parts of the ground, drawn each in its own colour.
+enum class GroundPart { Low, Slope, Plateau };
+/// One part of the ground: of 40 x 40 units around the origin in unit cells, flat at height 0
+/// in the south, a ramp up to a plateau at height 2 in the north and a second ramp down from
+/// it in the east, the cells that belong to `part`.
+std::shared_ptr<Mesh> MakeMiningTerrain(GroundPart part);
 /// The ground's height at (x, z).
 float MiningGroundHeight(float x, float z);
 }  // namespace Content

@@ -193,7 +193,7 @@ TEST(Scenario, MiningWalkerClimbsThenFollowsTheNavigationPathToTheTradeZone) {
   script << in.rdbuf();
   const std::string top = (run.dir / "top.json").string();
   std::string s = run.WriteFile("mining.txt", script.str() + "184 state " + top + "\n");
-  ASSERT_EQ(run.Run("--scene mining --frames 380 --script \"" + s + "\""), 0) << run.Read("stderr.txt");
+  ASSERT_EQ(run.Run("--scene mining --frames 280 --script \"" + s + "\""), 0) << run.Read("stderr.txt");
   EXPECT_NE(run.Read("log.txt").find("polygons from 3200 ground triangles"), std::string::npos) << run.Read("log.txt");
 
   auto atTop = nlohmann::json::parse(run.Read("top.json"))["mining"];
@@ -211,15 +211,18 @@ TEST(Scenario, MiningWalkerClimbsThenFollowsTheNavigationPathToTheTradeZone) {
   EXPECT_GT(atTop["walker"]["position"][2].get<double>(), 3);
   EXPECT_TRUE(gapsNear(atTop["cartGaps"])) << atTop["cartGaps"];
 
-  // Then east with the agent, down the second ramp, into the trade zone at (18, 4.5).
+  // Then north-east with the agent, over the plateau into the trade zone at (4.5, 9.5).
   auto w = end["walker"];
   EXPECT_FALSE(w["useCtrl"].get<bool>());
-  EXPECT_NEAR(w["position"][0].get<double>(), 18, 2);
-  EXPECT_NEAR(w["position"][2].get<double>(), 4.5, 2);
-  EXPECT_LT(w["position"][1].get<double>(), 0.1);
-  EXPECT_EQ(w["groundMat"], "Grass");
+  EXPECT_NEAR(w["position"][0].get<double>(), 4.5, 2);
+  EXPECT_NEAR(w["position"][2].get<double>(), 9.5, 2);
+  EXPECT_NEAR(w["position"][1].get<double>(), 2, 0.1);
+  EXPECT_EQ(w["groundMat"], "Stone") << "the plateau's ground";
   EXPECT_TRUE(gapsNear(end["cartGaps"])) << end["cartGaps"];
-  for (auto& cart : end["carts"]) EXPECT_LT(cart[0].get<double>(), w["position"][0].get<double>()) << "trailing west";
+  for (auto& cart : end["carts"]) {
+    EXPECT_LT(cart[0].get<double>(), w["position"][0].get<double>()) << "trailing south-west";
+    EXPECT_LT(cart[2].get<double>(), w["position"][2].get<double>());
+  }
 
   ASSERT_EQ(end["zones"].size(), 2u);
   for (auto& z : end["zones"]) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 TEST(MiningScene, BuildsTheWalkerItsTrainTwoZonesAndTheNavigationMesh) {
   Engine engine;
   engine.scene().Build(Content::BuildMining);
@@ -29,11 +31,22 @@ TEST(MiningScene, GroundHasTwoSlopesAroundAPlateau) {
     float x, z, height;
   } cases[] = {{0, -12, 0}, {0, -1, 1}, {0, 8, 2}, {11, 8, 1}, {17, 8, 0}};
   for (const auto& c : cases) EXPECT_NEAR(Content::MiningGroundHeight(c.x, c.z), c.height, 1e-5f) << c.x << ", " << c.z;
-  auto mesh = Content::MakeMiningTerrain();
-  EXPECT_EQ(mesh->vertexCount(), 41 * 41);
-  for (std::size_t i = 0; i + 2 < mesh->triangles().size(); i += 3) {
+  int triangles = 0;
+  for (auto part : {Content::GroundPart::Low, Content::GroundPart::Slope, Content::GroundPart::Plateau}) {
+    auto mesh = Content::MakeMiningTerrain(part);
+    EXPECT_EQ(mesh->vertexCount(), 41 * 41);
+    EXPECT_GT(mesh->triangleCount(), 0);
+    triangles += mesh->triangleCount();
     const auto& v = mesh->vertices();
     const auto& t = mesh->triangles();
-    ASSERT_GT(glm::cross(v[t[i + 1]] - v[t[i]], v[t[i + 2]] - v[t[i]]).y, 0) << "every triangle faces up";
+    for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+      ASSERT_GT(glm::cross(v[t[i + 1]] - v[t[i]], v[t[i + 2]] - v[t[i]]).y, 0) << "every triangle faces up";
+      const float lo = std::min({v[t[i]].y, v[t[i + 1]].y, v[t[i + 2]].y});
+      const float hi = std::max({v[t[i]].y, v[t[i + 1]].y, v[t[i + 2]].y});
+      if (part == Content::GroundPart::Slope) continue;
+      ASSERT_EQ(lo, hi) << "flat parts are flat";
+      ASSERT_EQ(lo, part == Content::GroundPart::Plateau ? 2 : 0);
+    }
   }
+  EXPECT_EQ(triangles, 2 * 40 * 40) << "the parts tile the ground";
 }
