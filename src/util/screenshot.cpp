@@ -42,7 +42,7 @@ std::optional<std::filesystem::path> ScreenshotPath(const std::filesystem::path&
   return dataFolder / "Textures" / "ScreenShots" / (std::string(sceneName) + ".png");
 }
 
-std::optional<std::filesystem::path> WriteScreenshot(const Image& image, const std::filesystem::path& dataFolder,
+std::optional<std::filesystem::path> WriteScreenshot(const Bitmap& image, const std::filesystem::path& dataFolder,
                                                      std::string_view sceneName, std::string& error) {
   auto path = ScreenshotPath(dataFolder, sceneName, error);
   if (!path) return std::nullopt;
@@ -66,7 +66,7 @@ void Screenshot() {
     Debug::Log("Screenshot: the run has no data folder; no picture taken");
     return;
   }
-  std::optional<Image> picture = ScreenCapture::Render(Color(1, 1, 1, 1));
+  std::optional<Bitmap> picture = ScreenCapture::Render(Color(1, 1, 1, 1));
   if (!picture || !picture->valid()) {
     Debug::Log("Screenshot: the renderer gave no picture");
     return;

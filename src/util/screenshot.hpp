@@ -1,7 +1,7 @@
 #pragma once
 // Pictures of the main camera's view, written as PNG files under the data folder and named
 // after the scene.
-#include "platform/image/image.hpp"
+#include "platform/image/bitmap.hpp"
 #include "platform/scene/component.hpp"
 
 #include <filesystem>
@@ -17,7 +17,7 @@ std::optional<std::filesystem::path> ScreenshotPath(const std::filesystem::path&
                                                     std::string_view sceneName, std::string& error);
 /// Writes `image` to the scene's screenshot path, making the folder when missing. Returns the
 /// file written, or nothing with `error` set.
-std::optional<std::filesystem::path> WriteScreenshot(const Image& image, const std::filesystem::path& dataFolder,
+std::optional<std::filesystem::path> WriteScreenshot(const Bitmap& image, const std::filesystem::path& dataFolder,
                                                      std::string_view sceneName, std::string& error);
 /// Renders the main camera on an opaque white background and writes the scene's screenshot
 /// under the run's data folder. Logs one line saying what it wrote or why it wrote nothing

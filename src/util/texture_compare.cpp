@@ -3,7 +3,7 @@
 #include <glm/geometric.hpp>
 
 namespace Utils {
-bool CompareTexture2D(const Image& a, const Image& b, float tolerance) {
+bool CompareTexture2D(const Bitmap& a, const Bitmap& b, float tolerance) {
   if (a.width != b.width || a.height != b.height) return false;
   const int pixels = a.pixelCount();
   if (pixels == 0) return true;

@@ -107,7 +107,7 @@ TEST_F(DesktopRun, ScreenshotKeyWritesTheArenaIntoTheDataFolderAndTheSameFrameGi
     EXPECT_TRUE(p.Load(path)) << "no readable PNG at " << path;
     std::string error;
     auto image = PngFile::Read(path, error);
-    return std::make_pair(p, image.value_or(Image{}));
+    return std::make_pair(p, image.value_or(Bitmap{}));
   };
   auto [p, first] = shoot("key-a");
   ASSERT_EQ(p.width, 540);

@@ -38,7 +38,7 @@ class ScreenshotTest : public ::testing::Test {
   std::filesystem::path dir;
   std::unique_ptr<Engine> engine;
   std::shared_ptr<MemorySink> log = std::make_shared<MemorySink>();
-  const Image picture = Image::Filled(6, 4, {0.3f, 0.6f, 0.9f, 1});
+  const Bitmap picture = Bitmap::Filled(6, 4, {0.3f, 0.6f, 0.9f, 1});
 };
 }  // namespace
 
@@ -72,7 +72,7 @@ TEST_F(ScreenshotTest, WithoutARendererOneLineSaysSo) {
 
 TEST_F(ScreenshotTest, RendersOnWhiteAndWritesTheScenesPngMakingTheFolder) {
   Color asked(0);
-  ScreenCapture::SetRenderer([&](const Color& background) -> std::optional<Image> {
+  ScreenCapture::SetRenderer([&](const Color& background) -> std::optional<Bitmap> {
     asked = background;
     return picture;
   });
@@ -86,7 +86,7 @@ TEST_F(ScreenshotTest, RendersOnWhiteAndWritesTheScenesPngMakingTheFolder) {
 }
 
 TEST_F(ScreenshotTest, SceneNameThatCouldLeaveTheFolderWritesNothing) {
-  ScreenCapture::SetRenderer([&](const Color&) -> std::optional<Image> { return picture; });
+  ScreenCapture::SetRenderer([&](const Color&) -> std::optional<Bitmap> { return picture; });
   engine->scene().SetName("../../outside");
   Utils::Screenshot();
   EXPECT_TRUE(log->Contains("cannot name a file"));
@@ -95,7 +95,7 @@ TEST_F(ScreenshotTest, SceneNameThatCouldLeaveTheFolderWritesNothing) {
 }
 
 TEST_F(ScreenshotTest, RendererFailureIsLogged) {
-  ScreenCapture::SetRenderer([](const Color&) -> std::optional<Image> { return std::nullopt; });
+  ScreenCapture::SetRenderer([](const Color&) -> std::optional<Bitmap> { return std::nullopt; });
   Utils::Screenshot();
   EXPECT_TRUE(log->Contains("Screenshot: the renderer gave no picture"));
 }
@@ -105,7 +105,7 @@ TEST_F(ScreenshotTest, ZoomShotIsTakenFromFurtherAlongTheViewAndTheCameraReturns
   cam.SetPosition({1, 2, 3});
   cam.SetRotation(Rotation::Euler(0, 90, 0));  // looking along +x
   Vec3 seen(0);
-  ScreenCapture::SetRenderer([&](const Color&) -> std::optional<Image> {
+  ScreenCapture::SetRenderer([&](const Color&) -> std::optional<Bitmap> {
     seen = Camera::main()->transform().position();
     return picture;
   });
@@ -119,7 +119,7 @@ TEST_F(ScreenshotTest, ZoomShotIsTakenFromFurtherAlongTheViewAndTheCameraReturns
 
 TEST_F(ScreenshotTest, KeyTakesOneShot) {
   int shots = 0;
-  ScreenCapture::SetRenderer([&](const Color&) -> std::optional<Image> {
+  ScreenCapture::SetRenderer([&](const Color&) -> std::optional<Bitmap> {
     ++shots;
     return picture;
   });

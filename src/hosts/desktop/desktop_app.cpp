@@ -87,7 +87,7 @@ std::uint64_t SeedFromClock() {
 // the screen UI, cleared to the background asked for.
 struct CaptureRegistration {
   void Install(Renderer& renderer, Window& window, Engine& engine) {
-    ScreenCapture::SetRenderer([&renderer, &window, &engine](const Color& background) -> std::optional<Image> {
+    ScreenCapture::SetRenderer([&renderer, &window, &engine](const Color& background) -> std::optional<Bitmap> {
       Camera* cam = Camera::main();
       if (!cam) return std::nullopt;
       const Color saved = cam->backgroundColor;
@@ -100,7 +100,7 @@ struct CaptureRegistration {
         Debug::LogWarning("Screenshot: {0}", error);
         return std::nullopt;
       }
-      return Image{pixels.width, pixels.height, std::move(pixels.rgba)};
+      return Bitmap{pixels.width, pixels.height, std::move(pixels.rgba)};
     });
   }
   ~CaptureRegistration() { ScreenCapture::SetRenderer(nullptr); }

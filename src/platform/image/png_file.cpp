@@ -6,7 +6,7 @@
 #include <cstring>
 
 namespace PngFile {
-bool Write(const std::filesystem::path& path, const Image& image, std::string& error) {
+bool Write(const std::filesystem::path& path, const Bitmap& image, std::string& error) {
   if (!image.valid()) {
     error = path.string() + ": nothing to write, the picture has no pixels";
     return false;
@@ -18,14 +18,14 @@ bool Write(const std::filesystem::path& path, const Image& image, std::string& e
   return true;
 }
 
-std::optional<Image> Read(const std::filesystem::path& path, std::string& error) {
+std::optional<Bitmap> Read(const std::filesystem::path& path, std::string& error) {
   int w = 0, h = 0, channels = 0;
   stbi_uc* data = stbi_load(path.string().c_str(), &w, &h, &channels, 4);
   if (!data) {
     error = path.string() + ": cannot read the picture (" + (stbi_failure_reason() ? stbi_failure_reason() : "unknown") + ")";
     return std::nullopt;
   }
-  Image img;
+  Bitmap img;
   img.width = w;
   img.height = h;
   img.rgba.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);

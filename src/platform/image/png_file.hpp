@@ -1,6 +1,6 @@
 #pragma once
 // PNG files to and from pictures.
-#include "platform/image/image.hpp"
+#include "platform/image/bitmap.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -9,8 +9,8 @@
 namespace PngFile {
 /// Writes `image` (which must be valid) as a PNG at `path`. False with a message naming the
 /// file when it cannot.
-bool Write(const std::filesystem::path& path, const Image& image, std::string& error);
+bool Write(const std::filesystem::path& path, const Bitmap& image, std::string& error);
 /// Reads a PNG (or any picture the decoder knows) as RGBA; nothing, with a message naming
 /// the file, when it cannot.
-std::optional<Image> Read(const std::filesystem::path& path, std::string& error);
+std::optional<Bitmap> Read(const std::filesystem::path& path, std::string& error);
 }  // namespace PngFile

@@ -10,7 +10,7 @@ Renderer& Installed() {
 
 void SetRenderer(Renderer renderer) { Installed() = std::move(renderer); }
 bool available() { return static_cast<bool>(Installed()); }
-std::optional<Image> Render(const Color& background) {
+std::optional<Bitmap> Render(const Color& background) {
   if (!Installed()) return std::nullopt;
   return Installed()(background);
 }

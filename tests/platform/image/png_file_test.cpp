@@ -22,8 +22,8 @@ class PngFileTest : public ::testing::Test {
 };
 }  // namespace
 
-TEST(Image, FilledHoldsTheColourInEveryPixel) {
-  Image img = Image::Filled(3, 2, {1, 0, 0.2f, 1});
+TEST(Bitmap, FilledHoldsTheColourInEveryPixel) {
+  Bitmap img = Bitmap::Filled(3, 2, {1, 0, 0.2f, 1});
   ASSERT_TRUE(img.valid());
   EXPECT_EQ(img.pixelCount(), 6);
   EXPECT_EQ(img.rgba.size(), 24u);
@@ -32,12 +32,12 @@ TEST(Image, FilledHoldsTheColourInEveryPixel) {
   EXPECT_EQ(img.rgba[12], 0);
   EXPECT_EQ(img.rgba[13], 255);
   EXPECT_EQ(img.rgba[15], 128);
-  EXPECT_FALSE(Image{}.valid());
-  EXPECT_FALSE((Image{2, 2, {1, 2, 3}}).valid()) << "too few bytes for its size";
+  EXPECT_FALSE(Bitmap{}.valid());
+  EXPECT_FALSE((Bitmap{2, 2, {1, 2, 3}}).valid()) << "too few bytes for its size";
 }
 
 TEST_F(PngFileTest, WrittenPictureReadsBackTheSame) {
-  Image img = Image::Filled(4, 3, {0.1f, 0.5f, 0.9f, 1});
+  Bitmap img = Bitmap::Filled(4, 3, {0.1f, 0.5f, 0.9f, 1});
   img.SetPixel(3, 0, {1, 1, 0, 1});
   std::string error;
   ASSERT_TRUE(PngFile::Write(dir / "a.png", img, error)) << error;
@@ -50,9 +50,9 @@ TEST_F(PngFileTest, WrittenPictureReadsBackTheSame) {
 
 TEST_F(PngFileTest, FailuresNameTheFile) {
   std::string error;
-  EXPECT_FALSE(PngFile::Write(dir / "empty.png", Image{}, error));
+  EXPECT_FALSE(PngFile::Write(dir / "empty.png", Bitmap{}, error));
   EXPECT_NE(error.find("empty.png"), std::string::npos) << error;
-  EXPECT_FALSE(PngFile::Write(dir / "no-such-folder" / "b.png", Image::Filled(1, 1, {1, 1, 1, 1}), error));
+  EXPECT_FALSE(PngFile::Write(dir / "no-such-folder" / "b.png", Bitmap::Filled(1, 1, {1, 1, 1, 1}), error));
   EXPECT_NE(error.find("b.png"), std::string::npos) << error;
   EXPECT_FALSE(PngFile::Read(dir / "missing.png", error));
   EXPECT_NE(error.find("missing.png"), std::string::npos) << error;

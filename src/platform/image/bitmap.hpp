@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <vector>
 
-struct Image {
+struct Bitmap {
   int width = 0;
   int height = 0;
   /// Four bytes a pixel (r, g, b, a), rows from the top down.
   std::vector<std::uint8_t> rgba;
 
   /// A picture of the given size filled with one colour (components in [0, 1]).
-  static Image Filled(int width, int height, const Color& color);
+  static Bitmap Filled(int width, int height, const Color& color);
 
   int pixelCount() const { return width > 0 && height > 0 ? width * height : 0; }
   /// True when the size is positive and the bytes hold exactly its pixels.

@@ -1,4 +1,4 @@
-#include "platform/image/image.hpp"
+#include "platform/image/bitmap.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@ namespace {
 std::uint8_t Byte(float c) { return static_cast<std::uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f)); }
 }  // namespace
 
-Image Image::Filled(int width, int height, const Color& color) {
-  Image img;
+Bitmap Bitmap::Filled(int width, int height, const Color& color) {
+  Bitmap img;
   img.width = std::max(width, 0);
   img.height = std::max(height, 0);
   img.rgba.resize(static_cast<std::size_t>(img.pixelCount()) * 4);
@@ -17,12 +17,12 @@ Image Image::Filled(int width, int height, const Color& color) {
   return img;
 }
 
-Color Image::Pixel(int x, int y) const {
+Color Bitmap::Pixel(int x, int y) const {
   const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
   return {rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, rgba[i + 3] / 255.0f};
 }
 
-void Image::SetPixel(int x, int y, const Color& color) {
+void Bitmap::SetPixel(int x, int y, const Color& color) {
   const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
   rgba[i] = Byte(color.r);
   rgba[i + 1] = Byte(color.g);
