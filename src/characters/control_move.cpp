@@ -64,6 +64,7 @@ void ControlMove::Awake() {
 void ControlMove::Start() {
   SplitLine();
   if (Text* t = pogoTxt.get()) t->text = fmt::format("x {}", pogoCount);
+  if (Text* t = webTxt.get()) t->text = fmt::format("x {}", webCount);
 }
 
 void ControlMove::Update() {

@@ -7,6 +7,7 @@
 #include "lines/trace_loop.hpp"
 #include "platform/math/vec.hpp"
 #include "platform/scene/line_renderer.hpp"
+#include "platform/scene/not_copied.hpp"
 #include "platform/time/routine.hpp"
 
 #include <functional>
@@ -23,6 +24,7 @@ class MatchServices;
 class MeshRenderer;
 class Saw;
 class Text;
+class Web;
 
 class ControlMove : public Behaviour {
  public:
@@ -75,6 +77,18 @@ class ControlMove : public Behaviour {
   int webCount = 2;
   Ref<Text> webTxt;
 
+  // Webs and freezing (webs.cpp).
+  /// The thrown web (carries a Web) and the countdown shown over a frozen character.
+  Ref<GameObject> webPrefab;
+  Ref<GameObject> countDownPrefab;
+  /// Whole seconds of freeze still to come.
+  int freezeRemain = 0;
+  /// The latest freeze routine; a new freeze stops it.
+  NotCopied<RoutineHandle> ct;
+  /// The countdown and the web shown during the current freeze.
+  Ref<GameObject> count;
+  Ref<GameObject> webObj;
+
   /// Loops handed to the cut so far.
   int cutsRequested = 0;
   /// The floor's mesh holder (found at creation).
@@ -111,6 +125,16 @@ class ControlMove : public Behaviour {
   /// Offered to every character just before a piece shatters.
   void TriggerEdgeJump(GameObject& planeObj);
   Routine EdgeJumpCoroutine();
+
+  /// Throws one web at the character whose object is `targetTrans` (nothing while this one
+  /// cannot move or has no webs left).
+  void ThrowWeb(GameObject& targetTrans);
+  /// The player throws a web at this character.
+  void ThrowWebAtMe();
+  /// Freezes this character for the web's freezeTime; a freeze under way starts over.
+  void Freeze(Web& web);
+  /// The freeze routine; its first step takes the web, so it must start at once (Freeze does).
+  Routine FreezeCoroutine(Web& web);
 
   /// The rival branch of the frame.
   void NPCStep();

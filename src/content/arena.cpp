@@ -1,6 +1,7 @@
 #include "content/arena.hpp"
 
 #include "characters/control_move.hpp"
+#include "characters/play_bezier.hpp"
 #include "content/floor_mesh.hpp"
 #include "content/hud.hpp"
 #include "content/looks.hpp"
@@ -130,6 +131,16 @@ void BuildArena(Scene& s) {
   auto& pcm = *player.GetComponent<ControlMove>();
   pcm.pogoTxt = hud.pogoText;
   pcm.webTxt = hud.webText;
+
+  // Web flights: an arriving web freezes its victim; one whose victim has gone is removed.
+  GameObject& flights = s.CreateObject("PlayBezier");
+  auto& runner = flights.AddComponent<PlayBezier>();
+  runner.myEvent.push_back([r = &runner] {
+    if (r->curItem && r->curItem->invalid)
+      r->SimpleDestroy();
+    else
+      r->FreezeCollider();
+  });
 
   // Camera rig: follows the player across the floor, looking down at it.
   GameObject& rig = s.CreateObject("CameraRig");

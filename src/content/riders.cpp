@@ -2,8 +2,10 @@
 
 #include "characters/control_move.hpp"
 #include "characters/saw.hpp"
+#include "characters/throw_web_on_tap.hpp"
 #include "content/arena.hpp"
 #include "content/objects.hpp"
+#include "content/webs.hpp"
 #include "lines/cut_line.hpp"
 #include "names/layer_names.hpp"
 #include "platform/fx/particle_system.hpp"
@@ -40,6 +42,10 @@ RiderTemplates MakeRiderTemplates(Scene& s, const Looks& looks) {
   AddEffect(sparkle, {.burst = 8, .duration = 0.1f, .lifetime = 0.35f, .speed = 2.5f, .size = 0.12f, .spread = 70,
                       .gravity = 6, .start = {1, 0.92f, 0.5f, 1}, .end = {1, 0.6f, 0.2f, 0}});
   t.sparkle = &sparkle;
+
+  WebTemplates webs = MakeWebTemplates(s);
+  t.web = webs.web;
+  t.countdown = webs.countdown;
   return t;
 }
 
@@ -78,6 +84,10 @@ GameObject& MakeRider(Scene& s, const char* name, bool asTemplate, bool rival, c
   cm.sparklePrefab = t.sparkle;
   cm.sawPoint = &sawPoint;
   cm.render = body.GetComponent<MeshRenderer>();
+  cm.webPrefab = t.web;
+  cm.countDownPrefab = t.countdown;
+  // A quick tap on a rival makes the player throw a web at it.
+  if (rival) root.AddComponent<ThrowWebOnTap>();
   return root;
 }
 }  // namespace Content
