@@ -9,6 +9,7 @@
 #include "platform/scene/line_renderer.hpp"
 #include "platform/scene/not_copied.hpp"
 #include "platform/time/routine.hpp"
+#include "platform/tween/easing.hpp"
 
 #include <functional>
 #include <string>
@@ -22,6 +23,7 @@ class CutLine;
 class Joystick;
 class MatchServices;
 class MeshRenderer;
+class ParticleSystem;
 class Saw;
 class Text;
 class Web;
@@ -89,6 +91,14 @@ class ControlMove : public Behaviour {
   Ref<GameObject> count;
   Ref<GameObject> webObj;
 
+  // The tap jump (tap_jump.cpp).
+  Ease tapJumpMode = Ease::Unset;
+  /// The saw is shown while riding, the pogo stick while jumping.
+  Ref<GameObject> sawTool;
+  Ref<GameObject> pogoStick;
+  /// Played at take-off and at landing.
+  Ref<ParticleSystem> smoke;
+
   /// Loops handed to the cut so far.
   int cutsRequested = 0;
   /// The floor's mesh holder (found at creation).
@@ -135,6 +145,12 @@ class ControlMove : public Behaviour {
   void Freeze(Web& web);
   /// The freeze routine; its first step takes the web, so it must start at once (Freeze does).
   Routine FreezeCoroutine(Web& web);
+
+  /// The pogo jump to a floor point: turn toward it, jump, turn back, land.
+  Routine TapJumpCoroutine(Vec3 targetPos);
+  /// The jump's turn in degrees from `forward` toward `toTarget`, both in 3D: positive when
+  /// the turn about up is clockwise seen from above.
+  static float TapTurnAngle(const Vec3& forward, const Vec3& toTarget);
 
   /// The rival branch of the frame.
   void NPCStep();

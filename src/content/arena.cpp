@@ -1,6 +1,7 @@
 #include "content/arena.hpp"
 
 #include "characters/control_move.hpp"
+#include "characters/double_tap_jump.hpp"
 #include "characters/play_bezier.hpp"
 #include "content/floor_mesh.hpp"
 #include "content/hud.hpp"
@@ -141,6 +142,14 @@ void BuildArena(Scene& s) {
     else
       r->FreezeCollider();
   });
+
+  // Double taps: a thin trigger over the whole plate (and the water around it) takes the
+  // presses; the jump's own ray then looks for the floor alone.
+  GameObject& taps = s.CreateObject("TapArea");
+  auto& tapShape = taps.AddComponent<BoxCollider>();
+  tapShape.isTrigger = true;
+  tapShape.size = {200, 0.2f, 200};
+  taps.AddComponent<DoubleTapJump>().cm = &pcm;
 
   // Camera rig: follows the player across the floor, looking down at it.
   GameObject& rig = s.CreateObject("CameraRig");

@@ -76,6 +76,13 @@ GameObject& MakeRider(Scene& s, const char* name, bool asTemplate, bool rival, c
                           {0, 0.2f, 0});
   pogo.SetActive(false);
   GameObject& sawPoint = Part(s, asTemplate, "SawPoint", r, nullptr, nullptr, {0, -0.2f, 0});
+  // The puff at a pogo jump's take-off and landing. A jump lands the rider's origin on the
+  // floor itself, so the puff starts just above its origin, never under the plate.
+  GameObject& smoke = Part(s, asTemplate, "Smoke", r, nullptr, nullptr, {0, 0.05f, 0});
+  auto& puff = AddEffect(smoke, {.burst = 32, .duration = 0.1f, .lifetime = 0.8f, .speed = 2.6f, .size = 0.45f,
+                                 .spread = 80, .gravity = -0.5f, .start = {0.58f, 0.6f, 0.68f, 0.9f},
+                                 .end = {0.78f, 0.8f, 0.86f, 0}, .oneShot = false});
+  puff.endSizeFactor = 1.6f;
 
   root.AddComponent<Animator>();
   auto& cm = root.AddComponent<ControlMove>();
@@ -86,6 +93,9 @@ GameObject& MakeRider(Scene& s, const char* name, bool asTemplate, bool rival, c
   cm.render = body.GetComponent<MeshRenderer>();
   cm.webPrefab = t.web;
   cm.countDownPrefab = t.countdown;
+  cm.sawTool = &sawTool;
+  cm.pogoStick = &pogo;
+  cm.smoke = &puff;
   // A quick tap on a rival makes the player throw a web at it.
   if (rival) root.AddComponent<ThrowWebOnTap>();
   return root;

@@ -44,6 +44,7 @@ void ReportState(Scene& scene, nlohmann::ordered_json& state) {
     if (GameObject* p = m->panelWin.get()) match["winPanel"] = p->activeSelf();
     if (GameObject* p = m->panelFail.get()) match["failPanel"] = p->activeSelf();
     if (ControlMove* pl = m->player.get()) {
+      if (Text* t = pl->pogoTxt.get()) match["pogoText"] = t->text;
       if (Text* t = pl->webTxt.get()) match["webText"] = t->text;
     }
     state["match"] = std::move(match);
@@ -69,8 +70,10 @@ void ReportState(Scene& scene, nlohmann::ordered_json& state) {
                           {"lineVisual", Count(c->lineVisual)},
                           {"stayCount", c->stayCount},
                           {"cutsRequested", c->cutsRequested},
+                          {"pogoCount", c->pogoCount},
                           {"webCount", c->webCount},
-                          {"freezeRemain", c->freezeRemain}});
+                          {"freezeRemain", c->freezeRemain},
+                          {"tapJumping", c->tapJumping}});
   }
   state["characters"] = std::move(characters);
 
