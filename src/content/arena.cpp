@@ -3,10 +3,12 @@
 #include "characters/control_move.hpp"
 #include "characters/double_tap_jump.hpp"
 #include "characters/play_bezier.hpp"
+#include "characters/prop_generator.hpp"
 #include "content/floor_mesh.hpp"
 #include "content/hud.hpp"
 #include "content/looks.hpp"
 #include "content/objects.hpp"
+#include "content/props.hpp"
 #include "content/riders.hpp"
 #include "cutting/action_on_collision.hpp"
 #include "cutting/cut_hole.hpp"
@@ -102,6 +104,9 @@ void BuildArena(Scene& s) {
   auto& hole = plane.AddComponent<CutHole>();
   hole.blackMat = looks.black;
   hole.blueMat = Material::Make("Blue", {0.2f, 0.45f, 1, 1});
+  // Power-ups appear on the plate: its bounds are the spawn area.
+  auto& props = plane.AddComponent<PropGenerator>();
+  for (GameObject* p : MakePropTemplates(s)) props.propPrefabs.emplace_back(p);
 
   GameObject& water = MeshObject(s, "Water", MakeFloorMesh(400, 40), looks.water[0]);
   water.layer = Layers::NameToLayer(LayerNames::kWater);

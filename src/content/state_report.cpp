@@ -1,12 +1,14 @@
 #include "content/state_report.hpp"
 
 #include "characters/control_move.hpp"
+#include "characters/prop.hpp"
 #include "characters/web.hpp"
 #include "cutting/mesh_builders.hpp"
 #include "lines/cut_line.hpp"
 #include "match/manager.hpp"
 #include "platform/audio/audio_mixer.hpp"
 #include "platform/haptics/haptics.hpp"
+#include "platform/scene/camera.hpp"
 #include "platform/scene/mesh_filter.hpp"
 #include "platform/scene/mesh_renderer.hpp"
 #include "platform/scene/scene.hpp"
@@ -88,6 +90,13 @@ void ReportState(Scene& scene, nlohmann::ordered_json& state) {
   }
   state["lines"] = std::move(lines);
 
+  auto props = nlohmann::ordered_json::array();
+  for (Prop* p : scene.FindObjectsOfType<Prop>())
+    props.push_back({{"type", TypeName(p->type)},
+                     {"position", Vec(p->transform().position())},
+                     {"collected", p->transform().parent() != nullptr}});
+  state["props"] = std::move(props);
+
   // World texts: the countdowns over frozen riders.
   auto countdowns = nlohmann::ordered_json::array();
   for (WorldText* t : scene.FindObjectsOfType<WorldText>())
@@ -96,6 +105,7 @@ void ReportState(Scene& scene, nlohmann::ordered_json& state) {
   auto webs = nlohmann::ordered_json::array();
   for (Web* w : scene.FindObjectsOfType<Web>()) webs.push_back(Vec(w->transform().position()));
   state["webs"] = std::move(webs);
+  if (Camera* cam = Camera::main()) state["cameraLocal"] = Vec(cam->transform().localPosition());
 
   if (GameObject* plane = scene.Find("Plane"))
     if (auto* f = plane->GetComponent<MeshFilter>(); f && f->mesh) {
