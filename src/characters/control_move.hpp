@@ -152,6 +152,11 @@ class ControlMove : public Behaviour {
   /// the turn about up is clockwise seen from above.
   static float TapTurnAngle(const Vec3& forward, const Vec3& toTarget);
 
+  /// The disc cut around a character that stands still, shrinking until a cut succeeds.
+  Routine StayCutCoroutine();
+  /// The stay cut's outline: 20 points at radius r around `centre`, at the line height.
+  static Loop StayCutDisc(const Vec3& centre, float r);
+
   /// The rival branch of the frame.
   void NPCStep();
   /// Steers off a piece being cut away; true when it steered this frame.
