@@ -1,7 +1,12 @@
 // The four power-ups side by side on the level-1 plate of the real arena, drawn into a window
 // under Xvfb: each coin shows its own colour where it stands, and the picture is written to
 // prop_looks.png in the build folder (the temporary folder outside CTest).
+// GCC 12 at -O3 misreads the string building inlined from the X server helper as an
+// overlapping copy (a known false positive of -Wrestrict).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
 #include "desktop_run.hpp"
+#pragma GCC diagnostic pop
 
 #include "characters/control_move.hpp"
 #include "characters/prop.hpp"
