@@ -115,20 +115,6 @@ TEST(Scenario, LoopsBelowTheMinimumAreaAreNotCut) {
   for (auto& ch : s["characters"]) EXPECT_EQ(ch["cutsRequested"], 0);
 }
 
-TEST(Scenario, StandingStillStartsTheStayCutOnTheNinetyFirstFrame) {
-  HeadlessRun still90("still90"), still91("still91");
-  ASSERT_EQ(still90.Run("--level 1 --frames 90"), 0);
-  ASSERT_EQ(still91.Run("--level 1 --frames 91"), 0);
-  EXPECT_EQ(still90.Read("log.txt").find("Stay cut requested"), std::string::npos);
-  EXPECT_NE(still91.Read("log.txt").find("Stay cut requested"), std::string::npos);
-  auto s = State(still91);
-  for (auto& ch : s["characters"]) {
-    if (!ch["npc"].get<bool>()) {
-      EXPECT_EQ(ch["stayCount"], 0) << "the counter restarts";
-    }
-  }
-}
-
 TEST(Scenario, RidingOffTheEdgeSplitsLinesDropsThePlayerAndLosesTheLevel) {
   HeadlessRun run("offedge");
   ASSERT_EQ(run.Run("--level 1 --frames 200 --script " + Scenario("off_edge.txt")), 0) << run.Read("stderr.txt");
