@@ -9,6 +9,7 @@
 #include "lines/match_services.hpp"
 #include "names/layer_names.hpp"
 #include "platform/audio/audio_source.hpp"
+#include "platform/fx/particle_system.hpp"
 #include "platform/input/input.hpp"
 #include "platform/log/debug.hpp"
 #include "platform/physics/character_mover.hpp"
@@ -42,6 +43,9 @@ void ControlMove::OnCloned(const CloneMap& map) {
   map.RemapInPlace(render);
   map.RemapInPlace(pogoTxt);
   map.RemapInPlace(webTxt);
+  map.RemapInPlace(sawTool);
+  map.RemapInPlace(pogoStick);
+  map.RemapInPlace(smoke);
 }
 
 void ControlMove::Awake() {
@@ -64,6 +68,7 @@ void ControlMove::Awake() {
 void ControlMove::Start() {
   SplitLine();
   if (Text* t = pogoTxt.get()) t->text = fmt::format("x {}", pogoCount);
+  if (Text* t = webTxt.get()) t->text = fmt::format("x {}", webCount);
 }
 
 void ControlMove::Update() {

@@ -110,8 +110,12 @@ void CutHole::SplitMouse() {
   const Physics* physics = Physics::current();
   if (!camera || !physics) return;
   Ray ray = camera->ScreenPointToRay(Input::mousePosition(), Input::screenSize());
+  // The floor's layer alone: what stands on it or over it (riders, the tap area's trigger)
+  // would move the pick to the floor below the point where the ray met it.
   RaycastHit hit;
-  if (physics->Raycast(ray.origin, ray.direction, kRayLength, hit)) Split(hit.point + Vectors::up);
+  if (physics->Raycast(ray.origin, ray.direction, kRayLength, hit, 1u << gameObject().layer) &&
+      hit.gameObject == &gameObject())
+    Split(hit.point + Vectors::up);
 }
 
 void CutHole::Split(const Vec3& p) {

@@ -394,7 +394,9 @@ void SceneRenderer::Draw(const Scene& scene, const RenderView& view, const Trans
   glDepthMask(GL_FALSE);
   DrawBackdrop(view);
 
+  // Set here, not left over from the UI pass of the frame before: the first frame blends too.
   glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   DrawColor(shadows_, true, view);
   DrawColor(opaqueLines_, false, view);

@@ -1,7 +1,6 @@
 #include "util/extensions.hpp"
 
 #include <cmath>
-#include <limits>
 
 namespace Extensions {
 int GetRandIndex(const std::vector<float>& weights) { return WeightedIndex(weights, Random::Value()); }
@@ -26,10 +25,5 @@ void Shake(std::vector<Vec3>& vectors) {
   // nearbyint rounds halves to even in the default rounding mode.
   auto round2 = [](float c) { return std::nearbyint(c * 100.0f) / 100.0f; };
   for (Vec3& v : vectors) v = Vec3(round2(v.x), round2(v.y), round2(v.z));
-}
-
-Vec3 Override(const Vec3& p, float x, float y, float z) {
-  constexpr float inf = std::numeric_limits<float>::infinity();
-  return {x < inf ? x : p.x, y < inf ? y : p.y, z < inf ? z : p.z};
 }
 }  // namespace Extensions

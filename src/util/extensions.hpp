@@ -6,6 +6,7 @@
 #include "platform/scene/game_object.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -78,7 +79,10 @@ int GetEstimateValue(const Map& map, const Vec3& v) {
 /// Rounds every coordinate in place to two decimals, halves to the even neighbour.
 void Shake(std::vector<Vec3>& vectors);
 
-/// p with each component replaced by the matching argument, except where that argument is
-/// +infinity or not a number, which keeps p's component.
-Vec3 Override(const Vec3& p, float x, float y, float z);
+/// `p` with each component replaced by the matching argument; an argument of +infinity (or
+/// not a number) keeps p's component.
+inline Vec3 Override(const Vec3& p, float x, float y, float z) {
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  return {x < inf ? x : p.x, y < inf ? y : p.y, z < inf ? z : p.z};
+}
 }  // namespace Extensions

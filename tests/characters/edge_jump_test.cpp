@@ -22,6 +22,7 @@ class EdgeJumpFixture : public ArenaTest {
     Run(2);  // the level is generated: the plate spans -15..15
     for (ControlMove* r : rivals()) engine.scene().Destroy(r->gameObject());
     player().transform().SetPosition({10, 0.26f, 10});
+    player().stayMax = 1 << 30;  // the rider waits on the piece: no disc cut of its own
     Run(1);
   }
   Shatter* PieceShatter() {

@@ -15,6 +15,7 @@
 #include "platform/time/clock.hpp"
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <tuple>
 
@@ -37,6 +38,8 @@ class CutTest : public ArenaTest {
     Run(2);  // the level is generated: the plate carries scale 3
     for (ControlMove* r : rivals()) engine.scene().Destroy(r->gameObject());
     player().transform().SetPosition({10, 0.26f, 10});
+    // The player stands still through these cuts: no disc of its own in between.
+    player().stayMax = std::numeric_limits<int>::max();
     Run(1);
     sink = std::make_shared<MemorySink>();
     Debug::AddSink(sink);

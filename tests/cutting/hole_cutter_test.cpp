@@ -4,7 +4,10 @@
 #include "platform/engine/engine.hpp"
 #include "platform/log/debug.hpp"
 #include "platform/mesh/primitives.hpp"
+#include "platform/physics/box_collider.hpp"
 #include "platform/physics/mesh_collider.hpp"
+#include "platform/scene/camera.hpp"
+#include "platform/scene/layers.hpp"
 #include "platform/scene/mesh_filter.hpp"
 
 #include <gtest/gtest.h>
@@ -252,4 +255,32 @@ TEST_F(HoleCutterTest, ToggleKeySwitchesPickingOnAndOff) {
   }
   EXPECT_TRUE(log->Contains("Developer cutter on"));
   EXPECT_TRUE(log->Contains("Developer cutter off"));
+}
+
+TEST_F(HoleCutterTest, PointerPickLandsWhereThePointerShowsTheFloorThroughWhatIsOverIt) {
+  GameObject& cam = engine.scene().CreateObject("Main Camera");
+  cam.tag = "MainCamera";
+  cam.transform().SetPosition({0.6f, 6, -4});
+  cam.transform().SetRotation(Rotation::Euler(50, 0, 0));
+  Camera& camera = cam.AddComponent<Camera>();
+  hole->cam = &camera;
+  // The floor on a layer of its own, as in the arena, and a thin trigger over it on the
+  // default layer, as the arena's tap area is.
+  Layers::Define(8, "Board");
+  floor.layer = 8;
+  GameObject& taps = engine.scene().CreateObject("TapArea");
+  auto& trigger = taps.AddComponent<BoxCollider>();
+  trigger.isTrigger = true;
+  trigger.size = {20, 0.2f, 20};
+  engine.physics().SyncTransforms();
+
+  const Vec3 target(0.6f, 0, 0.2f);
+  engine.input().SetScreenSize({540, 960});
+  const Vec3 px = camera.WorldToScreenPoint(target, {540, 960});
+  engine.input().PointerMove({px.x, px.y});
+  engine.input().BeginFrame(0);
+  hole->SplitMouse();
+  ASSERT_EQ(mesh().vertexCount(), 10);
+  EXPECT_NEAR(mesh().vertices()[9].x, target.x, 1e-3f);
+  EXPECT_NEAR(mesh().vertices()[9].z, target.z, 1e-3f);
 }

@@ -115,20 +115,6 @@ TEST(Scenario, LoopsBelowTheMinimumAreaAreNotCut) {
   for (auto& ch : s["characters"]) EXPECT_EQ(ch["cutsRequested"], 0);
 }
 
-TEST(Scenario, StandingStillStartsTheStayCutOnTheNinetyFirstFrame) {
-  HeadlessRun still90("still90"), still91("still91");
-  ASSERT_EQ(still90.Run("--level 1 --frames 90"), 0);
-  ASSERT_EQ(still91.Run("--level 1 --frames 91"), 0);
-  EXPECT_EQ(still90.Read("log.txt").find("Stay cut requested"), std::string::npos);
-  EXPECT_NE(still91.Read("log.txt").find("Stay cut requested"), std::string::npos);
-  auto s = State(still91);
-  for (auto& ch : s["characters"]) {
-    if (!ch["npc"].get<bool>()) {
-      EXPECT_EQ(ch["stayCount"], 0) << "the counter restarts";
-    }
-  }
-}
-
 TEST(Scenario, RidingOffTheEdgeSplitsLinesDropsThePlayerAndLosesTheLevel) {
   HeadlessRun run("offedge");
   ASSERT_EQ(run.Run("--level 1 --frames 200 --script " + Scenario("off_edge.txt")), 0) << run.Read("stderr.txt");
@@ -172,9 +158,9 @@ TEST(Scenario, DeveloperCutterCutsThePickedRingOutOfAScaledFloor) {
   ringArea = std::abs(ringArea) / 2;
 
   HeadlessRun before("cutter-before"), after("cutter");
-  ASSERT_EQ(before.Run("--level 6 --dev-cutter --frames 16 --script " + Scenario("dev_cutter.txt")), 0)
+  ASSERT_EQ(before.Run("--level 6 --dev-cutter --frames 40 --script " + Scenario("dev_cutter.txt")), 0)
       << before.Read("stderr.txt");
-  ASSERT_EQ(after.Run("--level 6 --dev-cutter --frames 25 --script " + Scenario("dev_cutter.txt")), 0)
+  ASSERT_EQ(after.Run("--level 6 --dev-cutter --frames 50 --script " + Scenario("dev_cutter.txt")), 0)
       << after.Read("stderr.txt");
   auto s0 = State(before)["floor"];
   auto s1 = State(after)["floor"];

@@ -1,7 +1,10 @@
 #include "render/renderer.hpp"
 
 #include "gl_window.hpp"
+#include "platform/mesh/primitives.hpp"
 #include "platform/scene/camera.hpp"
+#include "platform/scene/mesh_filter.hpp"
+#include "platform/scene/mesh_renderer.hpp"
 #include "platform/scene/scene.hpp"
 
 #include <algorithm>
@@ -83,5 +86,35 @@ TEST_F(RendererTest, ScreenshotIntoAMissingFolderNamesTheFile) {
   std::string err;
   EXPECT_FALSE(renderer.WriteScreenshot(bad, err));
   EXPECT_NE(err.find(bad), std::string::npos) << err;
+}
+TEST_F(RendererTest, TheFirstFrameDrawsLikeEveryLaterOne) {
+  ASSERT_EQ(renderer.Init({kRegularFont, kBoldFont, 0}), "");
+  scene.Find("Main Camera")->transform().SetPosition({0, 8, -6});
+  scene.Find("Main Camera")->transform().LookAt({0, 0, 0});
+  // A plate that takes blob shadows and a ball above it that casts one.
+  GameObject& plate = scene.CreateObject("Plate");
+  auto plateMesh = std::make_shared<Mesh>("Plate");
+  plateMesh->SetVertices({{-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}});
+  plateMesh->SetTriangles({0, 1, 2, 0, 2, 3});
+  plateMesh->RecalculateNormals();
+  plateMesh->RecalculateBounds();
+  plate.AddComponent<MeshFilter>().mesh = plateMesh;
+  auto& plateRenderer = plate.AddComponent<MeshRenderer>();
+  plateRenderer.sharedMaterial = Material::Make("Floor", {0.95f, 0.93f, 0.85f, 1});
+  plateRenderer.shadowSurface = true;
+  plateRenderer.castShadows = false;
+  GameObject& ball = scene.CreateObject("Ball");
+  ball.transform().SetPosition({0, 1.5f, 0});
+  ball.AddComponent<MeshFilter>().mesh = Primitives::Sphere(0.6f, 12, 8);
+  ball.AddComponent<MeshRenderer>().sharedMaterial = Material::Make("Ball", {0.2f, 0.4f, 0.9f, 1});
+  renderer.RecordStep(scene, 1.0f / 30);
+
+  Pixels first = DrawAndRead({{kWidth, kHeight}, 1, nullptr, nullptr, false});
+  DrawAndRead({{kWidth, kHeight}, 1, nullptr, nullptr, true});  // a frame with the UI pass in it
+  Pixels later = DrawAndRead({{kWidth, kHeight}, 1, nullptr, nullptr, false});
+  ASSERT_EQ(first.rgba.size(), later.rgba.size());
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < first.rgba.size(); ++i) differing += first.rgba[i] != later.rgba[i];
+  EXPECT_EQ(differing, 0u) << "the first frame's shadows must blend like the others'";
 }
 }  // namespace
