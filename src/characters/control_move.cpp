@@ -2,7 +2,7 @@
 
 #include "characters/saw.hpp"
 #include "cutting/cut_hole.hpp"
-#include "cutting/mesh_utils.hpp"
+#include "geometry/areas.hpp"
 #include "lines/cut_line.hpp"
 #include "lines/debug_dumps.hpp"
 #include "lines/line_utils.hpp"

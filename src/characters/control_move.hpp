@@ -193,6 +193,14 @@ class ControlMove : public Behaviour {
   /// Keeps the loops larger than minCutArea and cuts the largest (the first of equals).
   void SelectAndCut(const std::vector<Loop>& loops, bool ownLine);
 
+  // Mesh tools without callers in play (bodies in mesh_operations.cpp).
+  /// The (x, z) pairs of the points, in order.
+  static std::vector<Vec2> Vertices2D(const std::vector<Vec3>& vertices);
+  /// Recomputes normals and tangents of every mesh drawn by `a` and its active descendants.
+  static void UpdateMesh(GameObject& a);
+  /// Labels each point with its index, using copies of the match's text template.
+  static GameObject& DebugSurface(const std::vector<Vec3>& linePoses, const GameObject& txtPrefab);
+
   void OnCloned(const CloneMap& map) override;
 
  private:

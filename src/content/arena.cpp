@@ -32,6 +32,7 @@
 #include "platform/scene/mesh_renderer.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/ui/text.hpp"
+#include "util/screenshot.hpp"
 
 #include <cmath>
 
@@ -75,6 +76,7 @@ GameObject& MakeEnvironment(Scene& s, const Looks& looks) {
 }  // namespace
 
 void BuildArena(Scene& s) {
+  s.SetName("Arena");
   DefineLayers();
   Looks looks = MakeLooks();
 
@@ -179,6 +181,7 @@ void BuildArena(Scene& s) {
 
   GameObject& managerGo = s.CreateObject("Manager");
   auto& mg = managerGo.AddComponent<Manager>();
+  managerGo.AddComponent<ScreenshotKey>();
   mg.whiteMat = looks.white;
   mg.blackMat = looks.black;
   mg.cm = &pcm;

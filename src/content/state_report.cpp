@@ -3,7 +3,8 @@
 #include "characters/control_move.hpp"
 #include "characters/prop.hpp"
 #include "characters/web.hpp"
-#include "cutting/mesh_builders.hpp"
+#include "content/mining_report.hpp"
+#include "geometry/areas.hpp"
 #include "lines/cut_line.hpp"
 #include "match/manager.hpp"
 #include "platform/audio/audio_mixer.hpp"
@@ -126,5 +127,6 @@ void ReportState(Scene& scene, nlohmann::ordered_json& state) {
     for (const auto& r : h->requests()) req.push_back({{"kind", r.Name()}, {"frame", r.frame}});
     state["haptics"] = std::move(req);
   }
+  ReportMining(scene, state);
 }
 }  // namespace Content

@@ -5,6 +5,7 @@
 #include "cutting/mesh_builders.hpp"
 #include "feedback/audio_holder.hpp"
 #include "feedback/haptics.hpp"
+#include "geometry/areas.hpp"
 #include "lines/cut_line.hpp"
 #include "names/layer_names.hpp"
 #include "platform/csg/csg.hpp"

@@ -1,6 +1,6 @@
 #include "cutting/loop_shape.hpp"
 
-#include "cutting/mesh_utils.hpp"
+#include "geometry/areas.hpp"
 #include "lines/line_utils.hpp"
 
 #include <cmath>

@@ -15,9 +15,7 @@ void DebugNexts(const std::vector<RegistryPair>& nexts, std::string_view header)
 
 template <class T>
 void DebugList(const std::vector<T>& list, std::string_view header) {
-  std::string s(header);
-  for (const T& e : list) s += fmt::vformat("{0}, ", fmt::make_format_args(logdetail::Arg(e)));
-  Debug::Log("{0}", s);
+  Debug::Log("{0}", Debug::ListText(header, list));
 }
 
 template <class T>

@@ -1,8 +1,7 @@
 // The stay cut: its disc, the radii it tries and how it ends.
 #include "arena_fixture.hpp"
 #include "characters/prop_generator.hpp"
-#include "cutting/mesh_builders.hpp"
-#include "cutting/mesh_utils.hpp"
+#include "geometry/areas.hpp"
 #include "platform/log/debug.hpp"
 #include "platform/physics/character_mover.hpp"
 #include "platform/scene/mesh_filter.hpp"

@@ -1,6 +1,6 @@
 #include "arena_fixture.hpp"
 #include "cutting/cut_hole.hpp"
-#include "cutting/mesh_builders.hpp"
+#include "geometry/areas.hpp"
 #include "lines/cut_line.hpp"
 #include "platform/log/debug.hpp"
 #include "platform/haptics/haptics.hpp"

@@ -1,5 +1,8 @@
 #include "desktop_run.hpp"
 
+#include "platform/image/png_file.hpp"
+#include "util/texture_compare.hpp"
+
 #include <stb/stb_image.h>
 
 #include <nlohmann/json.hpp>
@@ -91,6 +94,52 @@ TEST_F(DesktopRun, ScreenshotOfLevelOneShowsALightPlateAgainstADifferentBackdrop
   for (std::size_t i = 0; i + 2 < p.rgb.size(); i += 3)
     colours.insert(p.rgb[i] << 16 | p.rgb[i + 1] << 8 | p.rgb[i + 2]);
   EXPECT_GT(colours.size(), 200u) << "the picture is nearly one colour";
+}
+
+TEST_F(DesktopRun, ScreenshotKeyWritesTheArenaIntoTheDataFolderAndTheSameFrameGivesTheSamePicture) {
+  auto shoot = [&](const char* name) {
+    RunDir d(name);
+    std::string script = d.Write("s.txt", "60 key p\n");
+    EXPECT_EQ(Desktop(d, "--level 1 --seed 1 --frames 61 --script \"" + script + "\""), 0) << d.Read("stderr.txt");
+    EXPECT_NE(d.Read("log.txt").find("Screenshot: wrote "), std::string::npos) << d.Read("log.txt");
+    const std::string path = d.Path("data/Textures/ScreenShots/Arena.png");
+    Picture p;
+    EXPECT_TRUE(p.Load(path)) << "no readable PNG at " << path;
+    std::string error;
+    auto image = PngFile::Read(path, error);
+    return std::make_pair(p, image.value_or(Bitmap{}));
+  };
+  auto [p, first] = shoot("key-a");
+  ASSERT_EQ(p.width, 540);
+  ASSERT_EQ(p.height, 960);
+  // The smoke test's checks: a light plate, a backdrop unlike it, a picture of many colours.
+  auto plate = p.Mean(60, 560, 480, 900);
+  auto backdrop = p.Mean(0, 0, p.width, 16);
+  EXPECT_GT(Luminance(plate), 150) << "the plate should be light";
+  EXPECT_GT(Distance(plate, backdrop), 12) << "the backdrop looks like the plate";
+  std::set<std::uint32_t> colours;
+  for (std::size_t i = 0; i + 2 < p.rgb.size(); i += 3) colours.insert(p.rgb[i] << 16 | p.rgb[i + 1] << 8 | p.rgb[i + 2]);
+  EXPECT_GT(colours.size(), 200u) << "the picture is nearly one colour";
+
+  auto [again, second] = shoot("key-b");
+  EXPECT_TRUE(Utils::CompareTexture2D(first, second, 0.001f)) << "the same frame drew two different pictures";
+}
+
+TEST_F(DesktopRun, MiningSceneOpensInTheWindow) {
+  RunDir d("mining");
+  ASSERT_EQ(Desktop(d, "--scene mining --seed 1 --frames 30 --screenshot \"" + d.Path("mining.png") + "\""), 0)
+      << d.Read("stderr.txt");
+  EXPECT_NE(d.Read("log.txt").find("polygons from 3200 ground triangles"), std::string::npos) << d.Read("log.txt");
+  Picture p;
+  ASSERT_TRUE(p.Load(d.Path("mining.png")));
+  // The grass around the walker below the middle, the stone plateau near the top.
+  auto grass = p.Mean(0, 800, p.width, 960);
+  auto plateau = p.Mean(0, 60, p.width / 2, 120);
+  EXPECT_GT(grass[1], grass[0] + 30) << "the ground in front of the camera should be green";
+  EXPECT_GT(Distance(grass, plateau), 30) << "the plateau looks like the grass";
+  std::set<std::uint32_t> colours;
+  for (std::size_t i = 0; i + 2 < p.rgb.size(); i += 3) colours.insert(p.rgb[i] << 16 | p.rgb[i + 1] << 8 | p.rgb[i + 2]);
+  EXPECT_GT(colours.size(), 200u);
 }
 
 TEST_F(DesktopRun, ScreenshotFollowsTheWindowSize) {

@@ -72,6 +72,7 @@ TEST(Headless, BadOptionsAreRejectedWithOneSentence) {
       {"--frames -5", "option --frames: expected a frame count of 0 or more"},
       {"--seed", "option --seed needs a value: S"},
       {"--bogus", "unknown option '--bogus' (see --help)"},
+      {"--scene moon", "option --scene: expected arena or mining"},
       {"--state /nonexistent-pogosaw/s.json",
        "option --state: cannot write /nonexistent-pogosaw/s.json: the folder /nonexistent-pogosaw does not exist"},
       {"--events /nonexistent-pogosaw/e.jsonl", "option --events: cannot write /nonexistent-pogosaw/e.jsonl"},
@@ -83,4 +84,16 @@ TEST(Headless, BadOptionsAreRejectedWithOneSentence) {
     EXPECT_NE(run.Read("stderr.txt").find(c.message), std::string::npos) << run.Read("stderr.txt");
     EXPECT_FALSE(std::filesystem::exists(run.dir / "state.json")) << c.args << ": nothing should have run";
   }
+}
+
+TEST(Headless, ScreenshotKeyLogsThatThereIsNoRenderer) {
+  HeadlessRun run("shot");
+  std::string s = run.WriteFile("shot.txt", "10 key p\n");
+  ASSERT_EQ(run.Run("--script \"" + s + "\" --frames 20"), 0) << run.Read("stderr.txt");
+  std::string log = run.Read("log.txt");
+  const std::string line = "Screenshot: this host has no renderer; no picture taken";
+  auto at = log.find(line);
+  EXPECT_NE(at, std::string::npos) << log;
+  EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "one line for one press";
+  EXPECT_FALSE(std::filesystem::exists(run.dir / "data" / "Textures")) << "nothing written";
 }

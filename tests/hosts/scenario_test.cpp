@@ -145,3 +145,79 @@ TEST(Scenario, ScriptedClicksPauseAndResumeThroughTheButtons) {
   EXPECT_EQ(State(run)["timeScale"], 1.0);
   EXPECT_EQ(run.Read("log.txt").find("no button"), std::string::npos);
 }
+
+TEST(Scenario, DeveloperCutterCutsThePickedRingOutOfAScaledFloor) {
+  // The picks of dev_cutter.txt, in world units.
+  const std::vector<std::pair<double, double>> ring{{4.2, 4.2}, {6.3, 5.46}, {5.46, 6.3}, {2.94, 6.3}};
+  double ringArea = 0;
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    const auto& p = ring[(i + ring.size() - 1) % ring.size()];
+    const auto& q = ring[i];
+    ringArea += p.first * q.second - q.first * p.second;
+  }
+  ringArea = std::abs(ringArea) / 2;
+
+  HeadlessRun before("cutter-before"), after("cutter");
+  ASSERT_EQ(before.Run("--level 6 --dev-cutter --frames 40 --script " + Scenario("dev_cutter.txt")), 0)
+      << before.Read("stderr.txt");
+  ASSERT_EQ(after.Run("--level 6 --dev-cutter --frames 50 --script " + Scenario("dev_cutter.txt")), 0)
+      << after.Read("stderr.txt");
+  auto s0 = State(before)["floor"];
+  auto s1 = State(after)["floor"];
+  EXPECT_NEAR(s0["area"].get<double>(), 42.0 * 42.0, 1e-2) << "no cut yet after the picks";
+  EXPECT_EQ(s0["vertices"], 121 + 3) << "one pick on a vertex, three new ones";
+  EXPECT_NEAR(s0["area"].get<double>() - s1["area"].get<double>(), ringArea, 1e-2);
+  EXPECT_EQ(s1["vertices"], 124) << "no vertex lay strictly inside the ring";
+  EXPECT_EQ(s1["triangles"].get<int>(), s0["triangles"].get<int>() - 2);
+  EXPECT_EQ(State(after)["match"]["floorScale"][0].get<double>(), 4.2) << "the level's scale: the mend is needed";
+}
+
+TEST(Scenario, MiningWalkerClimbsThenFollowsTheNavigationPathToTheTradeZone) {
+  HeadlessRun run("mining");
+  std::ifstream in(std::string(POGOSAW_SCENARIOS) + "/mining.txt");
+  std::stringstream script;
+  script << in.rdbuf();
+  const std::string top = (run.dir / "top.json").string();
+  std::string s = run.WriteFile("mining.txt", script.str() + "184 state " + top + "\n");
+  ASSERT_EQ(run.Run("--scene mining --frames 280 --script \"" + s + "\""), 0) << run.Read("stderr.txt");
+  EXPECT_NE(run.Read("log.txt").find("polygons from 3200 ground triangles"), std::string::npos) << run.Read("log.txt");
+
+  auto atTop = nlohmann::json::parse(run.Read("top.json"))["mining"];
+  auto end = State(run)["mining"];
+  auto gapsNear = [](const nlohmann::json& gaps) {
+    if (gaps.size() != 3) return false;
+    for (auto& g : gaps)
+      if (std::abs(g.get<double>() - 1.2) > 0.01) return false;
+    return true;
+  };
+
+  // Up the first ramp with the mover: the plateau is 2 units high.
+  EXPECT_TRUE(atTop["walker"]["useCtrl"].get<bool>());
+  EXPECT_NEAR(atTop["walker"]["position"][1].get<double>(), 2, 0.05);
+  EXPECT_GT(atTop["walker"]["position"][2].get<double>(), 3);
+  EXPECT_TRUE(gapsNear(atTop["cartGaps"])) << atTop["cartGaps"];
+
+  // Then north-east with the agent, over the plateau into the trade zone at (4.5, 9.5).
+  auto w = end["walker"];
+  EXPECT_FALSE(w["useCtrl"].get<bool>());
+  EXPECT_NEAR(w["position"][0].get<double>(), 4.5, 2);
+  EXPECT_NEAR(w["position"][2].get<double>(), 9.5, 2);
+  EXPECT_NEAR(w["position"][1].get<double>(), 2, 0.1);
+  EXPECT_EQ(w["groundMat"], "Stone") << "the plateau's ground";
+  EXPECT_TRUE(gapsNear(end["cartGaps"])) << end["cartGaps"];
+  for (auto& cart : end["carts"]) {
+    EXPECT_LT(cart[0].get<double>(), w["position"][0].get<double>()) << "trailing south-west";
+    EXPECT_LT(cart[2].get<double>(), w["position"][2].get<double>());
+  }
+
+  ASSERT_EQ(end["zones"].size(), 2u);
+  for (auto& z : end["zones"]) {
+    if (z["name"] == "TradeZone") {
+      EXPECT_TRUE(z["hasCollided"].get<bool>());
+      EXPECT_GT(z["fired"].get<int>(), 0);
+      EXPECT_EQ(z["lastVisitor"], "Walker");
+    } else {
+      EXPECT_EQ(z["fired"], 0) << "the dig zone was never entered";
+    }
+  }
+}

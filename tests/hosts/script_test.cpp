@@ -37,13 +37,14 @@ TEST(Script, MalformedLinesNameTheFileLineAndWhatWasExpected) {
       {"x axes 1 1", "s.txt:1: expected a frame number (0 or more) first, got 'x'"},
       {"-3 axes 1 1", "s.txt:1: expected a frame number (0 or more) first, got '-3'"},
       {"\n\n4", "s.txt:3: expected a command after the frame number"},
-      {"4 jump 1", "s.txt:1: expected a command (axes, stick, key, press, release, tap, place, remove, state, click), got 'jump'"},
+      {"4 jump 1", "s.txt:1: expected a command (axes, stick, key, press, release, tap, pick, place, remove, state, click), got 'jump'"},
       {"4 axes 1", "s.txt:1: expected axes <vertical> <horizontal> (numbers)"},
       {"4 stick a b", "s.txt:1: expected stick <vertical> <horizontal> (numbers)"},
       {"4 axes nan 0", "s.txt:1: expected axes <vertical> <horizontal> (numbers)"},
       {"4 key", "s.txt:1: expected key <name>"},
       {"4 place Player 1", "s.txt:1: expected place <object-name> <x> <z>"},
       {"4 tap 1 2 3", "s.txt:1: expected tap <x> <z> (floor point)"},
+      {"4 pick 1", "s.txt:1: expected pick <x> <z> (floor point)"},
       {"4 state", "s.txt:1: expected state <file>"},
   };
   for (const auto& c : cases) {
@@ -55,7 +56,7 @@ TEST(Script, MalformedLinesNameTheFileLineAndWhatWasExpected) {
 
 TEST(Script, FormatReadsBack) {
   std::string err;
-  auto s = Script::Parse("3 axes 0.25 -1\n4 tap 1.5 2\n5 key r\n6 place NPC_1 -3 4.5\n", "x", err);
+  auto s = Script::Parse("3 axes 0.25 -1\n4 tap 1.5 2\n4 pick -2.5 6.3\n5 key r\n6 place NPC_1 -3 4.5\n", "x", err);
   ASSERT_TRUE(s);
   std::string text;
   for (const auto& c : s->commands) text += Script::Format(c) + "\n";

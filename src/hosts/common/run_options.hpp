@@ -11,6 +11,10 @@ struct RunOptions {
   std::optional<std::uint64_t> seed;  // none: the host picks one
   int frames = -1;  // -1: until the host decides (window closed, default length)
   std::string script, log, events, state, dataDir;
+  /// The scene to build: "arena" (the game) or "mining" (the mining prototype).
+  std::string scene = "arena";
+  /// The developer hole cutter starts switched on.
+  bool devCutter = false;
   bool help = false;
 };
 
@@ -41,7 +45,8 @@ struct HostDefaults {
 };
 
 /// Registers the shared options (--level, --seed, --frames, --script, --log, --events,
-/// --state, --data-dir, --help) writing into `o`; `defaults` completes their help.
+/// --state, --data-dir, --scene, --dev-cutter, --help) writing into `o`; `defaults` completes
+/// their help.
 void AddCommonOptions(ArgParser& p, RunOptions& o, const HostDefaults& defaults = {});
 /// "" when a file can be written at `path` as far as can be told before a run (its folder
 /// exists), else why not, naming the path. Output options check their file with it, so a

@@ -23,6 +23,7 @@ const CommandForm kForms[] = {
     {"press", ScriptCommand::Kind::Press, "press <x> <y> (screen pixels)"},
     {"release", ScriptCommand::Kind::Release, "release <x> <y> (screen pixels)"},
     {"tap", ScriptCommand::Kind::Tap, "tap <x> <z> (floor point)"},
+    {"pick", ScriptCommand::Kind::Pick, "pick <x> <z> (floor point)"},
     {"place", ScriptCommand::Kind::Place, "place <object-name> <x> <z>"},
     {"remove", ScriptCommand::Kind::Remove, "remove <object-name>"},
     {"state", ScriptCommand::Kind::State, "state <file>"},
@@ -75,11 +76,11 @@ std::optional<Script> Script::Parse(std::string_view text, std::string_view sour
     ScriptCommand c;
     c.line = lineNo;
     if (!Frame(w[0], c.frame)) return fail(fmt::format("a frame number (0 or more) first, got '{}'", w[0]));
-    if (w.size() < 2) return fail("a command after the frame number: axes, stick, key, press, release, tap, place, remove, state or click");
+    if (w.size() < 2) return fail("a command after the frame number: axes, stick, key, press, release, tap, pick, place, remove, state or click");
     const CommandForm* form = nullptr;
     for (const CommandForm& s : kForms)
       if (w[1] == s.name) form = &s;
-    if (!form) return fail(fmt::format("a command (axes, stick, key, press, release, tap, place, remove, state, click), got '{}'", w[1]));
+    if (!form) return fail(fmt::format("a command (axes, stick, key, press, release, tap, pick, place, remove, state, click), got '{}'", w[1]));
     c.kind = form->kind;
     std::vector<std::string> args(w.begin() + 2, w.end());
     bool ok = false;
@@ -89,6 +90,7 @@ std::optional<Script> Script::Parse(std::string_view text, std::string_view sour
       case ScriptCommand::Kind::Press:
       case ScriptCommand::Kind::Release:
       case ScriptCommand::Kind::Tap:
+      case ScriptCommand::Kind::Pick:
         ok = args.size() == 2 && Number(args[0], c.a) && Number(args[1], c.b);
         break;
       case ScriptCommand::Kind::Key:
@@ -130,6 +132,7 @@ std::string Script::Format(const ScriptCommand& c) {
     case ScriptCommand::Kind::Press: return fmt::format("{} press {} {}", c.frame, c.a, c.b);
     case ScriptCommand::Kind::Release: return fmt::format("{} release {} {}", c.frame, c.a, c.b);
     case ScriptCommand::Kind::Tap: return fmt::format("{} tap {} {}", c.frame, c.a, c.b);
+    case ScriptCommand::Kind::Pick: return fmt::format("{} pick {} {}", c.frame, c.a, c.b);
     case ScriptCommand::Kind::Place: return fmt::format("{} place {} {} {}", c.frame, c.text, c.a, c.b);
     case ScriptCommand::Kind::Remove: return fmt::format("{} remove {}", c.frame, c.text);
     case ScriptCommand::Kind::State: return fmt::format("{} state {}", c.frame, c.text);

@@ -7,10 +7,10 @@
 #include <vector>
 
 struct ScriptCommand {
-  enum class Kind { Axes, Stick, Key, Press, Release, Tap, Place, Remove, State, Click };
+  enum class Kind { Axes, Stick, Key, Press, Release, Tap, Pick, Place, Remove, State, Click };
   int frame = 0;
   Kind kind = Kind::Axes;
-  float a = 0, b = 0;  // axes/stick: vertical, horizontal; press/release: x, y; tap/place: x, z
+  float a = 0, b = 0;  // axes/stick: vertical, horizontal; press/release: x, y; tap/pick/place: x, z
   std::string text;    // key name, object name or path, or file
   int line = 0;        // source line, for messages
 };

@@ -15,6 +15,7 @@ int ScriptPlayer::lastFrame() const {
   int last = script_.commands.empty() ? -1 : script_.commands.back().frame;
   for (const auto& t : script_.commands)
     if (t.kind == ScriptCommand::Kind::Tap) last = std::max(last, t.frame + 3);
+    else if (t.kind == ScriptCommand::Kind::Pick) last = std::max(last, t.frame + 1);
   return last;
 }
 
@@ -28,7 +29,7 @@ void ScriptPlayer::BeforeFrame(int frame) {
     }
     Camera* cam = Camera::main();
     if (!cam) {
-      Debug::LogWarning("Script: a tap needs a main camera; none is in the scene");
+      Debug::LogWarning("Script: a tap or pick needs a main camera; none is in the scene");
     } else {
       Vec3 px = cam->WorldToScreenPoint(it->world, screen_);
       Vec2 pixel(px.x, px.y);
@@ -67,6 +68,13 @@ void ScriptPlayer::Apply(const ScriptCommand& c) {
       // A double tap: two short presses one frame apart, well inside the tap window.
       Vec3 world(c.a, 0, c.b);
       for (int i = 0; i < 4; ++i) pending_.push_back({c.frame + i, i % 2 == 0, world});
+      break;
+    }
+    case ScriptCommand::Kind::Pick: {
+      // One press and release at the pixel where the floor point appears.
+      Vec3 world(c.a, 0, c.b);
+      pending_.push_back({c.frame, true, world});
+      pending_.push_back({c.frame + 1, false, world});
       break;
     }
     case ScriptCommand::Kind::Place:

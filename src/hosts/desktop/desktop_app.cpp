@@ -1,7 +1,7 @@
 #include "hosts/desktop/desktop_app.hpp"
 
-#include "content/arena.hpp"
 #include "hosts/common/log_sink.hpp"
+#include "hosts/common/scene_choice.hpp"
 #include "hosts/common/script_player.hpp"
 #include "hosts/common/state_writer.hpp"
 #include "hosts/desktop/audio_device.hpp"
@@ -12,6 +12,7 @@
 #include "hosts/desktop/input_recorder.hpp"
 #include "hosts/desktop/window.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/image/screen_capture.hpp"
 #include "platform/log/debug.hpp"
 #include "platform/scene/camera.hpp"
 #include "render/renderer.hpp"
@@ -82,6 +83,29 @@ std::uint64_t SeedFromClock() {
   return static_cast<std::uint64_t>(us.count()) % 1000000000u;
 }
 
+// The game's screenshots for the length of a run: the main camera drawn on its own, without
+// the screen UI, cleared to the background asked for.
+struct CaptureRegistration {
+  void Install(Renderer& renderer, Window& window, Engine& engine) {
+    ScreenCapture::SetRenderer([&renderer, &window, &engine](const Color& background) -> std::optional<Bitmap> {
+      Camera* cam = Camera::main();
+      if (!cam) return std::nullopt;
+      const Color saved = cam->backgroundColor;
+      cam->backgroundColor = background;
+      renderer.Draw(engine.scene(), {window.drawableSize(), 1.0f, nullptr, nullptr, false});
+      cam->backgroundColor = saved;
+      Pixels pixels;
+      std::string error;
+      if (!renderer.ReadPixels(pixels, error)) {
+        Debug::LogWarning("Screenshot: {0}", error);
+        return std::nullopt;
+      }
+      return Bitmap{pixels.width, pixels.height, std::move(pixels.rgba)};
+    });
+  }
+  ~CaptureRegistration() { ScreenCapture::SetRenderer(nullptr); }
+};
+
 // Reports a failure on standard error; `status` is handed back for the caller to return.
 int Fail(const std::string& message, int status = 1) {
   fmt::print(stderr, "pogosaw: {}\n", message);
@@ -103,6 +127,7 @@ struct DesktopApp::Session {
   InputRecorder* rec = nullptr;  // the recorder, when --record asks for one
   std::optional<DesktopInput> input;
   std::optional<ScriptPlayer> player;
+  CaptureRegistration capture;  // last, so the renderer it draws with outlives it
 
   bool screenshotMode = false;
   int frameLimit = -1;
@@ -207,7 +232,8 @@ int DesktopApp::Open() {
   s.input.emplace(engine.input(), s.rec, s.haptics);
   if (s.script) s.player.emplace(*s.script, engine, ViewFit::kGameScreen);
 
-  engine.scene().Build(Content::BuildArena);
+  s.capture.Install(s.renderer, s.window, engine);
+  engine.scene().Build(SceneBuilder(run_));
 
   s.pacer = FramePacer(engine.clock().fixedStep());
   s.minFrameSeconds = s.window.vsync() ? 0 : 1.0 / s.window.refreshRate();

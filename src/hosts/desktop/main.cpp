@@ -21,7 +21,12 @@ int main(int argc, char** argv) {
   if (run.help) {
     fmt::print("{}", parser.Usage("pogosaw", "pogosaw: cut loops out of the floor and send your rivals into the "
                                              "water. Steer by dragging anywhere (or with the arrows, WASD or a "
-                                             "gamepad); double tap the floor to pogo-jump there."));
+                                             "gamepad); double tap the floor to pogo-jump there.\n\n"
+                                             "Developer keys: p writes a screenshot of the camera's view to "
+                                             "Textures/ScreenShots/<scene>.png in the data folder; h switches "
+                                             "the hole cutter on or off (clicks on the floor pick a ring, c cuts "
+                                             "it out); n, in the mining scene, hands the walker to the "
+                                             "navigation agent and back."));
     return 0;
   }
   return DesktopApp(std::move(run), std::move(desktop)).Run();

@@ -1,8 +1,8 @@
 // The headless runner: the game's frame loop at a fixed 1/30 s with scripted input and no
 // window. Tests, soak runs and benchmarks drive the game through it.
-#include "content/arena.hpp"
 #include "hosts/common/log_sink.hpp"
 #include "hosts/common/run_options.hpp"
+#include "hosts/common/scene_choice.hpp"
 #include "hosts/common/script_player.hpp"
 #include "hosts/common/state_writer.hpp"
 #include "platform/engine/engine.hpp"
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   if (opt.level) engine.store().SetInt("Level", *opt.level);
 
   ScriptPlayer player(std::move(script), engine, kScreen);
-  engine.scene().Build(Content::BuildArena);
+  engine.scene().Build(SceneBuilder(opt));
 
   int frames = opt.frames >= 0 ? opt.frames : kDefaultFrames;
   int status = 0;

@@ -69,6 +69,14 @@ void LogWarning(std::string_view format, const Args&... args) {
   logdetail::Emit(logdetail::Format(format, args...), true);
 }
 
+/// A list as the log dumps it: `header`, then each element's text form followed by ", ".
+template <class T>
+std::string ListText(std::string_view header, const std::vector<T>& list) {
+  std::string s(header);
+  for (const T& e : list) s += fmt::vformat("{0}, ", fmt::make_format_args(logdetail::Arg(e)));
+  return s;
+}
+
 /// Sink management: the host decides where lines go. Sinks are shared, not owned.
 void AddSink(std::shared_ptr<LogSink> sink);
 void RemoveSink(const std::shared_ptr<LogSink>& sink);

@@ -23,7 +23,8 @@ CharacterMover::CharacterMover(const CharacterMover& other)
       height(other.height),
       center(other.center),
       skinWidth(other.skinWidth),
-      slopeLimit(other.slopeLimit) {}
+      slopeLimit(other.slopeLimit),
+      useGravity(other.useGravity) {}
 
 std::unique_ptr<CollisionShape> CharacterMover::BuildShape(const Vec3& scale) const {
   const Vec3 s = glm::abs(scale);
@@ -112,7 +113,7 @@ Vec3 CharacterMover::Depenetrate(Vec3 position) {
 }
 
 void CharacterMover::StepGravity(float dt, float gravity) {
-  if (!physics_ || !isActiveAndEnabled()) return;
+  if (!physics_ || !isActiveAndEnabled() || !useGravity) return;
   Vec3 c;
   if (!physics_->MoverCenter(*this, c, false)) return;
   c = Depenetrate(c);

@@ -23,6 +23,9 @@ class CharacterMover : public Collider {
   float skinWidth = 0.01f;
   /// Steepest surface (degrees) that still counts as ground.
   float slopeLimit = 45;
+  /// Falls under the world's gravity between moves; off, only Move moves it (its owner
+  /// applies its own gravity).
+  bool useGravity = true;
 
   /// Moves by `displacement` (world units) now, stopping at and sliding along what is in
   /// the way. Non-finite displacements are ignored. Does nothing while switched off.

@@ -18,6 +18,10 @@ class Scene {
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
+  /// The scene's name (screenshots are named after it); its builder sets it.
+  const std::string& name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+
   /// The scene game code runs in. Set by the engine (or a test) with MakeCurrent.
   static Scene& Current();
   static Scene* CurrentOrNull();
@@ -132,6 +136,7 @@ class Scene {
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
   std::vector<Listener*> listeners_;
   Builder builder_;
+  std::string name_ = "Scene";
   unsigned nextSerial_ = 1;
   int building_ = 0;
   int loadCount_ = 0;

@@ -1,6 +1,7 @@
 #include "platform/shatter/splinter_cutter.hpp"
 
 #include "platform/math/random.hpp"
+#include "platform/math/shoelace.hpp"
 
 #include <polyclipping/clipper.hpp>
 
@@ -21,12 +22,6 @@ constexpr double kMinArea = 1e-9;
 // Points are (x, z); positive cross products turn counter-clockwise with z drawn up.
 double Cross(const Vec2& o, const Vec2& a, const Vec2& b) {
   return static_cast<double>(a.x - o.x) * (b.y - o.y) - static_cast<double>(a.y - o.y) * (b.x - o.x);
-}
-
-double SignedArea(const std::vector<Vec2>& poly) {
-  double s = 0;
-  for (std::size_t i = 1; i + 1 < poly.size(); ++i) s += Cross(poly[0], poly[i], poly[i + 1]);
-  return s * 0.5;
 }
 
 struct Triangle {
@@ -235,14 +230,14 @@ std::vector<SplinterShape> SplinterCutter::Cut(const std::vector<Vec3>& corners,
       if (parts.empty()) continue;
 
       const std::vector<Vec2> quadPoly(quad.begin(), quad.end());
-      const double sign = SignedArea(quadPoly) >= 0 ? 1.0 : -1.0;
+      const double sign = Shoelace::SignedArea(quadPoly) >= 0 ? 1.0 : -1.0;
       Vec2 qlo = glm::min(glm::min(quad[0], quad[1]), glm::min(quad[2], quad[3]));
       Vec2 qhi = glm::max(glm::max(quad[0], quad[1]), glm::max(quad[2], quad[3]));
       for (const Triangle& t : tris) {
         if (t.hi.x < qlo.x || t.lo.x > qhi.x || t.hi.y < qlo.y || t.lo.y > qhi.y) continue;
         poly.assign(t.p.begin(), t.p.end());
         ClipToCell(poly, quad, sign, scratch);
-        if (poly.size() < 3 || std::fabs(SignedArea(poly)) < kMinArea) continue;
+        if (poly.size() < 3 || std::fabs(Shoelace::SignedArea(poly)) < kMinArea) continue;
         Part* owner = &parts.front();
         if (parts.size() > 1) {
           Vec2 c(0);

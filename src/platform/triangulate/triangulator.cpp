@@ -1,5 +1,7 @@
 #include "platform/triangulate/triangulator.hpp"
 
+#include "platform/math/shoelace.hpp"
+
 #include <algorithm>
 
 namespace {
@@ -18,12 +20,7 @@ bool InsideOrOn(const Vec2& u, const Vec2& v, const Vec2& w, const Vec2& p) {
 }  // namespace
 
 double Triangulator::SignedArea(const std::vector<Vec2>& points) {
-  double sum = 0;
-  const std::size_t n = points.size();
-  for (std::size_t q = 0, p = n - 1; q < n; p = q++) {
-    sum += double(points[p].x) * points[q].y - double(points[q].x) * points[p].y;
-  }
-  return sum * 0.5;
+  return Shoelace::SignedArea(points);
 }
 
 std::vector<int> Triangulator::Triangulate(const std::vector<Vec2>& points) {

@@ -25,6 +25,17 @@ TEST_F(CharacterMoverTest, FallsOntoFloorAndRestsThere) {
   EXPECT_NEAR(Feet(m), rest, 1e-3f);
 }
 
+TEST_F(CharacterMoverTest, WithoutGravityOnlyMovesMoveIt) {
+  Floor(GridPlate(10, 10));
+  CharacterMover& m = Character({0.3f, 2, 0.3f});
+  m.useGravity = false;
+  Frames(30);
+  EXPECT_NEAR(Feet(m), 2, 1e-4f) << "hangs where it was put";
+  Frames(30, [&] { m.Move(Vec3(0, -0.2f, 0)); });
+  EXPECT_TRUE(m.isGrounded());
+  EXPECT_LE(Feet(m), m.skinWidth + 0.002f);
+}
+
 TEST_F(CharacterMoverTest, FallsThroughHoleCutUnderIt) {
   GameObject& floor = Floor(GridPlate(10, 10));
   CharacterMover& m = Character({0.5f, 0, 0.5f});
