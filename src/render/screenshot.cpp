@@ -1,7 +1,8 @@
 #include "render/screenshot.hpp"
 
+#include "platform/image/png_file.hpp"
+
 #include <GLES3/gl3.h>
-#include <stb/stb_image_write.h>
 
 namespace Screenshot {
 bool Read(int width, int height, Pixels& out, std::string& error) {
@@ -35,15 +36,10 @@ bool Read(int width, int height, Pixels& out, std::string& error) {
 }
 
 bool WritePng(const Pixels& pixels, const std::string& path, std::string& error) {
-  const std::size_t stride = static_cast<std::size_t>(pixels.width) * 4;
-  if (pixels.width <= 0 || pixels.height <= 0 || pixels.rgba.size() != stride * pixels.height) {
+  if (!pixels.valid()) {
     error = path + ": nothing to write, the picture is empty";
     return false;
   }
-  if (!stbi_write_png(path.c_str(), pixels.width, pixels.height, 4, pixels.rgba.data(), static_cast<int>(stride))) {
-    error = path + ": cannot write the PNG file";
-    return false;
-  }
-  return true;
+  return PngFile::Write(path, pixels, error);
 }
 }  // namespace Screenshot

@@ -1,15 +1,11 @@
 #pragma once
 // Reading a shown frame back from GL and writing it as a PNG.
-#include <cstdint>
-#include <string>
-#include <vector>
+#include "platform/image/bitmap.hpp"
 
-/// A picture: RGBA bytes, rows from the top down, opaque.
-struct Pixels {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgba;
-};
+#include <string>
+
+/// A frame read back: RGBA bytes, rows from the top down, opaque.
+using Pixels = Bitmap;
 
 namespace Screenshot {
 /// Reads `width` x `height` pixels of the bound framebuffer into `out`; false with a

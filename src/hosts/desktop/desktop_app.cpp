@@ -100,7 +100,7 @@ struct CaptureRegistration {
         Debug::LogWarning("Screenshot: {0}", error);
         return std::nullopt;
       }
-      return Bitmap{pixels.width, pixels.height, std::move(pixels.rgba)};
+      return pixels;
     });
   }
   ~CaptureRegistration() { ScreenCapture::SetRenderer(nullptr); }
