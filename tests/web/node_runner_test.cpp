@@ -1,6 +1,7 @@
 // The WebAssembly build of the headless runner, run under Node, against the native runner:
-// the same level, seed and frames must give the same files. The WebAssembly build is made by
-// scripts/web; without it (or without Node) these tests are skipped and say so.
+// the same level, seed and frames must give the same files. POGOSAW_WEB_RUNNER names the
+// WebAssembly runner (scripts/web check builds it and sets it, so it is never stale); without
+// it, or without Node, these tests are skipped and say so.
 #include "temp_dir.hpp"
 
 #include <fmt/format.h>
@@ -22,7 +23,7 @@ using nlohmann::json;
 
 fs::path WebRunner() {
   const char* env = std::getenv("POGOSAW_WEB_RUNNER");
-  return env && *env ? fs::path(env) : fs::path(POGOSAW_WEB_RUNNER);
+  return env ? fs::path(env) : fs::path();
 }
 
 bool HaveNode() { return std::system("command -v node >/dev/null 2>&1") == 0; }
@@ -132,8 +133,9 @@ std::string WhereTheyPart(const fs::path& root, const std::string& args, int fra
 class WebRunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(WebRunner()))
-      GTEST_SKIP() << "no WebAssembly runner at " << WebRunner() << " (scripts/web builds it)";
+    if (WebRunner().empty())
+      GTEST_SKIP() << "no WebAssembly runner: POGOSAW_WEB_RUNNER names one (scripts/web check builds and sets it)";
+    ASSERT_TRUE(fs::exists(WebRunner())) << "POGOSAW_WEB_RUNNER names " << WebRunner() << ", which is not there";
     if (!HaveNode()) GTEST_SKIP() << "no node on PATH to run " << WebRunner();
   }
   TempDir temp;
