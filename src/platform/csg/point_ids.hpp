@@ -1,14 +1,15 @@
 #pragma once
 // Dense ids for points matched by exact position (+0 and -0 alike).
+#include "platform/math/bit_cast.hpp"
+
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include <bit>
 #include <cstdint>
 #include <unordered_map>
 
 namespace pointkey {
-inline std::uint64_t Bits(double d) { return d == 0.0 ? 0u : std::bit_cast<std::uint64_t>(d); }
+inline std::uint64_t Bits(double d) { return d == 0.0 ? 0u : BitCast<std::uint64_t>(d); }
 inline std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
   h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
   return h;

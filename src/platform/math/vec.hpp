@@ -1,12 +1,13 @@
 #pragma once
 // Vector types and the two kinds of point equality the game relies on.
+#include "platform/math/bit_cast.hpp"
+
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -51,7 +52,7 @@ inline bool Exact(const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.
 
 /// Hash over the bit patterns, consistent with exact float equality (+0 and -0 hash alike).
 struct ExactVec3Hash {
-  static std::uint32_t Bits(float f) { return f == 0.0f ? 0u : std::bit_cast<std::uint32_t>(f); }
+  static std::uint32_t Bits(float f) { return f == 0.0f ? 0u : BitCast<std::uint32_t>(f); }
   std::size_t operator()(const Vec3& v) const noexcept {
     std::uint64_t h = 1469598103934665603ull;
     for (std::uint32_t b : {Bits(v.x), Bits(v.y), Bits(v.z)}) {

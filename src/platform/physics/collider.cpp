@@ -1,8 +1,7 @@
 #include "platform/physics/collider.hpp"
 
+#include "platform/math/bit_cast.hpp"
 #include "platform/physics/physics.hpp"
-
-#include <bit>
 
 void Collider::Awake() {
   physics_ = Physics::current();
@@ -25,7 +24,7 @@ bool Collider::inWorld() const { return physics_ && physics_->InWorld(*this); }
 std::uint64_t HashFloats(std::uint64_t seed, std::initializer_list<float> values) {
   std::uint64_t h = seed ^ 0x9E3779B97F4A7C15ull;
   for (float v : values) {
-    h ^= std::bit_cast<std::uint32_t>(v);
+    h ^= BitCast<std::uint32_t>(v);
     h *= 1099511628211ull;
     h ^= h >> 29;
   }

@@ -3,18 +3,23 @@
 #include "platform/math/random.hpp"
 #include "platform/math/shoelace.hpp"
 
-#include <polyclipping/clipper.hpp>
+#include <clipper2/clipper.engine.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace {
-using ClipperLib::IntPoint;
-using ClipperLib::Path;
-using ClipperLib::Paths;
+using Clipper2Lib::Clipper64;
+using Clipper2Lib::ClipType;
+using Clipper2Lib::FillRule;
+using Clipper2Lib::PointInPolygonResult;
+using IntPoint = Clipper2Lib::Point64;
+using Path = Clipper2Lib::Path64;
+using Paths = Clipper2Lib::Paths64;
 
-// Clipper works on integers: millionths of a unit from the piece's lowest corner.
+// Clipper2 works on integers: millionths of a unit from the piece's lowest corner.
 constexpr double kScale = 1e6;
 // Parts and fragments with less area than this (square units) are slivers of rounding.
 constexpr double kMinArea = 1e-9;
@@ -39,12 +44,12 @@ class Grid {
  public:
   Vec2 origin{0};
   IntPoint ToInt(const Vec2& p) const {
-    return {static_cast<ClipperLib::cInt>(std::llround((p.x - origin.x) * kScale)),
-            static_cast<ClipperLib::cInt>(std::llround((p.y - origin.y) * kScale))};
+    return {static_cast<int64_t>(std::llround((p.x - origin.x) * kScale)),
+            static_cast<int64_t>(std::llround((p.y - origin.y) * kScale))};
   }
   Vec2 ToFloat(const IntPoint& p) const {
-    return {static_cast<float>(static_cast<double>(p.X) / kScale + origin.x),
-            static_cast<float>(static_cast<double>(p.Y) / kScale + origin.y)};
+    return {static_cast<float>(static_cast<double>(p.x) / kScale + origin.x),
+            static_cast<float>(static_cast<double>(p.y) / kScale + origin.y)};
   }
 };
 
@@ -68,18 +73,18 @@ void ClipToCell(std::vector<Vec2>& poly, const std::array<Vec2, 4>& cell, double
   }
 }
 
-void CollectParts(const ClipperLib::PolyNode& node, std::vector<Part>& parts) {
-  for (const ClipperLib::PolyNode* child : node.Childs) {
+void CollectParts(const Clipper2Lib::PolyPath64& node, std::vector<Part>& parts) {
+  for (const auto& child : node) {
     if (child->IsHole()) {
       CollectParts(*child, parts);  // islands inside a hole are parts of their own
       continue;
     }
     Part part;
-    part.outer = child->Contour;
-    if (ClipperLib::Area(part.outer) < 0) ClipperLib::ReversePath(part.outer);
-    for (const ClipperLib::PolyNode* hole : child->Childs) {
-      part.holes.push_back(hole->Contour);
-      if (ClipperLib::Area(part.holes.back()) > 0) ClipperLib::ReversePath(part.holes.back());
+    part.outer = child->Polygon();
+    if (Clipper2Lib::Area(part.outer) < 0) std::reverse(part.outer.begin(), part.outer.end());
+    for (const auto& hole : *child) {
+      part.holes.push_back(hole->Polygon());
+      if (Clipper2Lib::Area(part.holes.back()) > 0) std::reverse(part.holes.back().begin(), part.holes.back().end());
       CollectParts(*hole, parts);
     }
     parts.push_back(std::move(part));
@@ -88,9 +93,9 @@ void CollectParts(const ClipperLib::PolyNode& node, std::vector<Part>& parts) {
 
 bool Contains(const Grid& grid, const Part& part, const Vec2& p) {
   const IntPoint ip = grid.ToInt(p);
-  if (ClipperLib::PointInPolygon(ip, part.outer) == 0) return false;
+  if (Clipper2Lib::PointInPolygon(ip, part.outer) == PointInPolygonResult::IsOutside) return false;
   for (const Path& h : part.holes)
-    if (ClipperLib::PointInPolygon(ip, h) == 1) return false;
+    if (Clipper2Lib::PointInPolygon(ip, h) == PointInPolygonResult::IsInside) return false;
   return true;
 }
 
@@ -191,10 +196,15 @@ std::vector<SplinterShape> SplinterCutter::Cut(const std::vector<Vec3>& corners,
   Grid grid;
   grid.origin = lo;
 
-  ClipperLib::Clipper merge;
-  for (const Triangle& t : tris) merge.AddPath({grid.ToInt(t.p[0]), grid.ToInt(t.p[1]), grid.ToInt(t.p[2])}, ClipperLib::ptSubject, true);
+  Paths triangles;
+  triangles.reserve(tris.size());
+  for (const Triangle& t : tris) triangles.push_back({grid.ToInt(t.p[0]), grid.ToInt(t.p[1]), grid.ToInt(t.p[2])});
+  // Corners only: points along a straight edge would add walls and hull points for nothing.
+  Clipper64 merge;
+  merge.PreserveCollinear(false);
+  merge.AddSubject(triangles);
   Paths piece;
-  merge.Execute(ClipperLib::ctUnion, piece, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  merge.Execute(ClipType::Union, FillRule::NonZero, piece);
   if (piece.empty()) return {};
 
   // Inner corners move; corners on the border slide along it, so the cells still tile the box.
@@ -214,17 +224,17 @@ std::vector<SplinterShape> SplinterCutter::Cut(const std::vector<Vec3>& corners,
   for (int j = 0; j < cz; ++j)
     for (int i = 0; i < cx; ++i) {
       const std::array<Vec2, 4> quad{at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)};
-      ClipperLib::Clipper clip;
-      clip.AddPaths(piece, ClipperLib::ptSubject, true);
-      clip.AddPath({grid.ToInt(quad[0]), grid.ToInt(quad[1]), grid.ToInt(quad[2]), grid.ToInt(quad[3])},
-                   ClipperLib::ptClip, true);
-      ClipperLib::PolyTree tree;
-      clip.Execute(ClipperLib::ctIntersection, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+      Clipper64 clip;
+      clip.PreserveCollinear(false);
+      clip.AddSubject(piece);
+      clip.AddClip({{grid.ToInt(quad[0]), grid.ToInt(quad[1]), grid.ToInt(quad[2]), grid.ToInt(quad[3])}});
+      Clipper2Lib::PolyTree64 tree;
+      clip.Execute(ClipType::Intersection, FillRule::NonZero, tree);
       std::vector<Part> parts;
       CollectParts(tree, parts);
       std::erase_if(parts, [](const Part& p) {
-        double a = ClipperLib::Area(p.outer);
-        for (const Path& h : p.holes) a += ClipperLib::Area(h);
+        double a = Clipper2Lib::Area(p.outer);
+        for (const Path& h : p.holes) a += Clipper2Lib::Area(h);
         return a / (kScale * kScale) < kMinArea;
       });
       if (parts.empty()) continue;

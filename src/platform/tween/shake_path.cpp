@@ -12,7 +12,12 @@ constexpr int kMaxOffsets = 10000;
 // A random direction in the space of the axes that shake (mask components are 0 or 1).
 Vec3 RandomDirection(const Vec3& mask) {
   for (int tries = 0; tries < 8; ++tries) {
-    Vec3 d = Vec3(Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f)) * mask;
+    // One draw per statement: compilers evaluate a call's arguments in different orders.
+    // z comes first, as the native build has always drawn them.
+    const float z = Random::Range(-1.0f, 1.0f);
+    const float y = Random::Range(-1.0f, 1.0f);
+    const float x = Random::Range(-1.0f, 1.0f);
+    Vec3 d = Vec3(x, y, z) * mask;
     float len = glm::length(d);
     if (len > 1e-3f) return d / len;
   }

@@ -165,6 +165,40 @@ TEST(SplinterCutter, Cut_TwoSidedPieceCountsOnce) {
   EXPECT_NEAR(TopAreaSum(out), 6, 1e-4);
 }
 
+// Distance in x-z from p to the triangle abc.
+float DistanceToTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
+  auto side = [](Vec2 o, Vec2 u, Vec2 v) { return (u.x - o.x) * (v.y - o.y) - (u.y - o.y) * (v.x - o.x); };
+  const float s0 = side(a, b, p), s1 = side(b, c, p), s2 = side(c, a, p);
+  if ((s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0)) return 0;
+  auto toSegment = [&](Vec2 u, Vec2 v) {
+    const float t = std::clamp(glm::dot(p - u, v - u) / glm::dot(v - u, v - u), 0.0f, 1.0f);
+    return glm::length(p - (u + (v - u) * t));
+  };
+  return std::min({toSegment(a, b), toSegment(b, c), toSegment(c, a)});
+}
+
+TEST(SplinterCutter, Cut_NeedleWithoutWidthAddsNoHullPoint) {
+  // A piece from a real cut: a triangle abc and a needle bad beside it, 0.17 long and about
+  // 5e-8 wide (area 9e-9). Its tip d lies on the line through b and a:
+  //      d . . . a
+  //               \  .
+  //                \    b
+  //                 \  /
+  //                   c
+  // A hull around d would make the splinter's body reach out where there is no piece.
+  const Vec3 a(-3.36518955f, 0.06f, -5.29340601f), b(-3.21695137f, 0.06f, -5.35215664f),
+      c(-3.29367018f, 0.06f, -5.53932714f), d(-3.52944851f, 0.06f, -5.22830582f);
+  auto out = SplinterCutter::Cut({a, b, c, d, b, a}, 1, 1, 0.1f, 0);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_NEAR(out[0].topArea, 0.0161265, 1e-6);
+  ASSERT_FALSE(out[0].hullPoints.empty());
+  for (const Vec3& h : out[0].hullPoints) {
+    const Vec3 p = h + out[0].position;
+    EXPECT_LT(DistanceToTriangle({p.x, p.z}, {a.x, a.z}, {b.x, b.z}, {c.x, c.z}), 1e-5f)
+        << "hull point (" << p.x << ", " << p.z << ") off the piece";
+  }
+}
+
 TEST(SplinterCutter, Cut_NothingForAPieceWithoutArea) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   EXPECT_TRUE(SplinterCutter::Cut({}, 3, 2, 0.1f, 0.2f).empty());

@@ -1,0 +1,17 @@
+# Settings for the WebAssembly build (Emscripten).
+
+# CGAL's filtered predicates fall back to exact arithmetic by throwing, and the game's own
+# outside-input checks catch what they throw: exceptions work here as they do natively.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+# This libc++ has coroutines only as <experimental/coroutine> (time/coroutine_compat.hpp).
+add_compile_options(-Wno-deprecated-experimental-coroutine)
+
+# pogosaw_node_program(<target>): <target>.js runs under Node like a native program: files
+# are the machine's own (--script, --log, --state), the exit status is main's, and the module
+# loads synchronously (Node's fetch cannot read a local .wasm).
+function(pogosaw_node_program target)
+  target_link_options(${target} PRIVATE
+    -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0
+    -sALLOW_MEMORY_GROWTH=1)
+endfunction()
