@@ -1,5 +1,6 @@
 #pragma once
 // The cut of the floor along a closed loop: subtract, check, install, flash, shake, break.
+#include "cutting/loop_shape.hpp"
 #include "platform/math/vec.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/material.hpp"
@@ -38,11 +39,6 @@ struct CutSettings {
 };
 
 namespace Cutting {
-/// How far a cut's outline may move onto the floor's corners and rim near it (world units,
-/// within the trail's drawn width): a trail that passes just off an old corner or hole
-/// leaves no sliver there, and the floor gains fewer corners per cut.
-constexpr double kFloorSnap = 0.1;
-
 /// Cuts `loop` out of the floor; `callback` (may be empty) hears whether the cut was accepted.
 /// The piece is the part of the loop that is still floor when the cut lands: a loop over an
 /// old hole cuts what floor it holds, one that holds none is dropped.
