@@ -754,16 +754,34 @@ void Retriangulate(Work& w) {
       continue;
     }
 
-    // New corners rounded to float; one that lands on a corner already there is that corner.
-    std::map<std::pair<float, float>, int> byFloat;
-    for (int i : r.corners) byFloat.try_emplace({static_cast<float>(w.q[i].x), static_cast<float>(w.q[i].y)}, i);
+    // New corners rounded to float; one that lands within kWeld of a corner already there
+    // (two crossings of a hair-thin spike, say) is that corner.
+    std::map<std::pair<long long, long long>, std::vector<int>> cells;
+    auto cellOf = [](const Pt& p, int dx, int dz) {
+      return std::pair{static_cast<long long>(std::floor(p.x / (2 * kWeld))) + dx,
+                       static_cast<long long>(std::floor(p.y / (2 * kWeld))) + dz};
+    };
+    auto at = [&](int i) { return Pt(w.out.points[i].x, w.out.points[i].z); };
+    for (int i : r.corners) cells[cellOf(at(i), 0, 0)].push_back(i);
     auto indexOf = [&](Cdt::Vertex_handle v) {
       if (v->info().index < 0) {
-        const Pt p = ToPt(v->point());
-        auto [it, added] = byFloat.try_emplace({static_cast<float>(p.x), static_cast<float>(p.y)},
-                                               static_cast<int>(w.out.points.size()));
-        if (added) w.out.points.emplace_back(p.x, w.flat.height, p.y);
-        v->info().index = it->second;
+        const Pt exact = ToPt(v->point());
+        const Pt p(static_cast<float>(exact.x), static_cast<float>(exact.y));
+        int best = -1;
+        double bestD = kWeld;
+        for (int dx = -1; dx <= 1; ++dx)
+          for (int dz = -1; dz <= 1; ++dz) {
+            auto it = cells.find(cellOf(p, dx, dz));
+            if (it == cells.end()) continue;
+            for (int j : it->second)
+              if (const double d = glm::length(at(j) - p); d <= bestD) best = j, bestD = d;
+          }
+        if (best < 0) {
+          best = static_cast<int>(w.out.points.size());
+          w.out.points.emplace_back(p.x, w.flat.height, p.y);
+          cells[cellOf(p, 0, 0)].push_back(best);
+        }
+        v->info().index = best;
       }
       return v->info().index;
     };
