@@ -9,6 +9,7 @@
 #include "lines/match_services.hpp"
 #include "names/layer_names.hpp"
 #include "platform/audio/audio_source.hpp"
+#include "platform/fx/particle_system.hpp"
 #include "platform/input/input.hpp"
 #include "platform/log/debug.hpp"
 #include "platform/physics/character_mover.hpp"
@@ -42,6 +43,9 @@ void ControlMove::OnCloned(const CloneMap& map) {
   map.RemapInPlace(render);
   map.RemapInPlace(pogoTxt);
   map.RemapInPlace(webTxt);
+  map.RemapInPlace(sawTool);
+  map.RemapInPlace(pogoStick);
+  map.RemapInPlace(smoke);
 }
 
 void ControlMove::Awake() {
@@ -64,6 +68,7 @@ void ControlMove::Awake() {
 void ControlMove::Start() {
   SplitLine();
   if (Text* t = pogoTxt.get()) t->text = fmt::format("x {}", pogoCount);
+  if (Text* t = webTxt.get()) t->text = fmt::format("x {}", webCount);
 }
 
 void ControlMove::Update() {
@@ -84,6 +89,7 @@ void ControlMove::Update() {
 void ControlMove::CombinedMove(float y, float x) {
   if (!std::isfinite(x)) x = 0;
   if (!std::isfinite(y)) y = 0;
+  steering = Vec2(y, x);
   // Direction.
   Vec3 d = Vectors::Normalized(Vec3(x, 0, y));
   float m = x * x + y * y;
@@ -114,6 +120,10 @@ void ControlMove::CombinedMove(float y, float x) {
     if (animator) animator->SetFloat("Speed", 0);
   }
 
+  // While game time stands still (paused, or after a loss) the lines and the stay count
+  // hold: no trimming, no sampling, no counting, no new lines.
+  if (!(dt > 0)) return;
+
   // Trim the head; the count is read afresh on every test.
   if (LineRenderer* l = line.get()) {
     for (int i = 0; i < l->positionCount() - maxPointCount; ++i) {
@@ -142,10 +152,8 @@ void ControlMove::CombinedMove(float y, float x) {
   Physics* physics = Physics::current();
   if (!physics || !physics->Raycast(saw3, Vectors::down, 1000, hit, LayerNames::kBoard) || !hit.gameObject ||
       hit.gameObject->layer != board) {
-    // While game time stands still the detached lines never decay: only let go of lines
-    // that hold something, or every frozen frame would leave another empty pair behind.
-    bool empty = Count(line) == 0 && Count(lineVisual) == 0;
-    if (dt > 0 || !empty) SplitLine();
+    // An empty pair is kept: replacing it would only leave another empty pair behind.
+    if (Count(line) > 0 || Count(lineVisual) > 0) SplitLine();
     return;
   }
 
@@ -162,10 +170,7 @@ void ControlMove::CombinedMove(float y, float x) {
   LineRenderer* l = line.get();
   if (!l) return;
   l->Append(p);
-  // No sparkle while game time stands still (paused, or the fail panel): it could never
-  // play out, and rivals keep sampling in place, so frozen sparkles would pile up.
-  if (GameObject* sparkle = sparklePrefab.get(); sparkle && dt > 0)
-    scene().Instantiate(*sparkle, p, Rotation::identity);
+  if (GameObject* sparkle = sparklePrefab.get()) scene().Instantiate(*sparkle, p, Rotation::identity);
 
   // Crossings and the loops they close.
   if (l->positionCount() < 2) return;

@@ -7,7 +7,9 @@
 #include "lines/trace_loop.hpp"
 #include "platform/math/vec.hpp"
 #include "platform/scene/line_renderer.hpp"
+#include "platform/scene/not_copied.hpp"
 #include "platform/time/routine.hpp"
+#include "platform/tween/easing.hpp"
 
 #include <functional>
 #include <string>
@@ -21,8 +23,10 @@ class CutLine;
 class Joystick;
 class MatchServices;
 class MeshRenderer;
+class ParticleSystem;
 class Saw;
 class Text;
+class Web;
 
 class ControlMove : public Behaviour {
  public:
@@ -34,6 +38,8 @@ class ControlMove : public Behaviour {
   bool useNPC = false;
   bool enableMove = true;
   Quat lookDir{0, 0, 0, 0};
+  /// The input of the latest step: (forward, sideways).
+  Vec2 steering{0};
 
   // Cut lines and loops.
   Ref<GameObject> linePrefab;
@@ -75,6 +81,26 @@ class ControlMove : public Behaviour {
   int webCount = 2;
   Ref<Text> webTxt;
 
+  // Webs and freezing (webs.cpp).
+  /// The thrown web (carries a Web) and the countdown shown over a frozen character.
+  Ref<GameObject> webPrefab;
+  Ref<GameObject> countDownPrefab;
+  /// Whole seconds of freeze still to come.
+  int freezeRemain = 0;
+  /// The latest freeze routine; a new freeze stops it.
+  NotCopied<RoutineHandle> ct;
+  /// The countdown and the web shown during the current freeze.
+  Ref<GameObject> count;
+  Ref<GameObject> webObj;
+
+  // The tap jump (tap_jump.cpp).
+  Ease tapJumpMode = Ease::Unset;
+  /// The saw is shown while riding, the pogo stick while jumping.
+  Ref<GameObject> sawTool;
+  Ref<GameObject> pogoStick;
+  /// Played at take-off and at landing.
+  Ref<ParticleSystem> smoke;
+
   /// Loops handed to the cut so far.
   int cutsRequested = 0;
   /// The floor's mesh holder (found at creation).
@@ -99,6 +125,8 @@ class ControlMove : public Behaviour {
   void Awake() override;
   void Start() override;
   void Update() override;
+  /// Leaving the match: the lines are let go of, the player's saw stops.
+  void OnDestroy() override;
 
   /// One frame of steering, moving, sawing and loop finding for input y (forward) and x (sideways).
   void CombinedMove(float y, float x);
@@ -108,9 +136,32 @@ class ControlMove : public Behaviour {
   Routine CutCoroutine(Loop linePoses0, std::function<void(bool)> callback);
   /// What this character's cuts are made with (flash, shake, debug, line template, materials).
   CutSettings CutSettingsOf();
-  /// Offered to every character just before a piece shatters.
+  /// Offered to every character just before a piece shatters: a rider on it, pushed up or
+  /// to the right (joystick, or keyboard axes while the joystick is idle), hops off it.
   void TriggerEdgeJump(GameObject& planeObj);
-  Routine EdgeJumpCoroutine();
+  /// Turn round, hop to `landing` (the root's end position), turn back; movement and capsule off.
+  Routine EdgeJumpCoroutine(Vec3 landing);
+
+  /// Throws one web at the character whose object is `targetTrans` (nothing while this one
+  /// cannot move or has no webs left).
+  void ThrowWeb(GameObject& targetTrans);
+  /// The player throws a web at this character.
+  void ThrowWebAtMe();
+  /// Freezes this character for the web's freezeTime; a freeze under way starts over.
+  void Freeze(Web& web);
+  /// The freeze routine; its first step takes the web, so it must start at once (Freeze does).
+  Routine FreezeCoroutine(Web& web);
+
+  /// The pogo jump to a floor point: turn toward it, jump, turn back, land.
+  Routine TapJumpCoroutine(Vec3 targetPos);
+  /// The jump's turn in degrees from `forward` toward `toTarget`, both in 3D: positive when
+  /// the turn about up is clockwise seen from above.
+  static float TapTurnAngle(const Vec3& forward, const Vec3& toTarget);
+
+  /// The disc cut around a character that stands still, shrinking until a cut succeeds.
+  Routine StayCutCoroutine();
+  /// The stay cut's outline: 20 points at radius r around `centre`, at the line height.
+  static Loop StayCutDisc(const Vec3& centre, float r);
 
   /// The rival branch of the frame.
   void NPCStep();

@@ -59,9 +59,7 @@ void ControlMove::NPCStep() {
   GameObject* target = targetTrans.get();
   if (action == 1 && target) {
     Vec3 at = target->transform().position();
-    if (Random::Value() < webProb && glm::distance(transform().position(), at) < 6) {
-      // Webs come later; the throw at the target goes here.
-    }
+    if (Random::Value() < webProb && glm::distance(transform().position(), at) < 6) ThrowWeb(*target);
     NPCAttack(at);
   } else if (action == 1 || action == 0) {
     NPCMoveToward(targetPos);

@@ -1,10 +1,14 @@
 #include "content/arena.hpp"
 
 #include "characters/control_move.hpp"
+#include "characters/double_tap_jump.hpp"
+#include "characters/play_bezier.hpp"
+#include "characters/prop_generator.hpp"
 #include "content/floor_mesh.hpp"
 #include "content/hud.hpp"
 #include "content/looks.hpp"
 #include "content/objects.hpp"
+#include "content/props.hpp"
 #include "content/riders.hpp"
 #include "cutting/action_on_collision.hpp"
 #include "cutting/cut_hole.hpp"
@@ -100,6 +104,9 @@ void BuildArena(Scene& s) {
   auto& hole = plane.AddComponent<CutHole>();
   hole.blackMat = looks.black;
   hole.blueMat = Material::Make("Blue", {0.2f, 0.45f, 1, 1});
+  // Power-ups appear on the plate: its bounds are the spawn area.
+  auto& props = plane.AddComponent<PropGenerator>();
+  for (GameObject* p : MakePropTemplates(s)) props.propPrefabs.emplace_back(p);
 
   GameObject& water = MeshObject(s, "Water", MakeFloorMesh(400, 40), looks.water[0]);
   water.layer = Layers::NameToLayer(LayerNames::kWater);
@@ -130,6 +137,24 @@ void BuildArena(Scene& s) {
   auto& pcm = *player.GetComponent<ControlMove>();
   pcm.pogoTxt = hud.pogoText;
   pcm.webTxt = hud.webText;
+
+  // Web flights: an arriving web freezes its victim; one whose victim has gone is removed.
+  GameObject& flights = s.CreateObject("PlayBezier");
+  auto& runner = flights.AddComponent<PlayBezier>();
+  runner.myEvent.push_back([r = &runner] {
+    if (r->curItem && r->curItem->invalid)
+      r->SimpleDestroy();
+    else
+      r->FreezeCollider();
+  });
+
+  // Double taps: a thin trigger over the whole plate (and the water around it) takes the
+  // presses; the jump's own ray then looks for the floor alone.
+  GameObject& taps = s.CreateObject("TapArea");
+  auto& tapShape = taps.AddComponent<BoxCollider>();
+  tapShape.isTrigger = true;
+  tapShape.size = {200, 0.2f, 200};
+  taps.AddComponent<DoubleTapJump>().cm = &pcm;
 
   // Camera rig: follows the player across the floor, looking down at it.
   GameObject& rig = s.CreateObject("CameraRig");

@@ -2,8 +2,10 @@
 
 #include "characters/control_move.hpp"
 #include "characters/saw.hpp"
+#include "characters/throw_web_on_tap.hpp"
 #include "content/arena.hpp"
 #include "content/objects.hpp"
+#include "content/webs.hpp"
 #include "lines/cut_line.hpp"
 #include "names/layer_names.hpp"
 #include "platform/fx/particle_system.hpp"
@@ -40,6 +42,10 @@ RiderTemplates MakeRiderTemplates(Scene& s, const Looks& looks) {
   AddEffect(sparkle, {.burst = 8, .duration = 0.1f, .lifetime = 0.35f, .speed = 2.5f, .size = 0.12f, .spread = 70,
                       .gravity = 6, .start = {1, 0.92f, 0.5f, 1}, .end = {1, 0.6f, 0.2f, 0}});
   t.sparkle = &sparkle;
+
+  WebTemplates webs = MakeWebTemplates(s);
+  t.web = webs.web;
+  t.countdown = webs.countdown;
   return t;
 }
 
@@ -70,6 +76,13 @@ GameObject& MakeRider(Scene& s, const char* name, bool asTemplate, bool rival, c
                           {0, 0.2f, 0});
   pogo.SetActive(false);
   GameObject& sawPoint = Part(s, asTemplate, "SawPoint", r, nullptr, nullptr, {0, -0.2f, 0});
+  // The puff at a pogo jump's take-off and landing. A jump lands the rider's origin on the
+  // floor itself, so the puff starts just above its origin, never under the plate.
+  GameObject& smoke = Part(s, asTemplate, "Smoke", r, nullptr, nullptr, {0, 0.05f, 0});
+  auto& puff = AddEffect(smoke, {.burst = 32, .duration = 0.1f, .lifetime = 0.8f, .speed = 2.6f, .size = 0.45f,
+                                 .spread = 80, .gravity = -0.5f, .start = {0.58f, 0.6f, 0.68f, 0.9f},
+                                 .end = {0.78f, 0.8f, 0.86f, 0}, .oneShot = false});
+  puff.endSizeFactor = 1.6f;
 
   root.AddComponent<Animator>();
   auto& cm = root.AddComponent<ControlMove>();
@@ -78,6 +91,13 @@ GameObject& MakeRider(Scene& s, const char* name, bool asTemplate, bool rival, c
   cm.sparklePrefab = t.sparkle;
   cm.sawPoint = &sawPoint;
   cm.render = body.GetComponent<MeshRenderer>();
+  cm.webPrefab = t.web;
+  cm.countDownPrefab = t.countdown;
+  cm.sawTool = &sawTool;
+  cm.pogoStick = &pogo;
+  cm.smoke = &puff;
+  // A quick tap on a rival makes the player throw a web at it.
+  if (rival) root.AddComponent<ThrowWebOnTap>();
   return root;
 }
 }  // namespace Content

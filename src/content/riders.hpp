@@ -9,6 +9,8 @@ namespace Content {
 struct RiderTemplates {
   GameObject* line = nullptr;
   GameObject* sparkle = nullptr;
+  GameObject* web = nullptr;
+  GameObject* countdown = nullptr;
 };
 RiderTemplates MakeRiderTemplates(Scene& s, const Looks& looks);
 /// A rider with body, saw and pogo stick. `asTemplate` keeps it outside the scene.

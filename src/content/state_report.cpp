@@ -1,14 +1,19 @@
 #include "content/state_report.hpp"
 
 #include "characters/control_move.hpp"
+#include "characters/prop.hpp"
+#include "characters/web.hpp"
 #include "cutting/mesh_builders.hpp"
 #include "lines/cut_line.hpp"
 #include "match/manager.hpp"
 #include "platform/audio/audio_mixer.hpp"
 #include "platform/haptics/haptics.hpp"
+#include "platform/scene/camera.hpp"
 #include "platform/scene/mesh_filter.hpp"
 #include "platform/scene/mesh_renderer.hpp"
 #include "platform/scene/scene.hpp"
+#include "platform/ui/text.hpp"
+#include "platform/ui/world_text.hpp"
 
 #include <fmt/format.h>
 
@@ -40,6 +45,10 @@ void ReportState(Scene& scene, nlohmann::ordered_json& state) {
     if (GameObject* d = m->skyDomeTop.get()) match["domeEuler"] = Vec(d->transform().eulerAngles());
     if (GameObject* p = m->panelWin.get()) match["winPanel"] = p->activeSelf();
     if (GameObject* p = m->panelFail.get()) match["failPanel"] = p->activeSelf();
+    if (ControlMove* pl = m->player.get()) {
+      if (Text* t = pl->pogoTxt.get()) match["pogoText"] = t->text;
+      if (Text* t = pl->webTxt.get()) match["webText"] = t->text;
+    }
     state["match"] = std::move(match);
 
     auto reg = nlohmann::ordered_json::array();
@@ -62,7 +71,11 @@ void ReportState(Scene& scene, nlohmann::ordered_json& state) {
                           {"line", Count(c->line)},
                           {"lineVisual", Count(c->lineVisual)},
                           {"stayCount", c->stayCount},
-                          {"cutsRequested", c->cutsRequested}});
+                          {"cutsRequested", c->cutsRequested},
+                          {"pogoCount", c->pogoCount},
+                          {"webCount", c->webCount},
+                          {"freezeRemain", c->freezeRemain},
+                          {"tapJumping", c->tapJumping}});
   }
   state["characters"] = std::move(characters);
 
@@ -76,6 +89,23 @@ void ReportState(Scene& scene, nlohmann::ordered_json& state) {
     lines.push_back(std::move(o));
   }
   state["lines"] = std::move(lines);
+
+  auto props = nlohmann::ordered_json::array();
+  for (Prop* p : scene.FindObjectsOfType<Prop>())
+    props.push_back({{"type", TypeName(p->type)},
+                     {"position", Vec(p->transform().position())},
+                     {"collected", p->transform().parent() != nullptr}});
+  state["props"] = std::move(props);
+
+  // World texts: the countdowns over frozen riders.
+  auto countdowns = nlohmann::ordered_json::array();
+  for (WorldText* t : scene.FindObjectsOfType<WorldText>())
+    countdowns.push_back({{"text", t->text}, {"position", Vec(t->transform().position())}});
+  state["countdowns"] = std::move(countdowns);
+  auto webs = nlohmann::ordered_json::array();
+  for (Web* w : scene.FindObjectsOfType<Web>()) webs.push_back(Vec(w->transform().position()));
+  state["webs"] = std::move(webs);
+  if (Camera* cam = Camera::main()) state["cameraLocal"] = Vec(cam->transform().localPosition());
 
   if (GameObject* plane = scene.Find("Plane"))
     if (auto* f = plane->GetComponent<MeshFilter>(); f && f->mesh) {

@@ -7,10 +7,12 @@
 namespace {
 bool HapticsOn() { return Prefs::GetInt("ToggleHaptic", 1) == 1; }
 
+// The waits run on unscaled time: a loss stops game time, and its pulses belong to it,
+// not to whatever comes after the time scale is restored.
 Routine Pulses(int n) {
   for (int i = 0; i < n; ++i) {
     HapticAndroid::HapticFeedback();
-    co_await WaitSeconds{0.1f};
+    co_await WaitSecondsRealtime{0.1f};
   }
 }
 }  // namespace

@@ -105,6 +105,16 @@ void Manager::GenerateLevel() {
 
 void Manager::Update() {
   if (Input::GetKeyDown("r")) scene().ReloadScene();
+  if (Input::GetKeyDown("t")) {
+    // The rivals are made at start: the first one still in play is the target.
+    if (!cmNPC)
+      for (ControlMove* c : scene().FindObjectsOfType<ControlMove>())
+        if (c->useNPC) {
+          cmNPC = c;
+          break;
+        }
+    if (ControlMove* thrower = cm.get(); thrower && cmNPC) thrower->ThrowWeb(cmNPC->gameObject());
+  }
   if (Input::GetKeyDown("space")) Time::SetTimeScale(1 - Time::timeScale());
   if (Input::GetKeyDown("b"))
     if (Shatter* shatter = scene().FindObjectOfType<Shatter>()) shatter->Break();

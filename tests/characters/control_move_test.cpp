@@ -109,7 +109,7 @@ TEST_F(ControlMoveTest, NoSparklesPileUpWhileGameTimeStandsStill) {
   Run(60);
   auto frozen = sparkles();
   Run(60);
-  EXPECT_EQ(sparkles().size(), frozen.size()) << "riders sample in place, but no new sparkles";
+  EXPECT_EQ(sparkles().size(), frozen.size()) << "no sampling, so no new sparkles";
   Time::SetTimeScale(1);
   Run(60);
   for (const auto& s : frozen) EXPECT_FALSE(s) << "the ones made before the pause play out";
@@ -124,12 +124,70 @@ TEST_F(ControlMoveTest, OffTheFloorWhileTimeStandsStillLeavesNoPileOfLines) {
   player().transform().SetPosition({0, 0.26f, 40});  // far off the plate, falling
   Axes(1, 0);
   Run(3);
-  int running = lines();
-  Run(3);
-  EXPECT_EQ(lines(), running + 3) << "with time running, a fresh pair every frame off the floor";
   Time::SetTimeScale(0);
   Run(1);
   int frozen = lines();
   Run(30);
   EXPECT_EQ(lines(), frozen);
+}
+
+TEST_F(ControlMoveTest, OffTheFloorTheEmptyPairIsKept) {
+  auto lines = [&] {
+    int n = 0;
+    for (GameObject* go : engine.scene().objects()) n += go->name == "Line" || go->name == "LineVisual";
+    return n;
+  };
+  player().transform().SetPosition({0, 0.26f, 14});  // a little short of the far edge
+  Axes(1, 0);
+  Run(3);
+  ASSERT_GT(player().line->positionCount(), 0) << "a trail on the plate";
+  int before = lines();
+  for (int i = 0; i < 30 && player().line->positionCount() > 0; ++i) Run(1);
+  Ref<LineRenderer> line = player().line, visual = player().lineVisual;
+  EXPECT_EQ(line->positionCount(), 0) << "the trail was let go of at the edge";
+  EXPECT_EQ(lines(), before + 2) << "one fresh pair for it";
+  Run(10);  // off the plate with time running
+  EXPECT_EQ(player().line, line);
+  EXPECT_EQ(player().lineVisual, visual);
+  EXPECT_EQ(lines(), before + 2) << "no new empty pairs";
+}
+
+TEST_F(ControlMoveTest, WhileGameTimeStandsStillLinesAndTheStayCountHold) {
+  Axes(1, 0);
+  Run(60);  // everyone has a trail
+  Axes(0, 0);
+  Run(5);
+  struct Held {
+    ControlMove* rider;
+    std::vector<Vec3> line, visual;
+    int stayCount, remain;
+  };
+  auto snapshot = [&] {
+    std::vector<Held> out;
+    for (ControlMove* c : engine.scene().FindObjectsOfType<ControlMove>())
+      out.push_back({c, c->line->positions(), c->lineVisual->positions(), c->stayCount, c->remain});
+    return out;
+  };
+  std::vector<Held> before = snapshot();
+  ASSERT_EQ(before.size(), 3u);
+  std::size_t registry = manager().intersections->size();
+
+  Time::SetTimeScale(0);
+  Run(10 * 30);  // long enough to push a whole trail out, or to start the stay cut
+  std::vector<Held> paused = snapshot();
+  ASSERT_EQ(paused.size(), before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    SCOPED_TRACE(before[i].rider->gameObject().name);
+    EXPECT_EQ(paused[i].line, before[i].line) << "no sampling, no trimming";
+    EXPECT_EQ(paused[i].visual, before[i].visual);
+    EXPECT_EQ(paused[i].stayCount, before[i].stayCount) << "no stay counting";
+    EXPECT_EQ(paused[i].remain, before[i].remain);
+  }
+  EXPECT_EQ(manager().intersections->size(), registry);
+
+  auto own = std::find_if(before.begin(), before.end(), [&](const Held& h) { return h.rider == &player(); });
+  ASSERT_NE(own, before.end());
+  Time::SetTimeScale(1);
+  Run(4);
+  EXPECT_EQ(player().stayCount, own->stayCount + 4) << "counting goes on once time runs";
 }

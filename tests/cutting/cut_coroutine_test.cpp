@@ -15,6 +15,7 @@
 #include "platform/time/clock.hpp"
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <tuple>
 
@@ -37,6 +38,8 @@ class CutTest : public ArenaTest {
     Run(2);  // the level is generated: the plate carries scale 3
     for (ControlMove* r : rivals()) engine.scene().Destroy(r->gameObject());
     player().transform().SetPosition({10, 0.26f, 10});
+    // The player stands still through these cuts: no disc of its own in between.
+    player().stayMax = std::numeric_limits<int>::max();
     Run(1);
     sink = std::make_shared<MemorySink>();
     Debug::AddSink(sink);
@@ -345,8 +348,13 @@ TEST_F(CutTest, RiderLeftOnThePieceWithoutAPushFallsWhenItShatters) {
   Run(6 * kFps);
   ASSERT_TRUE(rider.get());
   EXPECT_GT(rider->transform().position().y, 0) << "the piece holds it until the break";
-  Run(kFps + 2 * kFps);
-  EXPECT_TRUE(!rider.get() || rider->transform().position().y < -1);
+  float last = 0;
+  for (int i = 0; i < kFps + 2 * kFps && rider; ++i) {
+    last = rider->transform().position().y;
+    Run(1);
+  }
+  EXPECT_FALSE(rider) << "it fell through the opening";
+  EXPECT_GT(last, -5) << "and the water at y = -2.5 took it, not the fall limit at y = -50";
 }
 
 struct PushCase {
@@ -388,6 +396,26 @@ INSTANTIATE_TEST_SUITE_P(Cut, EdgeJumpTest,
                                            PushCase{"Down", -1, 0, false}, PushCase{"Left", 0, -1, false},
                                            PushCase{"Untouched", 0, 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CutTest, ARivalPushesWithItsOwnSteeringNotThePlayersStick) {
+  player().CutMesh(Square(-6, -6, 4));
+  Run(2);
+  GameObject& go = engine.scene().Instantiate(*manager().NPCPrefab, {-4, 0.5f, -4}, Rotation::identity);
+  ControlMove& rival = *go.GetComponent<ControlMove>();
+  rival.enableMove = false;  // it stands where it is put
+  Run(kFps);
+  GameObject* piece = Find("PlaneObject");
+  ASSERT_NE(piece, nullptr);
+  rival.enableMove = true;
+  engine.input().SetStick(1, 0);  // the player pushes up
+  rival.steering = Vec2(0, 0);
+  rival.TriggerEdgeJump(*piece);
+  EXPECT_TRUE(rival.enableMove) << "the player's push is not the rival's";
+  engine.input().SetStick(0, 0);
+  rival.steering = Vec2(0, 1);  // the rival itself steers right
+  rival.TriggerEdgeJump(*piece);
+  EXPECT_FALSE(rival.enableMove) << "it hops off";
+}
 
 TEST_F(CutTest, EdgeJumpIsNotOfferedOffThePiece) {
   player().CutMesh(Square(-6, -6, 4));

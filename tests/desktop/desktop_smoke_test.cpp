@@ -4,10 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
+#include <regex>
 #include <set>
+#include <sstream>
+#include <vector>
 
 namespace {
 struct Picture {
@@ -39,22 +43,38 @@ double Distance(const std::array<double, 3>& a, const std::array<double, 3>& b) 
   return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
+// Runs the desktop binary with `env` before it and `args` after its own data folder.
+int RunDesktop(const std::string& env, const RunDir& d, const std::string& args) {
+  return RunCommand(env + "\"" POGOSAW_DESKTOP_BIN "\" --data-dir \"" + d.Path("data") + "\" " + args,
+                    d.Path("stderr.txt"));
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
 class DesktopRun : public ::testing::Test {
  protected:
   void SetUp() override {
     if (x.display.empty()) GTEST_SKIP() << "no X server for the desktop game: " << x.why;
   }
   int Desktop(const RunDir& d, const std::string& args) {
-    return RunCommand(DesktopEnv(x.display) + "\"" POGOSAW_DESKTOP_BIN "\" --data-dir \"" + d.Path("data") +
-                          "\" --log \"" + d.Path("log.txt") + "\" " + args,
-                      d.Path("stderr.txt"));
+    return RunDesktop(DesktopEnv(x.display), d, "--log \"" + d.Path("log.txt") + "\" " + args);
+  }
+  // With the log where the window puts it unless told otherwise.
+  int DesktopWithItsOwnLog(const RunDir& d, const std::string& args) {
+    return RunDesktop(DesktopEnv(x.display), d, args);
   }
   XServer x;
 };
 
 TEST_F(DesktopRun, ScreenshotOfLevelOneShowsALightPlateAgainstADifferentBackdrop) {
   RunDir d("smoke");
-  ASSERT_EQ(Desktop(d, "--level 1 --frames 60 --screenshot \"" + d.Path("out.png") + "\""), 0)
+  // A fixed seed: the picture depends on where the level puts the player.
+  ASSERT_EQ(Desktop(d, "--level 1 --seed 1 --frames 60 --screenshot \"" + d.Path("out.png") + "\""), 0)
       << d.Read("stderr.txt");
   Picture p;
   ASSERT_TRUE(p.Load(d.Path("out.png"))) << "no readable PNG was written";
@@ -86,7 +106,7 @@ TEST_F(DesktopRun, ScreenshotFollowsTheWindowSize) {
 TEST_F(DesktopRun, UnwritableScreenshotPathFailsWithAMessageNamingIt) {
   RunDir d("badshot");
   std::string bad = d.Path("no/such/folder/out.png");
-  EXPECT_EQ(Desktop(d, "--level 1 --frames 1 --screenshot \"" + bad + "\""), 1);
+  EXPECT_EQ(Desktop(d, "--level 1 --frames 1 --screenshot \"" + bad + "\""), 2) << "refused before the run";
   EXPECT_NE(d.Read("stderr.txt").find(bad), std::string::npos) << d.Read("stderr.txt");
 }
 
@@ -140,5 +160,134 @@ TEST_F(DesktopRun, BadSizeOptionIsRefusedWithOneSentenceNamingIt) {
   std::string err = d.Read("stderr.txt");
   EXPECT_NE(err.find("--size"), std::string::npos) << err;
   EXPECT_NE(err.find("WIDTHxHEIGHT"), std::string::npos) << err;
+}
+TEST_F(DesktopRun, DebugLogGoesToTheDataFolderAndOnlyWarningsToTheTerminal) {
+  RunDir d("ownlog");
+  std::string script = d.Write("s.txt", "1 place Nobody 0 0\n");
+  ASSERT_EQ(DesktopWithItsOwnLog(d, "--frames 5 --script \"" + script + "\" --screenshot \"" + d.Path("a.png") + "\""),
+            0)
+      << d.Read("stderr.txt");
+  const std::string warning = "Script line 1: no object named Nobody to place";
+  std::vector<std::string> terminal = Lines(d.Read("stderr.txt"));
+  EXPECT_EQ(terminal, std::vector<std::string>{"pogosaw: warning: " + warning});
+  std::vector<std::string> log = Lines(d.Read("data/pogosaw.log"));
+  EXPECT_NE(std::find(log.begin(), log.end(), warning), log.end()) << "the log keeps the warnings too";
+  EXPECT_GT(log.size(), 1u) << "the debug log itself belongs in the file";
+}
+
+TEST_F(DesktopRun, LogDashSendsTheWholeLogToTheTerminal) {
+  RunDir d("dashlog");
+  std::string script = d.Write("s.txt", "1 place Nobody 0 0\n");
+  ASSERT_EQ(DesktopWithItsOwnLog(d, "--log - --frames 5 --script \"" + script + "\" --screenshot \"" +
+                                        d.Path("a.png") + "\""),
+            0)
+      << d.Read("stderr.txt");
+  std::vector<std::string> terminal = Lines(d.Read("stderr.txt"));
+  EXPECT_NE(std::find(terminal.begin(), terminal.end(), "Script line 1: no object named Nobody to place"),
+            terminal.end())
+      << d.Read("stderr.txt");
+  EXPECT_GT(terminal.size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(d.Path("data/pogosaw.log")));
+}
+
+TEST_F(DesktopRun, OutputsIntoAMissingFolderAreRefusedBeforeTheWindowOpens) {
+  for (const char* option : {"--log", "--events", "--state", "--record"}) {
+    RunDir d("badout");
+    std::string bad = d.Path("missing/out.txt");
+    EXPECT_EQ(DesktopWithItsOwnLog(d, std::string(option) + " \"" + bad + "\" --frames 300"), 2) << option;
+    std::string err = d.Read("stderr.txt");
+    EXPECT_NE(err.find(std::string("option ") + option + ": cannot write " + bad), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(d.Path("data"))) << option << ": nothing should have started";
+  }
+}
+
+// A short run that moves the player, with two rivals placed in view so that their
+// seed-picked colours and moves show.
+const char* const kRivalsInView =
+    "1 place Player 0 -3\n"
+    "1 place NPC_0 -1.5 1\n"
+    "1 place NPC_1 1.5 2\n"
+    "1 axes 1 0.3\n"
+    "20 axes 0 0\n";
+
+TEST_F(DesktopRun, OneSeedDrawsOnePictureAndAnotherSeedAnother) {
+  RunDir d("seedshot");
+  std::string script = d.Write("s.txt", kRivalsInView);
+  auto shot = [&](const std::string& seed, const std::string& png) {
+    RunDir own("seedshot-run");  // a fresh data folder each time
+    std::string args = "--size 270x480 --level 6 --seed " + seed + " --script \"" + script +
+                       "\" --frames 45 --screenshot \"" + d.Path(png) + "\"";
+    int rc = RunDesktop(DesktopEnv(x.display), own, args);
+    EXPECT_EQ(rc, 0) << own.Read("stderr.txt");
+    return d.Read(png);
+  };
+  std::string first = shot("5", "a.png"), again = shot("5", "b.png"), other = shot("6", "c.png");
+  ASSERT_FALSE(first.empty());
+  EXPECT_TRUE(first == again) << "the same seed, level and script drew two different pictures";
+  EXPECT_FALSE(first == other) << "another seed drew the same picture: the seed does not reach the window";
+}
+
+TEST_F(DesktopRun, FinalStateIsTheHeadlessRunnersForTheSameRun) {
+  RunDir d("seedstate");
+  std::string script = d.Write("s.txt", kRivalsInView);
+  const std::string run = " --level 6 --seed 5 --frames 45 --script \"" + script + "\"";
+  // Paced at 30 frames a second in a window, as a player sees it.
+  ASSERT_EQ(Desktop(d, "--state \"" + d.Path("window.json") + "\"" + run), 0) << d.Read("stderr.txt");
+  std::string headless = "\"" POGOSAW_HEADLESS_BIN "\" --data-dir \"" + d.Path("data-h") + "\" --log \"" +
+                         d.Path("log-h.txt") + "\" --state \"" + d.Path("headless.json") + "\"" + run;
+  ASSERT_EQ(RunCommand(headless, d.Path("stderr-h.txt")), 0) << d.Read("stderr-h.txt");
+  std::string window = d.Read("window.json");
+  ASSERT_FALSE(window.empty());
+  EXPECT_EQ(window, d.Read("headless.json"));
+}
+
+TEST_F(DesktopRun, WithoutASeedTheWindowPicksOneLogsItAndRecordsHowToReplay) {
+  RunDir d("clockseed");
+  auto play = [&](const std::string& name) {
+    EXPECT_EQ(Desktop(d, "--level 2 --frames 20 --record \"" + d.Path(name + ".txt") + "\" --state \"" +
+                             d.Path(name + ".json") + "\""),
+              0)
+        << d.Read("stderr.txt");
+    std::smatch m;
+    std::string log = d.Read("log.txt");
+    EXPECT_TRUE(std::regex_search(log, m, std::regex("(^|\n)seed ([0-9]+)\n"))) << log;
+    return m.size() > 2 ? m[2].str() : std::string();
+  };
+  std::string seed = play("first");
+  ASSERT_FALSE(seed.empty());
+  std::string recorded = d.Read("first.txt");
+  EXPECT_EQ(recorded.substr(0, recorded.find('\n')),
+            "# seed " + seed + ", level 2: replay with --seed " + seed + " --level 2");
+
+  // What the comment says reproduces the run.
+  std::string headless = "\"" POGOSAW_HEADLESS_BIN "\" --data-dir \"" + d.Path("data-h") + "\" --log \"" +
+                         d.Path("log-h.txt") + "\" --frames 20 --seed " + seed + " --level 2 --script \"" +
+                         d.Path("first.txt") + "\" --state \"" + d.Path("replay.json") + "\"";
+  ASSERT_EQ(RunCommand(headless, d.Path("stderr-h.txt")), 0) << d.Read("stderr-h.txt");
+  EXPECT_EQ(d.Read("first.json"), d.Read("replay.json"));
+
+  EXPECT_NE(play("second"), seed) << "two launches picked the same seed";
+}
+
+// Without a display: these need no X server, so they run everywhere.
+TEST(DesktopWithoutDisplay, SaysSoAndStopsRatherThanPlayingUnseen) {
+  RunDir d("nodisplay");
+  // A frame limit, so that a window drawn nowhere would end by itself and fail the test.
+  EXPECT_EQ(RunDesktop(DesktopEnv(""), d, "--frames 60"), 1);
+  std::string err = d.Read("stderr.txt");
+  EXPECT_NE(err.find("pogosaw: no display found"), std::string::npos) << err;
+  EXPECT_NE(err.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << err;
+}
+
+TEST(DesktopWithoutDisplay, OffscreenDrawsAScreenshotWhenAskedFor) {
+  RunDir d("offscreen");
+  ASSERT_EQ(RunDesktop(DesktopEnv("") + "SDL_VIDEODRIVER=offscreen ", d,
+                       "--frames 5 --screenshot \"" + d.Path("off.png") + "\""),
+            0)
+      << d.Read("stderr.txt");
+  Picture p;
+  ASSERT_TRUE(p.Load(d.Path("off.png"))) << "no readable PNG was written";
+  EXPECT_EQ(p.width, 540);
+  EXPECT_EQ(p.height, 960);
 }
 }  // namespace

@@ -75,6 +75,20 @@ TEST(InputRecorder, TextParsesBackToTheSameCommands) {
   }
 }
 
+TEST(InputRecorder, TheFirstLineSaysHowToReplayFromTheSameStart) {
+  InputRecorder r;
+  r.SetStart(1234, 3);
+  r.Key("space");
+  r.BeforeFrame(7, 0, 0);
+  std::string text = r.Text();
+  EXPECT_EQ(text.substr(0, text.find('\n')), "# seed 1234, level 3: replay with --seed 1234 --level 3");
+  std::string err;
+  auto parsed = Script::Parse(text, "rec", err);
+  ASSERT_TRUE(parsed) << err;
+  ASSERT_EQ(parsed->commands.size(), 1u) << "the first line is a comment";
+  EXPECT_EQ(parsed->commands[0].frame, 7);
+}
+
 TEST(InputRecorder, SaveToAMissingFolderFailsNamingTheFile) {
   InputRecorder r;
   std::string err;

@@ -94,6 +94,19 @@ TEST_F(FeedbackTest, HapticKindsGiveTheirPulseCountsATenthOfASecondApart) {
   EXPECT_EQ(frames[2] - frames[0], 6);
 }
 
+TEST_F(FeedbackTest, PulsesRunOnWhileGameTimeStandsStill) {
+  Run(1);
+  Time::SetTimeScale(0);  // as after a loss
+  Utils::HapticNotification(1);
+  Run(8);  // two pulses and their waits, 0.1 s each
+  std::vector<std::int64_t> frames;
+  for (const auto& r : engine.haptics().requests())
+    if (r.type == Haptics::Type::Pulse) frames.push_back(r.frame);
+  ASSERT_EQ(frames.size(), 2u) << "both pulses of the warning, with the game stopped";
+  EXPECT_EQ(frames[1] - frames[0], 3);
+  EXPECT_EQ(engine.routines().count(), 0u) << "nothing left to fire once time runs again";
+}
+
 TEST_F(FeedbackTest, ToggleHapticZeroStopsThePulsesButNotTheWaits) {
   engine.store().SetInt("ToggleHaptic", 0);
   Utils::HapticNotification(2);

@@ -72,10 +72,15 @@ TEST(Headless, BadOptionsAreRejectedWithOneSentence) {
       {"--frames -5", "option --frames: expected a frame count of 0 or more"},
       {"--seed", "option --seed needs a value: S"},
       {"--bogus", "unknown option '--bogus' (see --help)"},
+      {"--state /nonexistent-pogosaw/s.json",
+       "option --state: cannot write /nonexistent-pogosaw/s.json: the folder /nonexistent-pogosaw does not exist"},
+      {"--events /nonexistent-pogosaw/e.jsonl", "option --events: cannot write /nonexistent-pogosaw/e.jsonl"},
+      {"--log /nonexistent-pogosaw/log.txt", "option --log: cannot write /nonexistent-pogosaw/log.txt"},
   };
   for (const auto& c : cases) {
     HeadlessRun run("opts");
     EXPECT_EQ(run.Run(c.args), 2) << c.args;
     EXPECT_NE(run.Read("stderr.txt").find(c.message), std::string::npos) << run.Read("stderr.txt");
+    EXPECT_FALSE(std::filesystem::exists(run.dir / "state.json")) << c.args << ": nothing should have run";
   }
 }

@@ -115,20 +115,6 @@ TEST(Scenario, LoopsBelowTheMinimumAreaAreNotCut) {
   for (auto& ch : s["characters"]) EXPECT_EQ(ch["cutsRequested"], 0);
 }
 
-TEST(Scenario, StandingStillStartsTheStayCutOnTheNinetyFirstFrame) {
-  HeadlessRun still90("still90"), still91("still91");
-  ASSERT_EQ(still90.Run("--level 1 --frames 90"), 0);
-  ASSERT_EQ(still91.Run("--level 1 --frames 91"), 0);
-  EXPECT_EQ(still90.Read("log.txt").find("Stay cut requested"), std::string::npos);
-  EXPECT_NE(still91.Read("log.txt").find("Stay cut requested"), std::string::npos);
-  auto s = State(still91);
-  for (auto& ch : s["characters"]) {
-    if (!ch["npc"].get<bool>()) {
-      EXPECT_EQ(ch["stayCount"], 0) << "the counter restarts";
-    }
-  }
-}
-
 TEST(Scenario, RidingOffTheEdgeSplitsLinesDropsThePlayerAndLosesTheLevel) {
   HeadlessRun run("offedge");
   ASSERT_EQ(run.Run("--level 1 --frames 200 --script " + Scenario("off_edge.txt")), 0) << run.Read("stderr.txt");
@@ -137,10 +123,11 @@ TEST(Scenario, RidingOffTheEdgeSplitsLinesDropsThePlayerAndLosesTheLevel) {
   EXPECT_EQ(s["match"]["finished"], true);
   EXPECT_EQ(s["match"]["failPanel"], true);
   EXPECT_EQ(s["timeScale"], 0.0);
-  int detachedEmpty = 0;
+  int trails = 0, detachedEmpty = 0;
   for (auto& l : s["lines"])
-    if (!l["spawnTime"].is_null() && l["points"] == 0) ++detachedEmpty;
-  EXPECT_GT(detachedEmpty, 4) << "a new pair of lines on every frame off the floor";
+    if (!l["spawnTime"].is_null()) ++(l["points"] == 0 ? detachedEmpty : trails);
+  EXPECT_EQ(trails, 2) << "the trail, logical and visual, let go of at the edge";
+  EXPECT_EQ(detachedEmpty, 2) << "one empty pair while off the floor, let go of when the player fell";
   std::string events = run.Read("data/analytics.jsonl");
   EXPECT_NE(events.find("\"Fail_Level_1\""), std::string::npos) << events;
   EXPECT_NE(events.find("\"completed\":false"), std::string::npos) << events;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 void ArgParser::Add(std::string name, std::string valueName, std::string help,
                     std::function<std::string(const std::string&)> apply) {
@@ -61,7 +62,21 @@ std::optional<long long> ParseInteger(const std::string& s, long long lo, long l
   return v;
 }
 
-void AddCommonOptions(ArgParser& p, RunOptions& o) {
+std::string CheckOutputFile(const std::string& path) {
+  namespace fs = std::filesystem;
+  if (path.empty()) return "expected a file name";
+  fs::path folder = fs::path(path).parent_path();
+  if (folder.empty()) return "";
+  std::error_code ec;
+  if (fs::is_directory(folder, ec)) return "";
+  if (fs::exists(folder, ec)) return fmt::format("cannot write {}: {} is not a folder", path, folder.string());
+  return fmt::format("cannot write {}: the folder {} does not exist", path, folder.string());
+}
+
+void AddCommonOptions(ArgParser& p, RunOptions& o, const HostDefaults& defaults) {
+  auto withDefault = [](std::string help, const std::string& d) {
+    return d.empty() ? help : help + " (default: " + d + ")";
+  };
   p.Add("--level", "N", "play level N (stored as the current level before the scene starts)",
         [&o](const std::string& v) -> std::string {
           auto n = ParseInteger(v, 1, 1000000);
@@ -69,18 +84,20 @@ void AddCommonOptions(ArgParser& p, RunOptions& o) {
           o.level = static_cast<int>(*n);
           return "";
         });
-  p.Add("--seed", "S", "seed of the game's random numbers (default 1)", [&o](const std::string& v) -> std::string {
-    auto n = ParseInteger(v, 0, 9223372036854775807LL);
-    if (!n) return "expected a whole number of 0 or more";
-    o.seed = static_cast<std::uint64_t>(*n);
-    return "";
-  });
-  p.Add("--frames", "F", "run F simulation frames (30 per second), then stop", [&o](const std::string& v) -> std::string {
-    auto n = ParseInteger(v, 0, 100000000);
-    if (!n) return "expected a frame count of 0 or more";
-    o.frames = static_cast<int>(*n);
-    return "";
-  });
+  p.Add("--seed", "S", withDefault("seed of the game's random numbers", defaults.seed),
+        [&o](const std::string& v) -> std::string {
+          auto n = ParseInteger(v, 0, 9223372036854775807LL);
+          if (!n) return "expected a whole number of 0 or more";
+          o.seed = static_cast<std::uint64_t>(*n);
+          return "";
+        });
+  p.Add("--frames", "F", withDefault("run F simulation frames (30 per second), then stop", defaults.frames),
+        [&o](const std::string& v) -> std::string {
+          auto n = ParseInteger(v, 0, 100000000);
+          if (!n) return "expected a frame count of 0 or more";
+          o.frames = static_cast<int>(*n);
+          return "";
+        });
   auto text = [](std::string& field) {
     return [&field](const std::string& v) -> std::string {
       if (v.empty()) return "expected a file or folder name";
@@ -88,11 +105,25 @@ void AddCommonOptions(ArgParser& p, RunOptions& o) {
       return "";
     };
   };
+  auto output = [](std::string& field) {
+    return [&field](const std::string& v) -> std::string {
+      if (std::string why = CheckOutputFile(v); !why.empty()) return why;
+      field = v;
+      return "";
+    };
+  };
   p.Add("--script", "FILE", "replay input from a script (\"<frame> <command> <args>\" per line)", text(o.script));
-  p.Add("--log", "FILE", "write the debug log to FILE instead of standard error", text(o.log));
+  p.Add("--log", "FILE", withDefault("write the debug log to FILE, or to standard error for -", defaults.log),
+        [&o, output](const std::string& v) -> std::string {
+          if (IsStandardError(v)) {
+            o.log = v;
+            return "";
+          }
+          return output(o.log)(v);
+        });
   p.Add("--events", "FILE", "write analytics events to FILE (default: analytics.jsonl in the data folder)",
-        text(o.events));
-  p.Add("--state", "FILE", "write a JSON snapshot of the run to FILE at the end", text(o.state));
+        output(o.events));
+  p.Add("--state", "FILE", "write a JSON snapshot of the run to FILE at the end", output(o.state));
   p.Add("--data-dir", "DIR", "folder for the saved level and analytics (default: " + DefaultDataDir() + ")",
         text(o.dataDir));
   p.AddFlag("--help", "show this help", [&o] { o.help = true; });

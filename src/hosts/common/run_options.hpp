@@ -7,8 +7,8 @@
 #include <vector>
 
 struct RunOptions {
-  std::optional<int> level;  // written to the store before the scene starts
-  std::uint64_t seed = 1;
+  std::optional<int> level;           // written to the store before the scene starts
+  std::optional<std::uint64_t> seed;  // none: the host picks one
   int frames = -1;  // -1: until the host decides (window closed, default length)
   std::string script, log, events, state, dataDir;
   bool help = false;
@@ -33,9 +33,22 @@ class ArgParser {
   std::vector<Option> options_;
 };
 
+/// What a host does when the command line leaves something out, as --help tells it.
+struct HostDefaults {
+  std::string frames;  ///< how long a run lasts without --frames
+  std::string seed;    ///< which seed a run takes without --seed
+  std::string log;     ///< where the debug log goes without --log
+};
+
 /// Registers the shared options (--level, --seed, --frames, --script, --log, --events,
-/// --state, --data-dir, --help) writing into `o`.
-void AddCommonOptions(ArgParser& p, RunOptions& o);
+/// --state, --data-dir, --help) writing into `o`; `defaults` completes their help.
+void AddCommonOptions(ArgParser& p, RunOptions& o, const HostDefaults& defaults = {});
+/// "" when a file can be written at `path` as far as can be told before a run (its folder
+/// exists), else why not, naming the path. Output options check their file with it, so a
+/// typo fails before the run rather than after it.
+std::string CheckOutputFile(const std::string& path);
+/// True for the --log value that means standard error.
+inline bool IsStandardError(const std::string& logPath) { return logPath == "-"; }
 /// Parses a whole decimal integer within [lo, hi].
 std::optional<long long> ParseInteger(const std::string& s, long long lo, long long hi);
 /// The default data folder: $XDG_DATA_HOME/pogosaw/pogosaw, else ~/.local/share/pogosaw/pogosaw.

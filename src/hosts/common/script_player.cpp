@@ -28,7 +28,7 @@ void ScriptPlayer::BeforeFrame(int frame) {
     }
     Camera* cam = Camera::main();
     if (!cam) {
-      Debug::Log("Script: a tap needs a main camera; none is in the scene");
+      Debug::LogWarning("Script: a tap needs a main camera; none is in the scene");
     } else {
       Vec3 px = cam->WorldToScreenPoint(it->world, screen_);
       Vec2 pixel(px.x, px.y);
@@ -74,14 +74,14 @@ void ScriptPlayer::Apply(const ScriptCommand& c) {
         Vec3 p = go->transform().position();
         go->transform().SetPosition({c.a, p.y, c.b});
       } else {
-        Debug::Log("Script line {0}: no object named {1} to place", c.line, c.text);
+        Debug::LogWarning("Script line {0}: no object named {1} to place", c.line, c.text);
       }
       break;
     case ScriptCommand::Kind::Remove:
       if (GameObject* go = scene.Find(c.text))
         scene.Destroy(*go);
       else
-        Debug::Log("Script line {0}: no object named {1} to remove", c.line, c.text);
+        Debug::LogWarning("Script line {0}: no object named {1} to remove", c.line, c.text);
       break;
     case ScriptCommand::Kind::State: statesDue_.push_back(c.text); break;
     case ScriptCommand::Kind::Click: {
@@ -90,7 +90,7 @@ void ScriptPlayer::Apply(const ScriptCommand& c) {
       if (b && b->interactable)
         b->Click();
       else
-        Debug::Log("Script line {0}: no button {1} to click", c.line, c.text);
+        Debug::LogWarning("Script line {0}: no button {1} to click", c.line, c.text);
       break;
     }
   }

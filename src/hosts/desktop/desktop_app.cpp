@@ -6,29 +6,26 @@
 #include "hosts/common/state_writer.hpp"
 #include "hosts/desktop/audio_device.hpp"
 #include "hosts/desktop/desktop_input.hpp"
-#include "hosts/desktop/font_atlas.hpp"
 #include "hosts/desktop/frame_pacer.hpp"
 #include "hosts/desktop/frame_stats.hpp"
 #include "hosts/desktop/gamepad_haptics.hpp"
 #include "hosts/desktop/input_recorder.hpp"
-#include "hosts/desktop/render_target.hpp"
-#include "hosts/desktop/scene_renderer.hpp"
-#include "hosts/desktop/screenshot.hpp"
-#include "hosts/desktop/transform_history.hpp"
-#include "hosts/desktop/ui_renderer.hpp"
-#include "hosts/desktop/view_fit.hpp"
 #include "hosts/desktop/window.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/log/debug.hpp"
 #include "platform/scene/camera.hpp"
-#include "platform/ui/joystick.hpp"
+#include "render/renderer.hpp"
+#include "render/view_fit.hpp"
 
 #include <SDL2/SDL.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
-#include <memory>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -54,6 +51,22 @@ struct SdlSession {
   ~SdlSession() { SDL_Quit(); }
 };
 
+// The log's sinks for the length of a run.
+struct LogRegistration {
+  std::shared_ptr<LogSink> sink;      // the whole debug log
+  std::shared_ptr<LogSink> warnings;  // warnings on the terminal, when the log goes elsewhere
+  ~LogRegistration() {
+    if (sink) Debug::RemoveSink(sink);
+    if (warnings) Debug::RemoveSink(warnings);
+  }
+};
+
+// SDL's stand-ins for a display: nothing they draw is ever seen.
+bool InvisibleVideoDriver(const char* name) {
+  std::string_view d = name ? name : "";
+  return d == "offscreen" || d == "dummy" || d == "evdev";
+}
+
 const Camera* MainCamera(const Scene& scene) {
   for (GameObject* go : scene.objects())
     if (go->tag == "MainCamera" && go->activeInHierarchy())
@@ -61,242 +74,285 @@ const Camera* MainCamera(const Scene& scene) {
   return nullptr;
 }
 
-Joystick* SceneJoystick(const Scene& scene) {
-  for (GameObject* go : scene.objects())
-    if (go->activeInHierarchy())
-      if (auto* j = go->GetComponent<Joystick>(); j && j->enabled) return j;
-  return nullptr;
+// A seed for a run that was given none, so that levels vary between launches; short enough
+// to type back in with --seed.
+std::uint64_t SeedFromClock() {
+  auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::system_clock::now().time_since_epoch());
+  return static_cast<std::uint64_t>(us.count()) % 1000000000u;
+}
+
+// Reports a failure on standard error; `status` is handed back for the caller to return.
+int Fail(const std::string& message, int status = 1) {
+  fmt::print(stderr, "pogosaw: {}\n", message);
+  return status;
 }
 }  // namespace
 
-int DesktopApp::Run() {
-  std::string err;
+// What a run holds open, in the order it opens (and the reverse order it closes).
+struct DesktopApp::Session {
   std::optional<Script> script;
-  if (!run_.script.empty()) {
-    script = Script::Load(run_.script, err);
-    if (!script) {
-      fmt::print(stderr, "pogosaw: {}\n", err);
-      return 2;
-    }
-  }
-
-  std::shared_ptr<LogSink> sink = OpenLog(run_.log, err);
-  if (!sink) {
-    fmt::print(stderr, "pogosaw: {}\n", err);
-    return 2;
-  }
-  struct SinkGuard {
-    std::shared_ptr<LogSink> s;
-    ~SinkGuard() { Debug::RemoveSink(s); }
-  } sinkGuard{sink};
-
-  const bool screenshotMode = !desktop_.screenshot.empty();
-  const int frameLimit = run_.frames >= 0 ? run_.frames : (screenshotMode ? kDefaultScreenshotFrames : -1);
-
-  SdlSession sdl;
-  if (!sdl.ok) {
-    fmt::print(stderr, "pogosaw: cannot start SDL's video: {}\n", SDL_GetError());
-    return 1;
-  }
+  LogRegistration log;
+  std::optional<SdlSession> sdl;
   Window window;
-  if (!window.Open("pogosaw", desktop_.width, desktop_.height, desktop_.fullscreen, err)) {
-    fmt::print(stderr, "pogosaw: {}\n", err);
-    return 1;
-  }
-  FontAtlas font;
-  if (!font.Load(kFontRegular, kFontBold, err)) Debug::Log("Text: {0}; texts will not be drawn", err);
-  SceneRenderer sceneRenderer;
-  UiRenderer uiRenderer;
-  if (!sceneRenderer.Init(err) || !uiRenderer.Init(font, err)) {
-    fmt::print(stderr, "pogosaw: {}\n", err);
-    return 1;
-  }
-  RenderTarget target;
-
-  EngineConfig config;
-  config.seed = run_.seed;
-  config.dataDir = run_.dataDir.empty() ? DefaultDataDir() : run_.dataDir;
-  config.eventsFile = run_.events;
-  Engine engine(config);
-  engine.input().SetScreenSize(ViewFit::kGameScreen);
-  if (run_.level) engine.store().SetInt("Level", *run_.level);
-
-  // Declared after the engine so it closes before the mixer it pulls from goes.
-  AudioDevice audio;
-  if (!screenshotMode) {
-    std::string reason;
-    if (audio.Open(engine.mixer(), Engine::kAudioRate, reason))
-      engine.SetAudioDevice(true);
-    else
-      Debug::Log("Audio: no output device ({0}); playing on silently", reason);
-  }
-  auto haptics = std::make_shared<GamepadHaptics>();
-  engine.haptics().SetBackend(haptics);
-
+  Renderer renderer;
+  std::optional<Engine> engine;
+  AudioDevice audio;  // after the engine, so it closes before the mixer it pulls from goes
+  std::shared_ptr<GamepadHaptics> haptics;
   InputRecorder recorder;
-  InputRecorder* rec = desktop_.record.empty() ? nullptr : &recorder;
-  DesktopInput input(engine.input(), rec, haptics);
+  InputRecorder* rec = nullptr;  // the recorder, when --record asks for one
+  std::optional<DesktopInput> input;
   std::optional<ScriptPlayer> player;
-  if (script) player.emplace(*script, engine, ViewFit::kGameScreen);
 
-  engine.scene().Build(Content::BuildArena);
-
-  TransformHistory history;
-  FramePacer pacer(engine.clock().fixedStep());
-  FrameStats simStats("simulation"), renderStats("render"), frameStats("frame interval");
+  bool screenshotMode = false;
+  int frameLimit = -1;
+  FramePacer pacer;
+  FrameStats simStats{"simulation"}, renderStats{"render"}, frameStats{"frame interval"};
   std::vector<UiElement> ui;
   int frame = 0;
   int status = 0;
   float cameraFov = 60;
   bool focused = true, minimised = false, paused = false;
   float savedTimeScale = 1;
-  double minFrameSeconds = window.vsync() ? 0 : 1.0 / window.refreshRate();
-  // Multisampling is nearly free on a GPU but costs a software rasteriser most of a frame;
-  // screenshots keep it, since there only the picture counts.
-  const int samples = window.softwareRenderer() && !screenshotMode ? 0 : 4;
+  double minFrameSeconds = 0;
+  WallClock::time_point last, stepped;
+  std::optional<WallClock::time_point> lastPresent;
 
-  auto step = [&] {
-    input.BeforeStep();
-    if (player) {
-      player->BeforeFrame(frame);
-      if (rec)
-        for (const ScriptCommand& c : script->commands)
-          if (c.frame == frame) rec->Pass(c);
-    }
-    if (rec) rec->BeforeFrame(frame, engine.input().StickVertical(), engine.input().StickHorizontal());
-    auto t0 = WallClock::now();
-    engine.Frame();
-    simStats.Add(Ms(WallClock::now() - t0));
-    if (rec) rec->AfterFrame(frame, engine.input().GetAxis("Vertical"), engine.input().GetAxis("Horizontal"));
-    if (player && !player->AfterFrame(frame, err)) {
-      fmt::print(stderr, "pogosaw: {}\n", err);
-      status = 1;
-    }
-    SceneRenderer::RecordTransforms(engine.scene(), history);
-    ++frame;
-  };
-
-  auto render = [&](float alpha, bool timed) {
-    auto t0 = WallClock::now();
-    Vec2 drawable = window.drawableSize();
-    target.Resize(static_cast<int>(drawable.x), static_cast<int>(drawable.y), samples);
-    UiLayout::Collect(engine.scene(), drawable, ui);
-    RenderView view = SceneRenderer::MakeView(engine.scene(), history, alpha, drawable);
-    if (const Camera* cam = MainCamera(engine.scene())) cameraFov = cam->fieldOfView;
-    float step = engine.clock().fixedStep();
-    float time = (static_cast<float>(frame) - 1 + alpha) * step;
-    Joystick* joystick = SceneJoystick(engine.scene());
-    if (joystick) {
-      joystick->dragging = input.drag().active();
-      joystick->ringCenter = input.drag().center();
-      joystick->knobPosition = input.drag().knob();
-    }
-    target.Bind();
-    sceneRenderer.Draw(engine.scene(), view, history, alpha, time, step);
-    uiRenderer.Draw(engine.scene(), ui, view, history, alpha, input.drag(), joystick);
-    target.Resolve();
-    if (timed) renderStats.Add(Ms(WallClock::now() - t0));
-  };
-
-  auto setPaused = [&](bool now) {
+  void SetPaused(bool now) {
     if (now == paused || screenshotMode) return;
     paused = now;
     if (paused) {
-      savedTimeScale = engine.clock().timeScale();
-      engine.clock().SetTimeScale(0);
-      input.ReleaseAll();
+      savedTimeScale = engine->clock().timeScale();
+      engine->clock().SetTimeScale(0);
+      input->ReleaseAll();
     } else {
-      engine.clock().SetTimeScale(savedTimeScale);
+      engine->clock().SetTimeScale(savedTimeScale);
       pacer.Reset();
     }
     audio.SetPaused(paused);
-  };
+  }
+};
 
-  auto last = WallClock::now();
-  std::optional<WallClock::time_point> lastPresent;
-  bool running = true;
-  while (running) {
-    SDL_Event e;
-    DesktopInput::View inputView{window.size(), window.drawableSize(), cameraFov, &ui, &engine.scene()};
-    while (SDL_PollEvent(&e)) {
-      if (e.type == SDL_QUIT) running = false;
-      if (e.type == SDL_WINDOWEVENT && e.window.windowID == window.id()) {
-        switch (e.window.event) {
-          case SDL_WINDOWEVENT_FOCUS_LOST: focused = false; break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: focused = true; break;
-          case SDL_WINDOWEVENT_MINIMIZED:
-          case SDL_WINDOWEVENT_HIDDEN: minimised = true; break;
-          case SDL_WINDOWEVENT_RESTORED:
-          case SDL_WINDOWEVENT_SHOWN:
-          case SDL_WINDOWEVENT_MAXIMIZED: minimised = false; break;
-          default: break;
-        }
-        setPaused(!focused || minimised);
-        continue;
-      }
-      if (!paused) input.Handle(e, inputView);
-    }
-    if (input.TakeFullscreenToggle()) window.ToggleFullscreen();
-    if (!running) break;
-    if (paused) {
-      // Keep the still frame on screen (a covered window loses it), marked as paused.
-      if (!minimised) {
-        render(pacer.alpha(), false);
-        target.Bind();
-        uiRenderer.DrawPausedOverlay(SceneRenderer::MakeView(engine.scene(), history, pacer.alpha(),
-                                                             window.drawableSize()));
-        target.Resolve();
-        window.Swap();
-      }
-      SDL_WaitEventTimeout(nullptr, 100);
-      last = WallClock::now();
+DesktopApp::DesktopApp(RunOptions run, DesktopOptions desktop)
+    : run_(std::move(run)), desktop_(std::move(desktop)) {}
+DesktopApp::~DesktopApp() = default;
+
+int DesktopApp::Run() {
+  if (int failed = Open()) return failed;
+  while (PumpEvents()) {
+    if (s_->paused) {
+      HoldStill();
       continue;
     }
-
-    auto now = WallClock::now();
-    double elapsed = std::chrono::duration<double>(now - last).count();
-    last = now;
-    int due = screenshotMode ? 1 : pacer.Advance(elapsed);
-    for (int i = 0; i < due && (frameLimit < 0 || frame < frameLimit); ++i) step();
-    bool done = frameLimit >= 0 && frame >= frameLimit;
-
-    render(screenshotMode || done ? 1.0f : pacer.alpha(), true);
-    if (done && screenshotMode) {
-      Vec2 size = window.drawableSize();
-      if (!Screenshot::Write(desktop_.screenshot, static_cast<int>(size.x), static_cast<int>(size.y), err)) {
-        fmt::print(stderr, "pogosaw: {}\n", err);
-        status = 1;
-      }
-    }
-    window.Swap();
-    auto presented = WallClock::now();
-    if (lastPresent) frameStats.Add(Ms(presented - *lastPresent));
-    lastPresent = presented;
-    // Some drivers accept a swap interval and then never wait: pace by the display instead.
-    if (minFrameSeconds == 0 && frameStats.count() == 30 && frameStats.Median() < 500.0 / window.refreshRate())
-      minFrameSeconds = 1.0 / window.refreshRate();
+    bool done = StepDue();
+    DrawAndShow(done);
     if (done) break;
-    if (minFrameSeconds > 0 && !screenshotMode) {
-      // No vsync from the driver: do not spin faster than the display could show.
-      double spent = std::chrono::duration<double>(WallClock::now() - now).count();
-      if (spent < minFrameSeconds)
-        std::this_thread::sleep_for(std::chrono::duration<double>(minFrameSeconds - spent));
-    }
+    WaitForDisplay();
   }
+  return Finish();
+}
 
-  if (!run_.state.empty() && !StateWriter::Write(engine, run_.state, err)) {
-    fmt::print(stderr, "pogosaw: {}\n", err);
-    status = 1;
+int DesktopApp::Open() {
+  s_ = std::make_unique<Session>();
+  Session& s = *s_;
+  std::string err;
+  if (!run_.script.empty()) {
+    s.script = Script::Load(run_.script, err);
+    if (!s.script) return Fail(err, 2);
   }
-  if (rec && !recorder.Save(desktop_.record, err)) {
-    fmt::print(stderr, "pogosaw: {}\n", err);
-    status = 1;
+  const std::filesystem::path dataDir = run_.dataDir.empty() ? DefaultDataDir() : run_.dataDir;
+  if (!OpenLogs(dataDir, err)) return Fail(err, 2);
+
+  s.screenshotMode = !desktop_.screenshot.empty();
+  s.frameLimit = run_.frames >= 0 ? run_.frames : (s.screenshotMode ? kDefaultScreenshotFrames : -1);
+
+  s.sdl.emplace();
+  if (!s.sdl->ok) return Fail(fmt::format("cannot start SDL's video: {}", SDL_GetError()));
+  // Without a display SDL falls back to drawing nowhere; only an explicit request gets that.
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if ((!asked || !*asked) && InvisibleVideoDriver(SDL_GetCurrentVideoDriver()))
+    return Fail("no display found: the window needs a desktop session or an X server such as Xvfb "
+                "(xvfb-run scripts/play), or SDL_VIDEODRIVER=offscreen for --screenshot runs");
+  if (!s.window.Open("pogosaw", desktop_.width, desktop_.height, desktop_.fullscreen, err)) return Fail(err);
+  // Multisampling is nearly free on a GPU but costs a software rasteriser most of a frame;
+  // screenshots keep it, since there only the picture counts.
+  int samples = s.window.softwareRenderer() && !s.screenshotMode ? 0 : 4;
+  if (std::string failed = s.renderer.Init({kFontRegular, kFontBold, samples}); !failed.empty())
+    return Fail(failed);
+
+  // Every random number of the run follows this seed; only here may the clock pick it.
+  const std::uint64_t seed = run_.seed ? *run_.seed : SeedFromClock();
+  Debug::Log("seed {0}", seed);
+  EngineConfig config;
+  config.seed = seed;
+  config.dataDir = dataDir;
+  config.eventsFile = run_.events;
+  Engine& engine = s.engine.emplace(config);
+  engine.input().SetScreenSize(ViewFit::kGameScreen);
+  if (run_.level) engine.store().SetInt("Level", *run_.level);
+
+  if (!s.screenshotMode) {
+    std::string reason;
+    if (s.audio.Open(engine.mixer(), Engine::kAudioRate, reason))
+      engine.SetAudioDevice(true);
+    else
+      Debug::LogWarning("Audio: no output device ({0}); playing on silently", reason);
+  }
+  s.haptics = std::make_shared<GamepadHaptics>();
+  engine.haptics().SetBackend(s.haptics);
+
+  s.rec = desktop_.record.empty() ? nullptr : &s.recorder;
+  // The level as the game will read it.
+  s.recorder.SetStart(seed, std::max(1, engine.store().GetInt("Level", 1)));
+  s.input.emplace(engine.input(), s.rec, s.haptics);
+  if (s.script) s.player.emplace(*s.script, engine, ViewFit::kGameScreen);
+
+  engine.scene().Build(Content::BuildArena);
+
+  s.pacer = FramePacer(engine.clock().fixedStep());
+  s.minFrameSeconds = s.window.vsync() ? 0 : 1.0 / s.window.refreshRate();
+  s.last = WallClock::now();
+  return 0;
+}
+
+bool DesktopApp::OpenLogs(const std::filesystem::path& dataDir, std::string& error) {
+  LogRegistration& log = s_->log;
+  if (!run_.log.empty()) {
+    log.sink = OpenLog(run_.log, error);
+    if (!log.sink) return false;
+  } else {
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    std::string path = (dataDir / kDesktopLogFile).string();
+    log.sink = OpenLog(path, error);
+  }
+  if (!IsStandardError(run_.log)) {
+    log.warnings = std::make_shared<WarningSink>("pogosaw");
+    Debug::AddSink(log.warnings);
+  }
+  // The log's usual place is a convenience: the game runs on without it.
+  if (!log.sink) Debug::LogWarning("{0}; the debug log is off (--log FILE or --log - puts it elsewhere)", error);
+  return true;
+}
+
+bool DesktopApp::PumpEvents() {
+  Session& s = *s_;
+  bool running = true;
+  SDL_Event e;
+  DesktopInput::View view{s.window.size(), s.window.drawableSize(), s.cameraFov, &s.ui, &s.engine->scene()};
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) running = false;
+    if (e.type == SDL_WINDOWEVENT && e.window.windowID == s.window.id()) {
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: s.focused = false; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: s.focused = true; break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: s.minimised = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED: s.minimised = false; break;
+        default: break;
+      }
+      s.SetPaused(!s.focused || s.minimised);
+      continue;
+    }
+    if (!s.paused) s.input->Handle(e, view);
+  }
+  if (s.input->TakeFullscreenToggle()) s.window.ToggleFullscreen();
+  return running;
+}
+
+void DesktopApp::HoldStill() {
+  Session& s = *s_;
+  // A covered window loses its picture: draw the still frame again.
+  if (!s.minimised) {
+    Draw(s.pacer.alpha(), false);
+    s.window.Swap();
+  }
+  SDL_WaitEventTimeout(nullptr, 100);
+  s.last = WallClock::now();
+}
+
+bool DesktopApp::StepDue() {
+  Session& s = *s_;
+  s.stepped = WallClock::now();
+  double elapsed = std::chrono::duration<double>(s.stepped - s.last).count();
+  s.last = s.stepped;
+  int due = s.screenshotMode ? 1 : s.pacer.Advance(elapsed);
+  for (int i = 0; i < due && (s.frameLimit < 0 || s.frame < s.frameLimit); ++i) Step();
+  return s.frameLimit >= 0 && s.frame >= s.frameLimit;
+}
+
+void DesktopApp::Step() {
+  Session& s = *s_;
+  Engine& engine = *s.engine;
+  s.input->BeforeStep();
+  if (s.player) {
+    s.player->BeforeFrame(s.frame);
+    if (s.rec)
+      for (const ScriptCommand& c : s.script->commands)
+        if (c.frame == s.frame) s.rec->Pass(c);
+  }
+  if (s.rec) s.rec->BeforeFrame(s.frame, engine.input().StickVertical(), engine.input().StickHorizontal());
+  auto t0 = WallClock::now();
+  engine.Frame();
+  s.simStats.Add(Ms(WallClock::now() - t0));
+  if (s.rec) s.rec->AfterFrame(s.frame, engine.input().GetAxis("Vertical"), engine.input().GetAxis("Horizontal"));
+  std::string err;
+  if (s.player && !s.player->AfterFrame(s.frame, err)) {
+    s.status = Fail(err);
+  }
+  s.renderer.RecordStep(engine.scene(), engine.clock().fixedStep());
+  ++s.frame;
+}
+
+void DesktopApp::Draw(float alpha, bool timed) {
+  Session& s = *s_;
+  auto t0 = WallClock::now();
+  Vec2 drawable = s.window.drawableSize();
+  UiLayout::Collect(s.engine->scene(), drawable, s.ui);
+  if (const Camera* cam = MainCamera(s.engine->scene())) s.cameraFov = cam->fieldOfView;
+  s.renderer.Draw(s.engine->scene(), {drawable, alpha, &s.ui, &s.input->drag(), s.paused});
+  if (timed) s.renderStats.Add(Ms(WallClock::now() - t0));
+}
+
+void DesktopApp::DrawAndShow(bool done) {
+  Session& s = *s_;
+  Draw(s.screenshotMode || done ? 1.0f : s.pacer.alpha(), true);
+  std::string err;
+  if (done && s.screenshotMode && !s.renderer.WriteScreenshot(desktop_.screenshot, err)) {
+    s.status = Fail(err);
+  }
+  s.window.Swap();
+  auto presented = WallClock::now();
+  if (s.lastPresent) s.frameStats.Add(Ms(presented - *s.lastPresent));
+  s.lastPresent = presented;
+  // Some drivers accept a swap interval and then never wait: pace by the display instead.
+  if (s.minFrameSeconds == 0 && s.frameStats.count() == 30 && s.frameStats.Median() < 500.0 / s.window.refreshRate())
+    s.minFrameSeconds = 1.0 / s.window.refreshRate();
+}
+
+void DesktopApp::WaitForDisplay() {
+  Session& s = *s_;
+  if (s.minFrameSeconds <= 0 || s.screenshotMode) return;
+  double spent = std::chrono::duration<double>(WallClock::now() - s.stepped).count();
+  if (spent < s.minFrameSeconds) std::this_thread::sleep_for(std::chrono::duration<double>(s.minFrameSeconds - spent));
+}
+
+int DesktopApp::Finish() {
+  Session& s = *s_;
+  std::string err;
+  if (!run_.state.empty() && !StateWriter::Write(*s.engine, run_.state, err)) {
+    s.status = Fail(err);
+  }
+  if (s.rec && !s.recorder.Save(desktop_.record, err)) {
+    s.status = Fail(err);
   }
   if (desktop_.stats) {
-    fmt::print("{}\n{}\n{}\n", simStats.Summary(), renderStats.Summary(), frameStats.Summary());
-    fmt::print("window {}x{} points, {}x{} pixels, vsync {}, multisampling {}x\n", window.size().x,
-               window.size().y, window.drawableSize().x, window.drawableSize().y, window.vsync() ? "on" : "off",
-               target.samples());
+    Vec2 size = s.window.size(), drawable = s.window.drawableSize();
+    fmt::print("{}\n{}\n{}\n", s.simStats.Summary(), s.renderStats.Summary(), s.frameStats.Summary());
+    fmt::print("window {}x{} points, {}x{} pixels, vsync {}, multisampling {}x\n", size.x, size.y, drawable.x,
+               drawable.y, s.window.vsync() ? "on" : "off", s.renderer.samples());
   }
-  return status;
+  return s.status;
 }

@@ -1,12 +1,12 @@
 #include "hosts/desktop/desktop_input.hpp"
 
 #include "hosts/desktop/gamepad_haptics.hpp"
-#include "hosts/desktop/view_fit.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/joystick.hpp"
+#include "render/view_fit.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -23,12 +23,13 @@ void AddDesktopOptions(ArgParser& p, DesktopOptions& o) {
   p.Add("--screenshot", "FILE", "run --frames frames (default 60) as fast as possible, then write a PNG and exit",
         [&o](const std::string& v) -> std::string {
           if (v.empty()) return "expected a PNG file name";
+          if (std::string why = CheckOutputFile(v); !why.empty()) return why;
           o.screenshot = v;
           return "";
         });
   p.Add("--record", "FILE", "write this session's input as a script that --script replays",
         [&o](const std::string& v) -> std::string {
-          if (v.empty()) return "expected a file name";
+          if (std::string why = CheckOutputFile(v); !why.empty()) return why;
           o.record = v;
           return "";
         });

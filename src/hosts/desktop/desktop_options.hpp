@@ -14,6 +14,9 @@ struct DesktopOptions {
   bool stats = false;      // print frame-time percentiles on exit
 };
 
+/// The window's debug log, in the data folder unless --log says otherwise.
+inline constexpr const char* kDesktopLogFile = "pogosaw.log";
+
 /// Registers --size, --fullscreen, --screenshot, --record and --stats writing into `o`.
 void AddDesktopOptions(ArgParser& p, DesktopOptions& o);
 

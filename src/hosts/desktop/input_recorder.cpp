@@ -63,8 +63,13 @@ void InputRecorder::AfterFrame(int frame, float vertical, float horizontal) {
   axes_ = axes;
 }
 
+void InputRecorder::SetStart(std::uint64_t seed, int level) { start_ = Start{seed, level}; }
+
 std::string InputRecorder::Text() const {
-  std::string out = "# pogosaw input, recorded by the desktop host (press and release in 540 x 960 game pixels)\n";
+  std::string out;
+  if (start_)
+    out += fmt::format("# seed {0}, level {1}: replay with --seed {0} --level {1}\n", start_->seed, start_->level);
+  out += "# pogosaw input, recorded by the desktop host (press and release in 540 x 960 game pixels)\n";
   for (const ScriptCommand& c : commands_) out += Script::Format(c) + "\n";
   return out;
 }

@@ -7,6 +7,8 @@
 #include "hosts/common/script.hpp"
 #include "platform/math/vec.hpp"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,9 @@ class InputRecorder {
   void Release(Vec2 gamePixel);
   /// A UI button was clicked; `path` finds its object in the scene ("Canvas/PauseButton").
   void Click(std::string path);
+  /// The run's seed and starting level, which the script's first line gives so that a
+  /// replay can start the same way.
+  void SetStart(std::uint64_t seed, int level);
   /// A command of a replayed script that the axes and stick readings do not already cover.
   void Pass(const ScriptCommand& c);
 
@@ -28,7 +33,7 @@ class InputRecorder {
   void AfterFrame(int frame, float vertical, float horizontal);
 
   const std::vector<ScriptCommand>& commands() const { return commands_; }
-  /// The whole script: a comment header and one command a line.
+  /// The whole script: comment lines (how to replay it, what it holds) and one command a line.
   std::string Text() const;
   /// Writes Text() to `path`; false (and `error` set) when it cannot.
   bool Save(const std::string& path, std::string& error) const;
@@ -41,4 +46,9 @@ class InputRecorder {
   std::vector<ScriptCommand> commands_;
   Vec2 stick_{0};  // vertical, horizontal
   Vec2 axes_{0};
+  struct Start {
+    std::uint64_t seed;
+    int level;
+  };
+  std::optional<Start> start_;
 };

@@ -8,7 +8,10 @@ int main(int argc, char** argv) {
   RunOptions run;
   DesktopOptions desktop;
   ArgParser parser;
-  AddCommonOptions(parser, run);
+  AddCommonOptions(parser, run,
+                   {"until the window closes; 60 with --screenshot",
+                    "picked from the clock, written to the log and atop a --record script",
+                    std::string(kDesktopLogFile) + " in the data folder, warnings also on standard error"});
   AddDesktopOptions(parser, desktop);
   std::string err = parser.Parse(argc, argv);
   if (!err.empty()) {

@@ -15,13 +15,16 @@
 
 namespace {
 constexpr int kDefaultFrames = 900;  // 30 seconds of play
+constexpr std::uint64_t kDefaultSeed = 1;
 const Vec2 kScreen{540, 960};        // the desktop window's default size, for taps and presses
 }  // namespace
 
 int main(int argc, char** argv) {
   RunOptions opt;
   ArgParser parser;
-  AddCommonOptions(parser, opt);
+  AddCommonOptions(parser, opt,
+                   {fmt::format("{}, {} seconds", kDefaultFrames, kDefaultFrames / 30),
+                    fmt::format("{}", kDefaultSeed), "standard error"});
   std::string err = parser.Parse(argc, argv);
   if (!err.empty()) {
     fmt::print(stderr, "pogosaw-headless: {}\n", err);
@@ -50,7 +53,7 @@ int main(int argc, char** argv) {
   }
 
   EngineConfig config;
-  config.seed = opt.seed;
+  config.seed = opt.seed.value_or(kDefaultSeed);
   config.dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
   config.eventsFile = opt.events;
   Engine engine(config);

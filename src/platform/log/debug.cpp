@@ -19,10 +19,15 @@ std::string LogText(const glm::vec3& p) {
   return fmt::format("({}, {}, {})", TwoDecimals(p.x), TwoDecimals(p.y), TwoDecimals(p.z));
 }
 
-void logdetail::Emit(std::string_view line) {
+void logdetail::Emit(std::string_view line, bool warning) {
   // Copy: a sink may add or remove sinks while writing.
   auto sinks = Sinks();
-  for (auto& s : sinks) s->Write(line);
+  for (auto& s : sinks) {
+    if (warning)
+      s->Warn(line);
+    else
+      s->Write(line);
+  }
 }
 
 void Debug::AddSink(std::shared_ptr<LogSink> sink) { Sinks().push_back(std::move(sink)); }

@@ -1,5 +1,6 @@
 #pragma once
-// The debug log: one plain text line per call, handed to every registered sink.
+// The debug log: one plain text line per call, handed to every registered sink. Warnings
+// are lines too; sinks that care can tell them apart.
 #include <fmt/format.h>
 
 #include <glm/vec3.hpp>
@@ -16,6 +17,8 @@ class LogSink {
  public:
   virtual ~LogSink() = default;
   virtual void Write(std::string_view line) = 0;
+  /// A warning line; written like any other unless the sink singles warnings out.
+  virtual void Warn(std::string_view line) { Write(line); }
 };
 
 /// Text forms of the log: bools as True/False, points as (x, y, z) with two decimals,
@@ -42,17 +45,28 @@ decltype(auto) Arg(const T& value) {
   }
 }
 
-void Emit(std::string_view line);
+template <class... Args>
+std::string Format(std::string_view format, const Args&... args) {
+  auto converted = std::make_tuple(Arg(args)...);
+  return std::apply([&](const auto&... a) { return fmt::vformat(format, fmt::make_format_args(a...)); },
+                    converted);
+}
+
+void Emit(std::string_view line, bool warning);
 }  // namespace logdetail
 
 namespace Debug {
 /// Formats with {0}-style placeholders and writes one line to every sink.
 template <class... Args>
 void Log(std::string_view format, const Args&... args) {
-  auto converted = std::make_tuple(logdetail::Arg(args)...);
-  std::string line = std::apply(
-      [&](const auto&... a) { return fmt::vformat(format, fmt::make_format_args(a...)); }, converted);
-  logdetail::Emit(line);
+  logdetail::Emit(logdetail::Format(format, args...), false);
+}
+/// As Log, for something gone wrong that whoever runs the game should hear of (no sound
+/// device, a script naming a missing object): sinks may show warnings where they show
+/// nothing else.
+template <class... Args>
+void LogWarning(std::string_view format, const Args&... args) {
+  logdetail::Emit(logdetail::Format(format, args...), true);
 }
 
 /// Sink management: the host decides where lines go. Sinks are shared, not owned.
@@ -79,10 +93,15 @@ class FileSink : public LogSink {
   std::FILE* file_ = nullptr;
 };
 
-/// Keeps lines in memory; tests read them back.
+/// Keeps lines in memory, and the warnings among them apart as well; tests read them back.
 class MemorySink : public LogSink {
  public:
   void Write(std::string_view line) override { lines.emplace_back(line); }
+  void Warn(std::string_view line) override {
+    lines.emplace_back(line);
+    warnings.emplace_back(line);
+  }
   bool Contains(std::string_view text) const;
   std::vector<std::string> lines;
+  std::vector<std::string> warnings;
 };

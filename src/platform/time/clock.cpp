@@ -34,6 +34,7 @@ float Time::deltaTime() { return Cur().deltaTime(); }
 float Time::unscaledDeltaTime() { return Cur().unscaledDeltaTime(); }
 float Time::time() { return static_cast<float>(Cur().time()); }
 double Time::timeAsDouble() { return Cur().time(); }
+double Time::unscaledTimeAsDouble() { return Cur().unscaledTime(); }
 float Time::timeScale() { return Cur().timeScale(); }
 void Time::SetTimeScale(float scale) { Cur().SetTimeScale(scale); }
 int Time::frameCount() { return Cur().frameCount(); }

@@ -45,6 +45,8 @@ float unscaledDeltaTime();
 /// Game time in seconds at the current frame.
 float time();
 double timeAsDouble();
+/// Seconds of frames run, whatever the time scale.
+double unscaledTimeAsDouble();
 float timeScale();
 void SetTimeScale(float scale);
 int frameCount();

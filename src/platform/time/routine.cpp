@@ -39,6 +39,13 @@ Routine::promise_type::Awaiter Routine::promise_type::await_transform(WaitSecond
   return {false};
 }
 
+Routine::promise_type::Awaiter Routine::promise_type::await_transform(WaitSecondsRealtime w) {
+  state->wait = Wait::Realtime;
+  state->waitFrame = FrameNow();
+  state->resumeAt = Time::unscaledTimeAsDouble() + (w.seconds > 0 ? w.seconds : 0.0f);
+  return {false};
+}
+
 Routine::promise_type::Awaiter Routine::promise_type::await_transform(WaitUntil w) {
   if (!w.done) return {true};
   state->wait = Wait::Until;
@@ -186,9 +193,11 @@ void Routines::StopOwnedBy(const GameObject& go, bool includeChildren) {
 void Routines::OnDeactivated(GameObject& go) { StopOwnedBy(go, true); }
 void Routines::OnRemoving(GameObject& go) { StopOwnedBy(go, false); }
 
-bool Routines::Ready(const State& s, int frame, double now, bool timedPass) const {
+bool Routines::Ready(const State& s, int frame, double now, double unscaledNow, bool timedPass) const {
   if (s.finished || s.paused || s.resuming || s.waitFrame >= frame) return false;
-  if (timedPass) return s.wait == Wait::Seconds && now + kTimeSlack >= s.resumeAt;
+  if (timedPass)
+    return (s.wait == Wait::Seconds && now + kTimeSlack >= s.resumeAt) ||
+           (s.wait == Wait::Realtime && unscaledNow + kTimeSlack >= s.resumeAt);
   switch (s.wait) {
     case Wait::Frame: return true;
     case Wait::Until: return s.until && s.until();
@@ -200,6 +209,7 @@ bool Routines::Ready(const State& s, int frame, double now, bool timedPass) cons
 void Routines::Step() {
   int frame = FrameNow();
   double now = Time::timeAsDouble();
+  double unscaledNow = Time::unscaledTimeAsDouble();
   auto snapshot = live_;  // routines started during this phase first run next frame
   for (bool timedPass : {false, true}) {
     for (auto& s : snapshot) {
@@ -208,7 +218,7 @@ void Routines::Step() {
         Kill(s, true);
         continue;
       }
-      if (Ready(*s, frame, now, timedPass)) Resume(s);
+      if (Ready(*s, frame, now, unscaledNow, timedPass)) Resume(s);
     }
   }
   std::erase_if(live_, [](const std::shared_ptr<State>& s) { return s->finished; });

@@ -3,6 +3,7 @@
 // that suspends with:
 //   co_await NextFrame{};          // resume in the next frame
 //   co_await WaitSeconds{s};       // resume once s seconds of game time have passed
+//   co_await WaitSecondsRealtime{s};  // ... of unscaled time: runs on through a pause
 //   co_await WaitUntil{pred};      // resume in the first later frame where pred() holds
 //   co_await handle;               // resume once another started routine has ended
 //   co_await SomeRoutine();        // start a nested routine now and resume when it ends
@@ -17,6 +18,10 @@
 
 struct NextFrame {};
 struct WaitSeconds {
+  float seconds = 0;
+};
+/// Counts unscaled time, so it runs on while the time scale is 0.
+struct WaitSecondsRealtime {
   float seconds = 0;
 };
 struct WaitUntil {
@@ -85,7 +90,7 @@ class RoutineHandle {
 };
 
 namespace routinedetail {
-enum class Wait { None, Frame, Seconds, Until, Routine };
+enum class Wait { None, Frame, Seconds, Realtime, Until, Routine };
 
 struct State {
   Routine::Handle handle;
@@ -94,7 +99,7 @@ struct State {
   GameObject* ownerObject = nullptr;  // valid while `owner` is alive
   Wait wait = Wait::None;
   int waitFrame = 0;        // frame in which the wait began
-  double resumeAt = 0;      // game time for Wait::Seconds
+  double resumeAt = 0;      // game time for Wait::Seconds, unscaled time for Wait::Realtime
   std::function<bool()> until;
   std::shared_ptr<State> waitingOn;
   std::vector<std::function<void(bool)>> onFinished;
@@ -124,6 +129,7 @@ struct Routine::promise_type {
   };
   Awaiter await_transform(NextFrame);
   Awaiter await_transform(WaitSeconds w);
+  Awaiter await_transform(WaitSecondsRealtime w);
   Awaiter await_transform(WaitUntil w);
   Awaiter await_transform(const RoutineHandle& h);
   Awaiter await_transform(Routine&& nested);
@@ -159,7 +165,7 @@ class Routines : private Scene::Listener {
   void Resume(const std::shared_ptr<routinedetail::State>& s);
   void Finish(routinedetail::State& s, bool manual);
   void Kill(const std::shared_ptr<routinedetail::State>& s, bool manual);
-  bool Ready(const routinedetail::State& s, int frame, double now, bool timedPass) const;
+  bool Ready(const routinedetail::State& s, int frame, double now, double unscaledNow, bool timedPass) const;
 
   Scene& scene_;
   std::vector<std::shared_ptr<routinedetail::State>> live_;

@@ -16,13 +16,6 @@ class Joystick : public Component {
   Color ringColor{1, 1, 1, 0.35f};
   Color knobColor{1, 1, 1, 0.9f};
 
-  /// Where the host drew the floating ring and knob this frame (screen pixels, y down), and
-  /// whether a drag is on. For looks only: the simulation must not read them, since a
-  /// replayed script has no drag.
-  bool dragging = false;
-  Vec2 ringCenter{0};
-  Vec2 knobPosition{0};
-
   /// Forward (+1) and backward (-1) input.
   float Vertical() const;
   /// Right (+1) and left (-1) input.

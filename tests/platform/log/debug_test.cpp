@@ -35,3 +35,19 @@ TEST_F(DebugLog, PositionalPlaceholdersRepeat) {
   Debug::Log("{0}-{1}-{0}", 1, "x");
   EXPECT_EQ(sink->lines.at(0), "1-x-1");
 }
+
+TEST_F(DebugLog, WarningsAreLinesThatSinksCanTellApart) {
+  struct PlainSink : LogSink {
+    void Write(std::string_view line) override { lines.emplace_back(line); }
+    std::vector<std::string> lines;
+  };
+  auto plain = std::make_shared<PlainSink>();
+  Debug::AddSink(plain);
+  Debug::Log("Tracing from index={0}", 3);
+  Debug::LogWarning("Audio: no output device ({0}); playing on silently", "none");
+  Debug::RemoveSink(plain);
+  std::vector<std::string> both = {"Tracing from index=3", "Audio: no output device (none); playing on silently"};
+  EXPECT_EQ(plain->lines, both);
+  EXPECT_EQ(sink->lines, both);
+  EXPECT_EQ(sink->warnings, std::vector<std::string>{both[1]});
+}

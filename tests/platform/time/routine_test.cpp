@@ -30,6 +30,12 @@ Routine Waiter(std::vector<int>& steps, float seconds) {
   co_await WaitSeconds{seconds};
   steps.push_back(Time::frameCount());
 }
+
+Routine RealtimeWaiter(std::vector<int>& steps, float seconds) {
+  steps.push_back(Time::frameCount());
+  co_await WaitSecondsRealtime{seconds};
+  steps.push_back(Time::frameCount());
+}
 }  // namespace
 
 TEST_F(RoutineTest, NextFrameResumesOncePerFrameAfterRunningItsFirstStepAtOnce) {
@@ -69,6 +75,27 @@ TEST_F(RoutineTest, TimeScaleZeroHoldsTimedWaitsButNotFrameWaits) {
   Time::SetTimeScale(1);
   Run(16);
   EXPECT_EQ(steps.size(), 2u);
+}
+
+TEST_F(RoutineTest, WaitSecondsRealtimeCountsUnscaledTimeWhateverTheScale) {
+  struct Case {
+    const char* what;
+    float scale, seconds;
+    int frames;
+  } cases[] = {{"running", 1, 1, 30}, {"stood still", 0, 1, 30}, {"slowed", 0.5f, 0.1f, 3}, {"no wait", 0, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    steps.clear();
+    engine.Frame();
+    Time::SetTimeScale(c.scale);
+    routines.Start(RealtimeWaiter(steps, c.seconds));
+    Run(c.frames - 1);
+    EXPECT_EQ(steps.size(), 1u) << "not before its time";
+    Run(1);
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[1] - steps[0], c.frames);
+    Time::SetTimeScale(1);
+  }
 }
 
 TEST_F(RoutineTest, RoutineOwnedByAnObjectStopsSilentlyWhenItIsRemoved) {

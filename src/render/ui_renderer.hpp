@@ -1,0 +1,62 @@
+#pragma once
+// Draws the UI over the scene: world-space labels first, then every canvas's panels,
+// images, icons, buttons (with a pressed look) and texts, then the floating joystick.
+// Everything goes out in one batch with one draw call.
+#include "platform/ui/ui_layout.hpp"
+#include "render/gl_program.hpp"
+#include "render/stream_buffer.hpp"
+#include "render/text_layout.hpp"
+
+#include <string>
+#include <vector>
+
+class FontAtlas;
+class JoystickDrag;
+class Joystick;
+class Scene;
+class TransformHistory;
+struct RenderView;
+
+class UiRenderer {
+ public:
+  UiRenderer() = default;
+  UiRenderer(const UiRenderer&) = delete;
+  UiRenderer& operator=(const UiRenderer&) = delete;
+  ~UiRenderer();
+
+  /// Compiles the UI program and uploads the font atlas (an unloaded atlas draws no text).
+  bool Init(const FontAtlas& font, std::string& error);
+
+  /// `elements` is the laid-out UI for `screen` drawable pixels (the host hit-tests the same list).
+  void Draw(const Scene& scene, const std::vector<UiElement>& elements, const RenderView& view,
+            const TransformHistory& history, float alpha, const JoystickDrag& drag, const Joystick* joystick);
+  /// Dims the whole frame and says why the game stands still (the window lost focus).
+  void DrawPausedOverlay(const RenderView& view);
+
+ private:
+  struct Vertex {
+    Vec2 position;
+    Vec2 uv;
+    Color color;
+    Vec4 params;
+  };
+
+  void RoundedRect(const Rect& r, Color c, float radius);
+  void Ring(Vec2 centre, float outer, float thickness, Color c);
+  void Triangles(const std::vector<Vec2>& points, Color c);
+  void TextBlock(std::string_view text, const TextLayout::Style& style, const Rect& box, Color color,
+                 Color outline);
+  void Quad(const Rect& r, Vec2 uv0, Vec2 uv1, Color c, Vec4 params);
+  void DrawWorldTexts(const Scene& scene, const RenderView& view, const TransformHistory& history, float alpha);
+  void DrawElements(const std::vector<UiElement>& elements);
+  void Flush(const RenderView& view);
+
+  const FontAtlas* font_ = nullptr;
+  GlProgram program_;
+  GLint screenU_ = -1, atlasU_ = -1;
+  GLuint texture_ = 0;
+  StreamBuffer stream_;
+  std::vector<Vertex> vertices_;
+  std::vector<PlacedGlyph> glyphs_;
+  std::vector<Vec2> shape_;
+};
