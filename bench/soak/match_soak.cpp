@@ -6,6 +6,7 @@
 //
 // defaults: levels 1-20, 3 seeds, 3000 frames, idle player, failures into soak-failures/.
 #include "content/arena.hpp"
+#include "soak_checks.hpp"
 #include "cutting/mesh_builders.hpp"
 #include "hosts/common/script_player.hpp"
 #include "lines/intersection_registry.hpp"
@@ -31,19 +32,12 @@
 
 namespace {
 const Vec2 kScreen{540, 960};  // as the headless runner sets it, so the replay matches
-constexpr std::size_t kMaxObjects = 4000;
-constexpr double kAreaTolerance = 1e-3;  // of the starting floor area
 
 struct Options {
   int firstLevel = 1, lastLevel = 20, seeds = 3, frames = 3000;
   bool drive = false, quiet = false;
   std::string out = "soak-failures";
 };
-
-// Keys and points exactly, as the registry compares them.
-std::string Exact(const Vec3& v) { return fmt::format("({}, {}, {})", v.x, v.y, v.z); }
-
-bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // A stick that keeps the player near where it started: laps (the trail closes loops the
 // player cuts), out-and-back runs, and rests.
@@ -84,62 +78,6 @@ Script WanderScript(std::uint64_t seed, int frames) {
   return s;
 }
 
-float FloorArea(Manager& m) {
-  GameObject* p = m.plane.get();
-  auto* f = p ? p->GetComponent<MeshFilter>() : nullptr;
-  if (!f || !f->mesh) return 0;
-  const Vec3 s = p->transform().localScale();
-  return Utils::CalculateSurfaceArea(*f->mesh) * s.x * s.z;
-}
-
-// Everything a frame must leave true; the first breach found, or nothing.
-struct Checker {
-  double startArea = -1;
-  double piecesArea = 0;
-  std::map<ObjectId, bool> pieces;
-
-  std::optional<std::string> Check(Engine& engine) {
-    Scene& scene = engine.scene();
-    for (GameObject* go : scene.objects())
-      if (!Finite(go->transform().position())) return fmt::format("{} has a position that is not a number", go->name);
-    if (scene.objects().size() > kMaxObjects)
-      return fmt::format("{} objects in the scene (more than {})", scene.objects().size(), kMaxObjects);
-
-    Manager* m = scene.FindObjectOfType<Manager>();
-    if (!m) return std::nullopt;
-    std::optional<std::string> bad;
-    m->intersections->ForEach([&](const Vec3& key, const PairSet& set) {
-      if (bad) return;
-      if (set.empty()) bad = fmt::format("registry key {} has no pairs", Exact(key));
-      for (const RegistryPair& p : set) {
-        LineRenderer* line = p.line.get();
-        if (!line) {
-          bad = fmt::format("registry key {} names a removed line", Exact(key));
-        } else if (p.index < 0 || p.index >= line->positionCount()) {
-          bad = fmt::format("registry key {} names index {} of a line of {} points", Exact(key), p.index, line->positionCount());
-        } else if (line->GetPosition(p.index) != key) {
-          bad = fmt::format("registry key {} names point {} of {}, which is {}", Exact(key), p.index,
-                            line->gameObject().name, Exact(line->GetPosition(p.index)));
-        }
-        if (bad) return;
-      }
-    });
-    if (bad) return bad;
-
-    for (Shatter* s : scene.FindObjectsOfType<Shatter>(true)) {
-      const ObjectId id = s->gameObject().instanceId();
-      if (pieces.count(id)) continue;
-      pieces[id] = true;
-      if (auto* f = s->GetComponent<MeshFilter>(); f && f->mesh) piecesArea += Utils::CalculateSurfaceArea(*f->mesh);
-    }
-    const double floor = FloorArea(*m);
-    if (startArea < 0) startArea = floor;
-    if (std::abs(floor + piecesArea - startArea) > kAreaTolerance * startArea)
-      return fmt::format("floor {} plus pieces {} is not the starting {}", floor, piecesArea, startArea);
-    return std::nullopt;
-  }
-};
-
 struct Outcome {
   int frames = 0, cuts = 0;
   bool finished = false;
@@ -159,7 +97,7 @@ Outcome Play(int level, std::uint64_t seed, const Options& o, const Script& scri
     engine.store().SetInt("Level", level);
     ScriptPlayer player(script, engine, kScreen);
     engine.scene().Build(Content::BuildArena);
-    Checker checker;
+    soak::Checker checker;
     std::string err;
     int after = -1;
     for (int f = 0; f < o.frames && after != 0; ++f, --after) {
