@@ -121,11 +121,13 @@ void ReportState(Scene& scene, nlohmann::ordered_json& state) {
     auto played = nlohmann::ordered_json::array();
     for (const auto& p : mixer->played()) played.push_back({{"clip", p.clip}, {"frame", p.frame}});
     state["sounds"] = std::move(played);
+    if (mixer->playedDropped() > 0) state["soundsDropped"] = mixer->playedDropped();  // older starts, let go
   }
   if (Haptics* h = Haptics::current()) {
     auto req = nlohmann::ordered_json::array();
     for (const auto& r : h->requests()) req.push_back({{"kind", r.Name()}, {"frame", r.frame}});
     state["haptics"] = std::move(req);
+    if (h->requestsDropped() > 0) state["hapticsDropped"] = h->requestsDropped();
   }
   ReportMining(scene, state);
 }

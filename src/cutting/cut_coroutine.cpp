@@ -68,7 +68,7 @@ Measure MeasureCut(CutHole& hole, const MeshFilter& filter, const Mesh& cutter, 
 
   // The flat floor splits in two along the cutter; anything else goes through the general
   // boolean, with the whole loop as the piece.
-  CsgSplit split = Csg::SplitPlanar(*filter.mesh, PlacementOf(floor), cutter, PlacementOf(cutterAt));
+  CsgSplit split = Csg::SplitPlanar(*filter.mesh, PlacementOf(floor), cutter, PlacementOf(cutterAt), Cutting::kFloorSnap);
   if (split.ok) {
     m.ok = true;
     m.newMesh = std::make_shared<Mesh>(std::move(split.outside));

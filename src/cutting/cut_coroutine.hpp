@@ -1,5 +1,6 @@
 #pragma once
 // The cut of the floor along a closed loop: subtract, check, install, flash, shake, break.
+#include "cutting/loop_shape.hpp"
 #include "platform/math/vec.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/material.hpp"

@@ -7,6 +7,11 @@
 #include <vector>
 
 namespace Cutting {
+/// How far a cut's outline may move onto the floor's corners and rim near it (world units,
+/// within the trail's drawn width): a trail that passes just off an old corner or hole
+/// leaves no sliver there, and the floor gains fewer corners per cut.
+constexpr double kFloorSnap = 0.1;
+
 /// The loop without repeated points (consecutive points closer than 0.01 mm, the last
 /// point repeating the first included).
 std::vector<Vec3> WithoutRepeats(const std::vector<Vec3>& loop);

@@ -22,6 +22,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace {
 void SetMaterialOf(GameObject* go, const std::shared_ptr<Material>& m) {
   if (!go || !m) return;
@@ -33,7 +35,7 @@ void Show(GameObject* panel) {
 }
 }  // namespace
 
-int Manager::StoredLevel() { return std::max(1, Prefs::GetInt("Level", 1)); }
+int Manager::StoredLevel() { return std::clamp(Prefs::GetInt("Level", 1), 1, kMaxLevel); }
 
 void Manager::Awake() {
   ah = scene().FindObjectOfType<AudioHolder>();
@@ -141,7 +143,7 @@ void Manager::Win() {
   if (AudioHolder* h = ah.get()) h->PlaySound(AudioHolder::SFX::Smoke, false);
   Utils::HapticNotification(1);
   Show(panelWin.get());
-  Prefs::SetInt("Level", StoredLevel() + 1);
+  Prefs::SetInt("Level", std::min(StoredLevel() + 1, kMaxLevel));
 }
 
 void Manager::Fail() {

@@ -31,7 +31,9 @@ class Manager : public MatchServices {
   Ref<GameObject> panelWin, panelFail;
   bool finished = false;
 
-  /// The stored level, 1 when absent (values below 1 read as 1).
+  /// The highest level: what --level accepts, and where a win stops counting.
+  static constexpr int kMaxLevel = 1000000;
+  /// The stored level, 1 when absent, read within [1, kMaxLevel].
   static int StoredLevel();
   /// Difficulty step t = min(L / 3, 5) and sky index k = (L / 3) mod 6.
   static int DifficultyStep(int level) { return std::min(level / 3, 5); }

@@ -97,3 +97,50 @@ TEST(Headless, ScreenshotKeyLogsThatThereIsNoRenderer) {
   EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "one line for one press";
   EXPECT_FALSE(std::filesystem::exists(run.dir / "data" / "Textures")) << "nothing written";
 }
+
+TEST(Headless, OutputPathsThatCannotBeWrittenStopTheRunBeforeItStarts) {
+  HeadlessRun run("unwritable");
+  std::filesystem::create_directories(run.dir / "a-folder");
+  const std::string folder = (run.dir / "a-folder").string();
+  struct Case {
+    std::string args, message;
+  } cases[] = {
+      {"--events \"" + folder + "\"", "option --events: cannot write " + folder + ": it is a folder"},
+      {"--state \"" + folder + "\"", "option --state: cannot write " + folder + ": it is a folder"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run.Run(c.args + " --frames 30"), 2) << c.args;
+    const std::string err = run.Read("stderr.txt");
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_EQ(run.Read("log.txt"), "") << c.args << ": no frame should have run";
+  }
+}
+
+TEST(Headless, AFolderGivenAsScriptIsRefused) {
+  HeadlessRun run("scriptfolder");
+  EXPECT_EQ(run.Run("--script \"" + run.dir.string() + "\" --frames 10"), 2);
+  EXPECT_NE(run.Read("stderr.txt").find(run.dir.string() + ": is a folder, not a script file"), std::string::npos)
+      << run.Read("stderr.txt");
+  EXPECT_FALSE(std::filesystem::exists(run.dir / "state.json")) << "nothing ran";
+}
+
+TEST(Headless, CommandsAfterTheLastFrameAreNamedNotDroppedSilently) {
+  HeadlessRun run("pastframes");
+  std::string s = run.WriteFile("late.txt", "0 axes 1 0\n50 key space\n80 key space\n");
+  EXPECT_EQ(run.Run("--script \"" + s + "\" --frames 20"), 0);
+  EXPECT_NE(run.Read("stderr.txt").find("pogosaw-headless: warning: 2 script commands (frames 50 to 80) come after "
+                                        "the last frame, 19, and were not applied"),
+            std::string::npos)
+      << run.Read("stderr.txt");
+}
+
+TEST(Headless, AStateFileIsWrittenThoughAnotherRunsTemporaryFileIsInTheWay) {
+  HeadlessRun run("statetmp");
+  // Another run writing the same state file holds the old fixed temporary name.
+  std::filesystem::create_directories(run.dir / "state.json.tmp");
+  EXPECT_EQ(run.Run("--frames 5"), 0) << run.Read("stderr.txt");
+  EXPECT_NE(run.Read("state.json").find("\"frame\""), std::string::npos);
+  for (const auto& e : std::filesystem::directory_iterator(run.dir))
+    EXPECT_FALSE(e.path().filename().string().starts_with("state.json.") && e.path().filename() != "state.json.tmp")
+        << "left behind: " << e.path();
+}

@@ -95,8 +95,10 @@ TEST(KitScenario, ThreeQuickTapsMakeOneJumpAndAPressOfAFifthOfASecondNeverCounts
   EXPECT_EQ((*a)["pogoCount"], 1) << "three taps, one jump";
   EXPECT_GT((*a)["position"][2].get<double>(), 4) << "it jumped forward";
   EXPECT_EQ((*b)["pogoCount"], 1) << "a 0.2 s press is no tap";
-  EXPECT_EQ((*b)["position"][0], (*a)["position"][0]);
-  EXPECT_EQ((*b)["position"][2], (*a)["position"][2]);
+  // Standing still, the player gets a stay-cut disc under it; settling on the piece moves it
+  // by far less than a jump would.
+  EXPECT_NEAR((*b)["position"][0].get<double>(), (*a)["position"][0].get<double>(), 1e-4);
+  EXPECT_NEAR((*b)["position"][2].get<double>(), (*a)["position"][2].get<double>(), 1e-4);
   EXPECT_EQ((*c)["pogoCount"], 0) << "a press of 5 frames is";
   EXPECT_EQ(end["match"]["pogoText"], "x 0");
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+
 TEST(Script, ParsesEveryCommandAndSortsByFrameKeepingFileOrder) {
   std::string err;
   auto s = Script::Parse(
@@ -77,4 +80,52 @@ TEST(Script, ClickNamesAButtonByItsPath) {
   EXPECT_EQ(Script::Format(s->commands[0]), "40 click Canvas/PanelPause/ResumeButton");
   EXPECT_FALSE(Script::Parse("40 click\n", "x", err));
   EXPECT_EQ(err, "x:1: expected click <button-object-path>");
+}
+
+TEST(Script, AByteOrderMarkIsSkipped) {
+  std::string err;
+  auto s = Script::Parse("\xEF\xBB\xBF" "0 axes 1 0\n", "bom.txt", err);
+  ASSERT_TRUE(s) << err;
+  ASSERT_EQ(s->commands.size(), 1u);
+  EXPECT_EQ(s->commands[0].frame, 0);
+}
+
+TEST(Script, BinaryJunkIsEscapedInTheMessage) {
+  struct Case {
+    std::string text, message;
+  } cases[] = {
+      {"0 axes \x01\xff 0", "junk.txt:1: expected axes <vertical> <horizontal> (numbers), got '\\x01\\xff'"},
+      {"\x80\x01 axes 1 0", "junk.txt:1: expected a frame number (0 or more) first, got '\\x80\\x01'"},
+      {"3 jump\x1b[2J", "junk.txt:1: expected a command (axes, stick, key, press, release, tap, place, remove, state, "
+                        "click), got 'jump\\x1b[2J'"},
+  };
+  for (const Case& c : cases) {
+    std::string err;
+    EXPECT_FALSE(Script::Parse(c.text, "junk.txt", err));
+    EXPECT_EQ(err, c.message);
+    for (unsigned char ch : err) EXPECT_TRUE(ch >= 0x20 && ch < 0x7f) << "raw byte " << int(ch) << " in: " << err;
+  }
+}
+
+TEST(Script, NumbersTooSmallForAFloatReadAsTheNearestFloat) {
+  struct Case {
+    const char* text;
+    bool ok;
+  } cases[] = {{"0 axes 1e-40 0", true}, {"0 axes -1e-45 0", true}, {"0 axes 1e-400 0", true},
+               {"0 axes 1e40 0", false}, {"0 axes -1e39 0", false}, {"0 axes nan 0", false}};
+  for (const Case& c : cases) {
+    std::string err;
+    auto s = Script::Parse(c.text, "n.txt", err);
+    EXPECT_EQ(static_cast<bool>(s), c.ok) << c.text << ": " << err;
+    if (s) {
+      EXPECT_LT(std::abs(s->commands[0].a), 1e-37f) << c.text;
+    }
+  }
+}
+
+TEST(Script, AFolderIsNoScript) {
+  const auto dir = std::filesystem::temp_directory_path();
+  std::string err;
+  EXPECT_FALSE(Script::Load(dir.string(), err));
+  EXPECT_EQ(err, dir.string() + ": is a folder, not a script file");
 }

@@ -5,6 +5,8 @@
 #include "platform/shatter/shatter.hpp"
 #include "platform/time/clock.hpp"
 
+#include <fmt/format.h>
+
 namespace {
 class ManagerTest : public ArenaTest {};
 }  // namespace
@@ -105,6 +107,34 @@ TEST(StoredLevel, BelowOneReadsAsOne) {
   EXPECT_EQ(Manager::StoredLevel(), 1);
   engine.store().SetInt("Level", 7);
   EXPECT_EQ(Manager::StoredLevel(), 7);
+}
+
+TEST(StoredLevel, ReadsWithinTheRangeTheCommandLineAllows) {
+  Engine engine;
+  struct Case {
+    int stored, read;
+  } cases[] = {{2147483647, Manager::kMaxLevel}, {Manager::kMaxLevel + 1, Manager::kMaxLevel},
+               {Manager::kMaxLevel, Manager::kMaxLevel}, {-2147483647 - 1, 1}};
+  for (const Case& c : cases) {
+    engine.store().SetInt("Level", c.stored);
+    EXPECT_EQ(Manager::StoredLevel(), c.read) << c.stored;
+  }
+}
+
+namespace {
+// A saved level at the very top of int, as a corrupt or hand-edited save may hold.
+class TopLevelTest : public ArenaTest {
+ protected:
+  TopLevelTest() : ArenaTest(2147483647) {}
+};
+}  // namespace
+
+TEST_F(TopLevelTest, WinningTheTopLevelKeepsItThere) {
+  Run(2);
+  for (ControlMove* r : rivals()) engine.scene().Destroy(r->gameObject());
+  Run(40);
+  EXPECT_EQ(engine.store().GetInt("Level", 0), Manager::kMaxLevel);
+  EXPECT_EQ(engine.analytics().events().back().level, fmt::format("Win_Level_{}", Manager::kMaxLevel));
 }
 
 TEST_F(ManagerTest, KeyBBreaksTheFirstShatterablePiece) {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -38,12 +39,29 @@ std::vector<std::string> Words(std::string_view line) {
   return out;
 }
 
+// Script text shown in a message: bytes that are not printable ASCII as \xNN, so junk in a
+// file never reaches the terminal raw.
+std::string Printable(std::string_view text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c >= 0x20 && c < 0x7f) {
+      out += static_cast<char>(c);
+    } else {
+      out += fmt::format("\\x{:02x}", c);
+    }
+  }
+  return out;
+}
+
+// A number too small for a float reads as the nearest float (a denormal or zero); one too
+// large for it is refused.
 bool Number(const std::string& s, float& out) {
   if (s.empty()) return false;
   errno = 0;
   char* end = nullptr;
   float v = std::strtof(s.c_str(), &end);
-  if (errno != 0 || end != s.c_str() + s.size() || !std::isfinite(v)) return false;
+  if (end != s.c_str() + s.size() || !std::isfinite(v)) return false;
+  if (errno != 0 && !(errno == ERANGE && std::abs(v) < 1)) return false;
   out = v;
   return true;
 }
@@ -61,6 +79,7 @@ std::optional<Script> Script::Parse(std::string_view text, std::string_view sour
   Script script;
   int lineNo = 0;
   std::size_t pos = 0;
+  if (text.starts_with("\xEF\xBB\xBF")) pos = 3;  // a byte-order mark some editors write
   while (pos <= text.size()) {
     std::size_t nl = text.find('\n', pos);
     std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
@@ -70,17 +89,17 @@ std::optional<Script> Script::Parse(std::string_view text, std::string_view sour
     auto w = Words(line);
     if (w.empty()) continue;
     auto fail = [&](const std::string& what) {
-      error = fmt::format("{}:{}: expected {}", source, lineNo, what);
+      error = fmt::format("{}:{}: expected {}", Printable(source), lineNo, what);
       return std::nullopt;
     };
     ScriptCommand c;
     c.line = lineNo;
-    if (!Frame(w[0], c.frame)) return fail(fmt::format("a frame number (0 or more) first, got '{}'", w[0]));
+    if (!Frame(w[0], c.frame)) return fail(fmt::format("a frame number (0 or more) first, got '{}'", Printable(w[0])));
     if (w.size() < 2) return fail("a command after the frame number: axes, stick, key, press, release, tap, pick, place, remove, state or click");
     const CommandForm* form = nullptr;
     for (const CommandForm& s : kForms)
       if (w[1] == s.name) form = &s;
-    if (!form) return fail(fmt::format("a command (axes, stick, key, press, release, tap, pick, place, remove, state, click), got '{}'", w[1]));
+    if (!form) return fail(fmt::format("a command (axes, stick, key, press, release, tap, pick, place, remove, state, click), got '{}'", Printable(w[1])));
     c.kind = form->kind;
     std::vector<std::string> args(w.begin() + 2, w.end());
     bool ok = false;
@@ -105,7 +124,16 @@ std::optional<Script> Script::Parse(std::string_view text, std::string_view sour
         if (ok) c.text = args[0];
         break;
     }
-    if (!ok) return fail(form->usage);
+    if (!ok) {
+      // Name the first argument that should have been a number and is not.
+      float unused;
+      const std::size_t first = c.kind == ScriptCommand::Kind::Place ? 1 : 0;
+      const bool numbers = c.kind != ScriptCommand::Kind::Key && c.kind != ScriptCommand::Kind::Remove &&
+                           c.kind != ScriptCommand::Kind::State && c.kind != ScriptCommand::Kind::Click;
+      for (std::size_t i = first; numbers && i < args.size() && i < first + 2; ++i)
+        if (!Number(args[i], unused)) return fail(fmt::format("{}, got '{}'", form->usage, Printable(args[i])));
+      return fail(form->usage);
+    }
     script.commands.push_back(std::move(c));
   }
   std::stable_sort(script.commands.begin(), script.commands.end(),
@@ -114,9 +142,14 @@ std::optional<Script> Script::Parse(std::string_view text, std::string_view sour
 }
 
 std::optional<Script> Script::Load(const std::string& path, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = fmt::format("{}: is a folder, not a script file", Printable(path));
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    error = fmt::format("{}: cannot open the script file", path);
+    error = fmt::format("{}: cannot open the script file", Printable(path));
     return std::nullopt;
   }
   std::stringstream buf;

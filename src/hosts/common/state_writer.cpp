@@ -1,6 +1,7 @@
 #include "hosts/common/state_writer.hpp"
 
 #include "content/state_report.hpp"
+#include "hosts/common/output_check.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/scene/layers.hpp"
 
@@ -42,7 +43,8 @@ nlohmann::ordered_json Snapshot(Engine& engine) {
 }
 
 bool Write(Engine& engine, const std::string& path, std::string& error) {
-  std::string tmp = path + ".tmp";
+  // Its own temporary name: two runs writing one state file never share one.
+  const std::string tmp = UniqueTempPath(path);
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     if (!out) {

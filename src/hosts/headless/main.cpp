@@ -1,6 +1,7 @@
 // The headless runner: the game's frame loop at a fixed 1/30 s with scripted input and no
 // window. Tests, soak runs and benchmarks drive the game through it.
 #include "hosts/common/log_sink.hpp"
+#include "hosts/common/output_check.hpp"
 #include "hosts/common/run_options.hpp"
 #include "hosts/common/scene_choice.hpp"
 #include "hosts/common/script_player.hpp"
@@ -12,6 +13,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <tuple>
 
 namespace {
 constexpr int kDefaultFrames = 900;  // 30 seconds of play
@@ -34,6 +36,16 @@ int main(int argc, char** argv) {
     fmt::print("{}", parser.Usage("pogosaw-headless",
                                   "pogosaw-headless: runs the game without a window, at 30 frames per second."));
     return 0;
+  }
+
+  // What the run will write is checked now, not after the last frame.
+  for (const auto& [option, path, use] : {std::tuple{"--events", opt.events, OutputUse::Append},
+                                          std::tuple{"--state", opt.state, OutputUse::Replace}}) {
+    if (path.empty()) continue;
+    if (std::string why = CheckWritable(path, use); !why.empty()) {
+      fmt::print(stderr, "pogosaw-headless: option {}: {}\n", option, why);
+      return 2;
+    }
   }
 
   Script script;
@@ -60,10 +72,17 @@ int main(int argc, char** argv) {
   engine.input().SetScreenSize(kScreen);
   if (opt.level) engine.store().SetInt("Level", *opt.level);
 
+  const int frames = opt.frames >= 0 ? opt.frames : kDefaultFrames;
+  int late = 0, firstLate = 0, lastLate = 0;
+  for (const ScriptCommand& c : script.commands) {
+    if (c.frame < frames) continue;
+    if (late++ == 0) firstLate = c.frame;
+    lastLate = c.frame;
+  }
+
   ScriptPlayer player(std::move(script), engine, kScreen);
   engine.scene().Build(SceneBuilder(opt));
 
-  int frames = opt.frames >= 0 ? opt.frames : kDefaultFrames;
   int status = 0;
   for (int f = 0; f < frames; ++f) {
     player.BeforeFrame(f);
@@ -72,6 +91,13 @@ int main(int argc, char** argv) {
       fmt::print(stderr, "pogosaw-headless: {}\n", err);
       status = 1;
     }
+  }
+  if (late == 1) {
+    fmt::print(stderr, "pogosaw-headless: warning: 1 script command (frame {}) comes after the last frame, {}, and was "
+               "not applied\n", firstLate, frames - 1);
+  } else if (late > 1) {
+    fmt::print(stderr, "pogosaw-headless: warning: {} script commands (frames {} to {}) come after the last frame, {}, "
+               "and were not applied\n", late, firstLate, lastLate, frames - 1);
   }
   if (!opt.state.empty() && !StateWriter::Write(engine, opt.state, err)) {
     fmt::print(stderr, "pogosaw-headless: {}\n", err);

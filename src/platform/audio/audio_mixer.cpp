@@ -81,6 +81,10 @@ VoiceId AudioMixer::Play(std::shared_ptr<const AudioClip> clip, float volume, bo
     v.step = static_cast<double>(clip->sampleRate()) / outputRate_;
     id.value = v.generation << kSlotBits | static_cast<std::uint32_t>(free - voices_.begin());
   }
+  if (played_.size() >= 2 * kPlayedKept) {
+    played_.erase(played_.begin(), played_.begin() + kPlayedKept);
+    playedDropped_ += kPlayedKept;
+  }
   played_.push_back({clip->name(), frame_});
   return id;
 }

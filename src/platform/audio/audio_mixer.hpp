@@ -65,9 +65,17 @@ class AudioMixer {
 
   /// The frame number stamped on what starts from now on; the engine sets it every frame.
   void SetFrame(std::int64_t frame) { frame_ = frame; }
-  /// Every clip started, in order, with the frame it started on.
+  /// The record keeps at least this many of the latest starts (at most twice as many), so
+  /// a long run does not grow it without end.
+  static constexpr std::size_t kPlayedKept = 256;
+  /// The latest clips started, in order, with the frame each started on.
   const std::vector<PlayedSound>& played() const { return played_; }
-  void ClearPlayed() { played_.clear(); }
+  /// How many earlier starts the record has let go of.
+  std::int64_t playedDropped() const { return playedDropped_; }
+  void ClearPlayed() {
+    playedDropped_ += static_cast<std::int64_t>(played_.size());
+    played_.clear();
+  }
   int outputRate() const { return outputRate_; }
 
   /// The mixer game code reaches through `Audio`; set by the engine, may be null.
@@ -99,5 +107,6 @@ class AudioMixer {
   std::array<Voice, kMaxVoices> voices_{};
   // Touched by control calls only, never by the audio thread.
   std::vector<PlayedSound> played_;
+  std::int64_t playedDropped_ = 0;
   std::int64_t frame_ = 0;
 };

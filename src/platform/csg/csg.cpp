@@ -121,14 +121,14 @@ CsgResult Csg::DifferencePlanar(const Mesh& a, const Placement& pa, const Mesh& 
   return Logged(PlanarBoolean::Subtract(ops.a, planar->flat, planar->outline, ops.name));
 }
 
-CsgSplit Csg::SplitPlanar(const Mesh& a, const Placement& pa, const Mesh& b, const Placement& pb) {
+CsgSplit Csg::SplitPlanar(const Mesh& a, const Placement& pa, const Mesh& b, const Placement& pb, double snap) {
   Operands ops;
   if (auto early = Prepare(a, pa, b, pb, ops)) return {early->ok, std::move(early->mesh), Mesh(a.name), early->error};
   auto failed = [](std::string why) { return CsgSplit{false, Mesh(), Mesh(), Failure(std::move(why)).error}; };
   auto planar = FindPlanarCase(ops);
   if (!planar) return failed("planar path needs a flat mesh and a vertical prism through its height");
   if (!PlanarBoolean::IsSimple(planar->outline)) return failed("cutter outline crosses itself");
-  CsgSplit split = PlanarBoolean::Split(ops.a, planar->flat, planar->outline, ops.name);
+  CsgSplit split = PlanarBoolean::Split(ops.a, planar->flat, planar->outline, ops.name, snap);
   if (!split.ok) Debug::Log("Csg: {0}", split.error);
   return split;
 }

@@ -53,8 +53,11 @@ class Csg {
 
   /// The planar case split both ways: `outside` is what DifferencePlanar gives, `inside` the
   /// part of `a` within the prism (empty when they do not meet), both in world coordinates
-  /// at `a`'s height. Fails like DifferencePlanar.
-  static CsgSplit SplitPlanar(const Mesh& a, const Placement& pa, const Mesh& b, const Placement& pb);
+  /// at `a`'s height. Fails like DifferencePlanar. With `snap` > 0 the outline may move by
+  /// up to that much onto nearby corners and rim edges of `a`, and corners of `a` that near
+  /// it join it: the two sides still cover `a` exactly, without slivers thinner than `snap`.
+  static CsgSplit SplitPlanar(const Mesh& a, const Placement& pa, const Mesh& b, const Placement& pb,
+                              double snap = 0);
 
   /// Largest coordinate magnitude accepted after placement.
   static constexpr double kMaxCoordinate = 1e6;

@@ -2,13 +2,19 @@
 #include "platform/csg/planar_boolean.hpp"
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
+#include <CGAL/Exact_predicates_exact_constructions_kernel.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_face_base_with_info_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
 
 #include <algorithm>
+#include <array>
 #include <exception>
+#include <cmath>
 #include <map>
+#include <set>
+
+#include "platform/csg/point_ids.hpp"
 
 namespace {
 
@@ -23,14 +29,16 @@ struct VertexInfo {
 struct FaceInfo {
   int component = -1;
 };
-using Vb = CGAL::Triangulation_vertex_base_with_info_2<VertexInfo, K>;
-using Fbi = CGAL::Triangulation_face_base_with_info_2<FaceInfo, K>;
-using Fb = CGAL::Constrained_triangulation_face_base_2<K, Fbi>;
+// The triangulation constructs exactly: a crossing of two constraints is their exact
+// crossing point, so nearly parallel or nearly touching edges cannot tangle it.
+using EK = CGAL::Exact_predicates_exact_constructions_kernel;
+using ExactPoint = EK::Point_2;
+using Vb = CGAL::Triangulation_vertex_base_with_info_2<VertexInfo, EK>;
+using Fbi = CGAL::Triangulation_face_base_with_info_2<FaceInfo, EK>;
+using Fb = CGAL::Constrained_triangulation_face_base_2<EK, Fbi>;
 using Tds = CGAL::Triangulation_data_structure_2<Vb, Fb>;
-// Exact_predicates_tag: crossing constraints get their crossing point inserted.
-using Cdt = CGAL::Constrained_Delaunay_triangulation_2<K, Tds, CGAL::Exact_predicates_tag>;
+using Cdt = CGAL::Constrained_Delaunay_triangulation_2<EK, Tds, CGAL::Exact_intersections_tag>;
 
-Point P2(const glm::dvec3& p) { return {p.x, p.z}; }
 Point P2(const glm::dvec2& p) { return {p.x, p.y}; }
 
 struct Box2 {
@@ -52,6 +60,14 @@ struct Outline {
   std::vector<Segment> segments;
   std::vector<Box2> boxes;
   Box2 box;
+
+  explicit Outline(const std::vector<Segment>& s) : segments(s), box{0, 0, 0, 0} {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      boxes.push_back(BoxOf(s[i].source(), s[i].target()));
+      const Box2& b = boxes.back();
+      box = i == 0 ? b : Box2{std::min(box.x0, b.x0), std::min(box.z0, b.z0), std::max(box.x1, b.x1), std::max(box.z1, b.z1)};
+    }
+  }
 
   explicit Outline(const PrismOutline& o) : box{o.lo.x, o.lo.y, o.hi.x, o.hi.y} {
     segments.reserve(o.edges.size());
@@ -78,33 +94,11 @@ struct Outline {
   }
 };
 
-enum class Fate { Keep, Inside, Litter, Retriangulate };
-
 // The triangle (a, b, c) of the result faces the way a's do, also in the float normal that
 // renderers and colliders will compute from it.
 bool FacesRightWay(const Vec3& a, const Vec3& b, const Vec3& c, bool up) {
   const float y = glm::cross(b - a, c - a).y;
   return up ? y > 0 : y < 0;
-}
-
-// `facing` is the turn of a's triangles in (x, z): clockwise when they face up.
-Fate Classify(const Point& p0, const Point& p1, const Point& p2, CGAL::Orientation facing, const Outline& outline) {
-  // Triangles without area, and slivers folded over by an earlier rounding, are litter.
-  if (CGAL::orientation(p0, p1, p2) != facing) return Fate::Litter;
-  const Box2 box = BoxOf(p0, p1, p2);
-  if (!box.Overlaps(outline.box)) return Fate::Keep;
-  const Triangle t(p0, p1, p2);
-  for (std::size_t i = 0; i < outline.segments.size(); ++i) {
-    if (outline.boxes[i].Overlaps(box) && CGAL::do_intersect(outline.segments[i], t)) return Fate::Retriangulate;
-  }
-  // The outline misses the triangle: it is wholly inside, wholly outside, or the outline
-  // lies inside it and punches a hole.
-  const Point centroid = CGAL::centroid(p0, p1, p2);
-  if (outline.Contains(centroid)) return Fate::Inside;
-  for (const Segment& s : outline.segments) {
-    if (!t.has_on_unbounded_side(s.source())) return Fate::Retriangulate;
-  }
-  return Fate::Keep;
 }
 
 bool SharesCorner(const Segment& s, const Segment& t, Point* shared, Point* sOther, Point* tOther) {
@@ -121,69 +115,314 @@ bool SharesCorner(const Segment& s, const Segment& t, Point* shared, Point* sOth
   return false;
 }
 
+// Floor corners closer than this are one corner (copies a rounding left 1e-16 apart).
+constexpr double kWeld = 1e-5;
+
+using Pt = glm::dvec2;
+
+double DistanceToSegment(const Pt& p, const Pt& a, const Pt& b, double* t = nullptr) {
+  const Pt ab = b - a;
+  const double len2 = glm::dot(ab, ab);
+  double u = len2 > 0 ? glm::dot(p - a, ab) / len2 : 0;
+  u = std::clamp(u, 0.0, 1.0);
+  if (t) *t = u;
+  return glm::length(p - (a + u * ab));
+}
+
+// Cells of `cell` width holding point ids, to find near points without comparing all.
+class PointGrid {
+ public:
+  explicit PointGrid(double cell) : cell_(cell) {}
+  void Add(const Pt& p, int id) {
+    cells_.emplace_back(Key(p, 0, 0), id);
+    sorted_ = false;
+  }
+  // Calls fn(id) for every id in the cells around p (a superset of those within one cell).
+  template <class Fn>
+  void ForNear(const Pt& p, const Fn& fn) {
+    if (!sorted_) std::sort(cells_.begin(), cells_.end()), sorted_ = true;
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dz = -1; dz <= 1; ++dz) {
+        const Cell key = Key(p, dx, dz);
+        for (auto it = std::lower_bound(cells_.begin(), cells_.end(), std::pair{key, -1});
+             it != cells_.end() && it->first == key; ++it)
+          fn(it->second);
+      }
+  }
+  // The nearest id within `r` (at most one cell) of p; the lowest id among equals.
+  template <class Pos>
+  int Near(const Pt& p, double r, const Pos& pos) {
+    int best = -1;
+    double bestD = r;
+    ForNear(p, [&](int id) {
+      const double d = glm::length(pos(id) - p);
+      if (d <= bestD && (best < 0 || d < bestD || id < best)) best = id, bestD = d;
+    });
+    return best;
+  }
+
+ private:
+  using Cell = std::pair<long long, long long>;
+  Cell Key(const Pt& p, int dx, int dz) const {
+    return {static_cast<long long>(std::floor(p.x / cell_)) + dx, static_cast<long long>(std::floor(p.y / cell_)) + dz};
+  }
+  double cell_;
+  std::vector<std::pair<Cell, int>> cells_;
+  bool sorted_ = true;
+};
+
+Pt ToPt(const ExactPoint& p) { return {CGAL::to_double(p.x()), CGAL::to_double(p.y())}; }
+
+using EdgeKey = std::pair<int, int>;
+EdgeKey KeyOf(int u, int v) { return {std::min(u, v), std::max(u, v)}; }
+
+// Below this angle (degrees) a new triangle is refined, unless the floor's own corner
+// there is that sharp; a little above the 2 degrees promised, for the rounding to float.
+constexpr double kMinAngle = 2.5;
+// Rounds of taking in a neighbour of the region, and Steiner points per region, before
+// the region is left as the plain triangulation gives it.
+constexpr int kMaxGrowth = 12;
+
+enum class Fate : char { Keep, Inside, Region };
+
 // The flat operand in the floor plane, and what becomes of it.
 struct Work {
   const PlacedMesh& a;
   const PlacedMesh::Flat& flat;
   const Outline& outline;
-  std::vector<Point> p2;      // a's points as (x, z)
-  std::vector<int> affected;  // first index of each triangle the outline meets
-  PlacedMesh out;             // a's points at the flat height, then new ones
-  std::vector<int> inside;    // triangles of `out.points` inside the outline
+  // An outline corner this close to a floor corner or rim moves onto it, and a floor corner
+  // this close to an outline edge joins the outline: nothing thinner is left to triangulate.
+  double snap;
+  std::vector<Pt> q;            // a's points as (x, z); a welded point takes its first copy's
+  std::vector<int> tris;        // a's triangles over welded corners, collapsed and litter gone
+  std::vector<Fate> fate;       // one per triangle of `tris`
+  // Every triangle's edges with the triangle (first index), sorted by edge.
+  std::vector<std::pair<EdgeKey, int>> edges;
+  // The triangles on an edge.
+  auto On(const EdgeKey& e) const {
+    return std::equal_range(edges.begin(), edges.end(), std::pair{e, 0},
+                            [](const auto& x, const auto& y) { return x.first < y.first; });
+  }
+  PlacedMesh out;               // a's points at the flat height, then new ones
+  std::vector<int> inside;      // triangles of `out.points` inside the outline
 };
 
-// Keeps the triangles away from the outline, sets aside those inside it and collects the
-// ones it meets.
-void SortTriangles(Work& w) {
-  const CGAL::Orientation facing = w.flat.facesUp ? CGAL::CLOCKWISE : CGAL::COUNTERCLOCKWISE;
-  const auto& tris = w.a.triangles;
-  for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
-    const int i0 = tris[t], i1 = tris[t + 1], i2 = tris[t + 2];
-    const bool rightWay =
-        FacesRightWay(Vec3(w.out.points[i0]), Vec3(w.out.points[i1]), Vec3(w.out.points[i2]), w.flat.facesUp);
-    switch (Classify(w.p2[i0], w.p2[i1], w.p2[i2], facing, w.outline)) {
-      case Fate::Keep:
-        if (rightWay) w.out.triangles.insert(w.out.triangles.end(), {i0, i1, i2});
-        break;
-      case Fate::Inside:
-        if (rightWay) w.inside.insert(w.inside.end(), {i0, i1, i2});
-        break;
-      case Fate::Litter:
-        break;
-      case Fate::Retriangulate:
-        w.affected.push_back(static_cast<int>(t));
-        break;
+// Copies of one corner become one, so the floor stays one connected mesh.
+void Weld(Work& w) {
+  const auto& pts = w.a.points;
+  std::vector<int> rep(pts.size());
+  w.q.resize(pts.size());
+  for (std::size_t i = 0; i < pts.size(); ++i) w.q[i] = Pt(pts[i].x, pts[i].z), rep[i] = static_cast<int>(i);
+  // Sorted along x, copies sit within kWeld of each other in the order: each point joins
+  // the first (lowest index) copy that is its own.
+  std::vector<int> order(pts.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return w.q[a].x < w.q[b].x || (w.q[a].x == w.q[b].x && a < b); });
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const int i = order[k];
+    for (std::size_t m = k + 1; m < order.size() && w.q[order[m]].x - w.q[i].x <= kWeld; ++m) {
+      const int j = order[m];
+      if (glm::length(w.q[j] - w.q[i]) > kWeld) continue;
+      const int a = rep[std::min(i, j)], b = std::max(i, j);
+      if (rep[b] == b || a < rep[b]) rep[b] = a;
     }
+  }
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    while (rep[rep[i]] != rep[i]) rep[i] = rep[rep[i]];
+    w.q[i] = w.q[rep[i]];
+  }
+  const auto& t = w.a.triangles;
+  w.tris.reserve(t.size());
+  for (std::size_t k = 0; k + 2 < t.size(); k += 3) {
+    int i0 = rep[t[k]], i1 = rep[t[k + 1]], i2 = rep[t[k + 2]];
+    if (i0 == i1 || i1 == i2 || i2 == i0) continue;
+    w.tris.insert(w.tris.end(), {i0, i1, i2});
   }
 }
 
-// The affected triangles' corners keep their indices; their outer edges and the outline
-// become constraints, so new triangles meet the kept ones edge to edge.
-void InsertConstraints(const Work& w, Cdt& cdt) {
-  std::map<std::pair<Cdt::Vertex_handle, Cdt::Vertex_handle>, int> edgeUse;
-  Cdt::Face_handle hint;
-  for (int t : w.affected) {
-    Cdt::Vertex_handle v[3];
+// Whether the outline passes within `snap` of the triangle (or through or inside it).
+bool Near(const Point& p0, const Point& p1, const Point& p2, const Outline& outline, double snap) {
+  Box2 box = BoxOf(p0, p1, p2);
+  box = {box.x0 - snap, box.z0 - snap, box.x1 + snap, box.z1 + snap};
+  if (!box.Overlaps(outline.box)) return false;
+  const Triangle t(p0, p1, p2);
+  const Pt c[3] = {{p0.x(), p0.y()}, {p1.x(), p1.y()}, {p2.x(), p2.y()}};
+  for (std::size_t i = 0; i < outline.segments.size(); ++i) {
+    if (!outline.boxes[i].Overlaps(box)) continue;
+    const Segment& s = outline.segments[i];
+    if (CGAL::do_intersect(s, t)) return true;
+    const Pt a(s.source().x(), s.source().y()), b(s.target().x(), s.target().y());
     for (int k = 0; k < 3; ++k) {
-      const int i = w.a.triangles[t + k];
-      v[k] = cdt.insert(w.p2[i], hint);
-      hint = v[k]->face();
-      if (v[k]->info().index < 0) v[k]->info().index = i;
-    }
-    for (int k = 0; k < 3; ++k) {
-      auto e = std::minmax(v[k], v[(k + 1) % 3]);
-      ++edgeUse[{e.first, e.second}];
+      if (DistanceToSegment(c[k], a, b) <= snap) return true;
+      if (DistanceToSegment(a, c[k], c[(k + 1) % 3]) <= snap) return true;
+      if (DistanceToSegment(b, c[k], c[(k + 1) % 3]) <= snap) return true;
     }
   }
-  for (const auto& [e, uses] : edgeUse) {
-    if (uses == 1) cdt.insert_constraint(e.first, e.second);
+  return false;
+}
+
+// Sorts a's triangles: away from the outline (kept), inside it, or near it (the region to
+// triangulate again). Litter goes.
+void SortTriangles(Work& w) {
+  const CGAL::Orientation facing = w.flat.facesUp ? CGAL::CLOCKWISE : CGAL::COUNTERCLOCKWISE;
+  std::vector<int> kept;
+  kept.reserve(w.tris.size());
+  for (std::size_t t = 0; t + 2 < w.tris.size(); t += 3) {
+    const int i0 = w.tris[t], i1 = w.tris[t + 1], i2 = w.tris[t + 2];
+    // Triangles without area, and slivers folded over by an earlier rounding, are litter.
+    if (CGAL::orientation(P2(w.q[i0]), P2(w.q[i1]), P2(w.q[i2])) != facing) continue;
+    kept.insert(kept.end(), {i0, i1, i2});
   }
-  for (const Segment& s : w.outline.segments) cdt.insert_constraint(s.source(), s.target());
+  w.tris = std::move(kept);
+  w.fate.resize(w.tris.size() / 3);
+  w.edges.reserve(w.tris.size());
+  for (std::size_t t = 0; t + 2 < w.tris.size(); t += 3) {
+    for (int k = 0; k < 3; ++k) w.edges.emplace_back(KeyOf(w.tris[t + k], w.tris[t + (k + 1) % 3]), static_cast<int>(t));
+    const Point p0 = P2(w.q[w.tris[t]]), p1 = P2(w.q[w.tris[t + 1]]), p2 = P2(w.q[w.tris[t + 2]]);
+    Fate& f = w.fate[t / 3];
+    if (Near(p0, p1, p2, w.outline, w.snap)) {
+      f = Fate::Region;
+    } else {
+      f = w.outline.Contains(CGAL::centroid(p0, p1, p2)) ? Fate::Inside : Fate::Keep;
+    }
+  }
+  std::sort(w.edges.begin(), w.edges.end());
+}
+
+// The region to triangulate again: its corners and its edges.
+struct Region {
+  std::vector<int> triangles;        // first index into `tris`
+  std::vector<int> corners;          // corners the new triangulation keeps
+  std::vector<EdgeKey> rim;          // edges of the floor's rim
+  std::vector<EdgeKey> border;       // edges shared with triangles outside the region
+  std::set<EdgeKey> footed;          // rim edges that outline corners were moved onto
+  // The outline's edges once snapped; a corner moved onto a rim edge lies on it exactly.
+  std::vector<std::pair<ExactPoint, ExactPoint>> outline;
+};
+
+Region FindRegion(const Work& w) {
+  Region r;
+  std::map<EdgeKey, int> regionUses;
+  std::set<int> all;
+  for (std::size_t t = 0; t < w.fate.size(); ++t) {
+    if (w.fate[t] != Fate::Region) continue;
+    const int k0 = static_cast<int>(3 * t);
+    r.triangles.push_back(k0);
+    for (int k = 0; k < 3; ++k) {
+      ++regionUses[KeyOf(w.tris[k0 + k], w.tris[k0 + (k + 1) % 3])];
+      all.insert(w.tris[k0 + k]);
+    }
+  }
+  for (const auto& [e, n] : regionUses)
+    if (n == 1) {
+      auto [from, to] = w.On(e);
+      (to - from == 1 ? r.rim : r.border).push_back(e);
+    }
+  r.corners.assign(all.begin(), all.end());
+  return r;
+}
+
+// A rim corner this close to the line through its two rim neighbours is a straight point
+// of the rim (a split an earlier cut left): the region lets it go.
+constexpr double kStraight = 1e-5;
+
+// Lets go of straight rim corners that only the region uses (none of `keep`), joining
+// their two rim edges into one.
+void DropStraightRimCorners(const Work& w, Region& r, const std::set<int>& keep) {
+  std::map<int, std::vector<int>> next;
+  for (const EdgeKey& e : r.rim) {
+    if (r.footed.count(e)) continue;
+    next[e.first].push_back(e.second);
+    next[e.second].push_back(e.first);
+  }
+  std::set<EdgeKey> rim(r.rim.begin(), r.rim.end());
+  for (auto& [v, n] : next) {
+    if (n.size() != 2 || keep.count(v)) continue;
+    const int a = n[0], b = n[1];
+    double t;
+    if (a == b || rim.count(KeyOf(a, b)) || DistanceToSegment(w.q[v], w.q[a], w.q[b], &t) >= kStraight || t <= 0 || t >= 1)
+      continue;
+    rim.erase(KeyOf(a, v));
+    rim.erase(KeyOf(v, b));
+    rim.insert(KeyOf(a, b));
+    for (int x : {a, b}) std::replace(next[x].begin(), next[x].end(), v, x == a ? b : a);
+    n.clear();
+  }
+  r.rim.assign(rim.begin(), rim.end());
+}
+
+// Moves outline corners onto near floor corners and rim edges and threads the outline
+// through floor corners near its edges. Keeps of the region's corners those on its rim, on
+// its border and on the outline: the others lie flat inside and are let go.
+void SnapOutline(const Work& w, Region& r) {
+  const double snap = w.snap;
+  PointGrid corners(snap * 2);
+  for (int i : r.corners) corners.Add(w.q[i], i);
+  auto cornerAt = [&](int id) { return w.q[id]; };
+  std::set<int> used;
+
+  PointIds2 ids;
+  std::vector<ExactPoint> moved;
+  auto snapped = [&](const Pt& p) {
+    const int before = ids.size();
+    const int id = ids.Id(p);
+    if (id < before) return moved[id];
+    ExactPoint m(p.x, p.y);
+    if (int c = corners.Near(p, snap, cornerAt); c >= 0) {
+      m = ExactPoint(w.q[c].x, w.q[c].y);
+      used.insert(c);
+    } else {
+      double best = snap, along = 0;
+      const EdgeKey* onto = nullptr;
+      for (const EdgeKey& e : r.rim) {
+        double t;
+        const double d = DistanceToSegment(p, w.q[e.first], w.q[e.second], &t);
+        if (d <= best && t > 0 && t < 1) best = d, onto = &e, along = t;
+      }
+      if (onto) {
+        // Exactly on the rim edge, so the edge's constraint takes it in as it is.
+        const ExactPoint a(w.q[onto->first].x, w.q[onto->first].y), b(w.q[onto->second].x, w.q[onto->second].y);
+        m = a + (b - a) * EK::FT(along);
+        r.footed.insert(*onto);
+      }
+    }
+    moved.push_back(m);
+    return m;
+  };
+
+  for (const Segment& s : w.outline.segments) {
+    const ExactPoint a = snapped({s.source().x(), s.source().y()});
+    const ExactPoint b = snapped({s.target().x(), s.target().y()});
+    if (a == b) continue;
+    const Pt da = ToPt(a), db = ToPt(b);
+    std::vector<std::pair<double, int>> chain;
+    for (int i : r.corners) {
+      const Pt& c = w.q[i];
+      if (c == da || c == db) continue;
+      double t;
+      if (DistanceToSegment(c, da, db, &t) <= snap && t > 0 && t < 1) chain.emplace_back(t, i);
+    }
+    std::sort(chain.begin(), chain.end());
+    ExactPoint from = a;
+    for (const auto& [t, c] : chain) {
+      const ExactPoint to(w.q[c].x, w.q[c].y);
+      r.outline.emplace_back(from, to);
+      from = to;
+      used.insert(c);
+    }
+    r.outline.emplace_back(from, b);
+  }
+
+  for (const EdgeKey& e : r.border) used.insert({e.first, e.second});
+  DropStraightRimCorners(w, r, used);
+  for (const EdgeKey& e : r.rim) used.insert({e.first, e.second});
+  r.corners.assign(used.begin(), used.end());
 }
 
 // Faces joined across unconstrained edges. Each piece lies wholly inside or outside both
 // the affected region and the outline, so one face can decide for all of it.
 std::vector<std::vector<Cdt::Face_handle>> Pieces(Cdt& cdt) {
+  for (Cdt::Face_handle f : cdt.all_face_handles()) f->info().component = -1;
   std::vector<std::vector<Cdt::Face_handle>> pieces;
   std::vector<Cdt::Face_handle> stack;
   for (Cdt::Face_handle f : cdt.finite_face_handles()) {
@@ -207,13 +446,14 @@ std::vector<std::vector<Cdt::Face_handle>> Pieces(Cdt& cdt) {
   return pieces;
 }
 
-bool InAffected(const Work& w, const Point& q) {
-  for (int t : w.affected) {
-    const Triangle tri(w.p2[w.a.triangles[t]], w.p2[w.a.triangles[t + 1]], w.p2[w.a.triangles[t + 2]]);
+bool InRegion(const Work& w, const Region& r, const Point& q) {
+  for (int t : r.triangles) {
+    const Triangle tri(P2(w.q[w.tris[t]]), P2(w.q[w.tris[t + 1]]), P2(w.q[w.tris[t + 2]]));
     if (!tri.has_on_unbounded_side(q)) return true;
   }
   return false;
 }
+
 
 // A representative point of the piece: the centroid of its biggest face, the one least
 // troubled by rounding.
@@ -221,38 +461,357 @@ Point Representative(const std::vector<Cdt::Face_handle>& piece) {
   Cdt::Face_handle best = piece.front();
   double bestArea = -1;
   for (Cdt::Face_handle f : piece) {
-    double area = CGAL::area(f->vertex(0)->point(), f->vertex(1)->point(), f->vertex(2)->point());
+    double area = CGAL::to_double(CGAL::area(f->vertex(0)->point(), f->vertex(1)->point(), f->vertex(2)->point()));
     if (area > bestArea) bestArea = area, best = f;
   }
-  return CGAL::centroid(best->vertex(0)->point(), best->vertex(1)->point(), best->vertex(2)->point());
+  return P2(ToPt(CGAL::centroid(best->vertex(0)->point(), best->vertex(1)->point(), best->vertex(2)->point())));
 }
 
-// Triangulates the affected region along the outline and adds each new triangle to the side
-// of the outline it lies on.
-void Retriangulate(Work& w) {
+enum class Side { None, Floor, Piece };
+
+// The region's constrained triangulation: its rim, its border with the triangles around it
+// and the snapped outline are constraints; crossings are exact until rounded at the end.
+struct RegionCdt {
   Cdt cdt;
-  InsertConstraints(w, cdt);
-  auto indexOf = [&](Cdt::Vertex_handle v) {
-    if (v->info().index < 0) {
-      v->info().index = static_cast<int>(w.out.points.size());
-      w.out.points.emplace_back(v->point().x(), w.flat.height, v->point().y());
-    }
-    return v->info().index;
+  std::set<std::pair<Cdt::Vertex_handle, Cdt::Vertex_handle>> border;
+  std::vector<Side> sides;  // per piece of `pieces`
+  std::vector<std::vector<Cdt::Face_handle>> pieces;
+};
+
+void Build(const Work& w, const Region& r, RegionCdt& rc) {
+  Cdt& cdt = rc.cdt;
+  Cdt::Face_handle hint;
+  auto insert = [&](const ExactPoint& p) {
+    Cdt::Vertex_handle v = cdt.insert(p, hint);
+    hint = v->face();
+    return v;
   };
-  for (const auto& piece : Pieces(cdt)) {
-    const Point c = Representative(piece);
-    if (!InAffected(w, c)) continue;
-    std::vector<int>& side = w.outline.Contains(c) ? w.inside : w.out.triangles;
-    for (Cdt::Face_handle f : piece) {
-      // CDT faces turn counter-clockwise in (x, z), which faces down in the world.
-      int i0 = indexOf(f->vertex(0)), i1 = indexOf(f->vertex(1)), i2 = indexOf(f->vertex(2));
-      if (w.flat.facesUp) std::swap(i1, i2);
-      // A sliver can fold over once its new corners are rounded to float.
-      if (!FacesRightWay(Vec3(w.out.points[i0]), Vec3(w.out.points[i1]), Vec3(w.out.points[i2]), w.flat.facesUp)) {
+  auto at = [&](int i) { return ExactPoint(w.q[i].x, w.q[i].y); };
+  for (int i : r.corners) {
+    Cdt::Vertex_handle v = insert(at(i));
+    if (v->info().index < 0) v->info().index = i;
+  }
+  auto constrain = [&](const ExactPoint& a, const ExactPoint& b) {
+    Cdt::Vertex_handle va = insert(a), vb = insert(b);
+    if (va != vb) cdt.insert_constraint(va, vb);
+    hint = vb->face();  // inserting a constraint may have replaced the old hint's face
+    return std::minmax(va, vb);
+  };
+  for (const EdgeKey& e : r.border) rc.border.insert(constrain(at(e.first), at(e.second)));
+  for (const EdgeKey& e : r.rim) constrain(at(e.first), at(e.second));
+  for (const auto& [a, b] : r.outline) constrain(a, b);
+}
+
+void Label(const Work& w, const Region& r, const Outline& outline, RegionCdt& rc) {
+  rc.pieces = Pieces(rc.cdt);
+  rc.sides.assign(rc.pieces.size(), Side::None);
+  for (std::size_t i = 0; i < rc.pieces.size(); ++i) {
+    const Point c = Representative(rc.pieces[i]);
+    if (InRegion(w, r, c)) rc.sides[i] = outline.Contains(c) ? Side::Piece : Side::Floor;
+  }
+}
+
+double AngleAt(const Pt& a, const Pt& b, const Pt& c) {
+  const Pt u = b - a, v = c - a;
+  const double lu = glm::length(u), lv = glm::length(v);
+  if (lu == 0 || lv == 0) return 0;
+  return std::acos(std::clamp(glm::dot(u, v) / (lu * lv), -1.0, 1.0)) * 57.29577951308232;
+}
+
+// The floor's corner at `v` that face `f` lies in: its angle (its faces' angles at `v`
+// together), the far corners of the constrained edges that bound it and how near to `v`
+// the nearest other corner of its faces is. A corner inside the floor, or one that only
+// the region's border bounds, is no corner of the floor: 360.
+struct Corner {
+  double angle = 0;
+  int faces = 0;
+  Cdt::Vertex_handle sides[2];
+  double nearest = 1e300;
+};
+
+Corner CornerAt(const RegionCdt& rc, Cdt::Face_handle f, Cdt::Vertex_handle v) {
+  const Cdt& cdt = rc.cdt;
+  Corner c{};
+  const Pt pv = ToPt(v->point());
+  auto add = [&](Cdt::Face_handle g) {
+    const int i = g->index(v);
+    const Pt a = ToPt(g->vertex(cdt.ccw(i))->point()), b = ToPt(g->vertex(cdt.cw(i))->point());
+    c.angle += AngleAt(pv, a, b);
+    c.nearest = std::min({c.nearest, glm::length(a - pv), glm::length(b - pv)});
+    ++c.faces;
+  };
+  add(f);
+  for (int dir = 0; dir < 2; ++dir) {
+    Cdt::Face_handle g = f;
+    int e = dir == 0 ? cdt.ccw(g->index(v)) : cdt.cw(g->index(v));
+    for (int guard = 0;; ++guard) {
+      if (g->is_constrained(e)) {
+        const Cdt::Vertex_handle x = g->vertex(cdt.cw(e)), y = g->vertex(cdt.ccw(e));
+        if (rc.border.count(std::minmax(x, y))) return Corner{360, 0, {}, 0};
+        c.sides[dir] = x == v ? y : x;
+        break;
+      }
+      Cdt::Face_handle n = g->neighbor(e);
+      if (cdt.is_infinite(n) || guard == 256) return Corner{360, 0, {}, 0};
+      if (n == f) return Corner{360, 0, {}, 0};
+      e = 3 - n->index(g) - n->index(v);
+      add(n);
+      g = n;
+    }
+  }
+  return c;
+}
+
+// What to do about a floor face with an angle below kMinAngle.
+struct Badness {
+  bool bad = false;
+  int far = 0;              // the longest edge is opposite this corner
+  int sharp = -1;           // the corner whose sharp floor corner the face splits, if any
+  Corner corner;
+};
+
+// Bad unless each thin angle sits in a floor corner thinner than kMinAngle (which forces
+// it). A floor corner a little wider that the triangulation split is noted: the cure there
+// is to cut it off whole, not to refine inside it.
+Badness Judge(const RegionCdt& rc, Cdt::Face_handle f) {
+  Badness b;
+  Pt p[3];
+  for (int k = 0; k < 3; ++k) p[k] = ToPt(f->vertex(k)->point());
+  double longest = -1;
+  for (int k = 0; k < 3; ++k) {
+    const double len = glm::length(p[(k + 1) % 3] - p[(k + 2) % 3]);
+    if (len > longest) longest = len, b.far = k;
+  }
+  for (int k = 0; k < 3; ++k) {
+    if (AngleAt(p[k], p[(k + 1) % 3], p[(k + 2) % 3]) >= kMinAngle) continue;
+    Corner c = CornerAt(rc, f, f->vertex(k));
+    if (c.angle < kMinAngle) continue;
+    b.bad = true;
+    if (c.angle < 4 * kMinAngle && c.faces > 1) {
+      b.sharp = k;
+      b.corner = c;
+      return b;
+    }
+  }
+  return b;
+}
+
+// The first constrained edge that the way from `p` (in face `f`) to `q` crosses.
+bool FirstConstraint(const Cdt& cdt, const ExactPoint& p, const ExactPoint& q, Cdt::Face_handle f, Cdt::Edge& hit) {
+  Cdt::Line_face_circulator lfc = cdt.line_walk(p, q, f);
+  if (lfc == nullptr) return false;
+  Cdt::Face_handle prev = lfc;
+  for (int guard = 0; guard < 4096; ++guard) {
+    if (cdt.is_infinite(prev) || cdt.triangle(prev).oriented_side(q) != CGAL::ON_NEGATIVE_SIDE) return false;
+    ++lfc;
+    Cdt::Face_handle cur = lfc;
+    int i;
+    if (prev->has_neighbor(cur, i) && prev->is_constrained(i)) {
+      hit = {prev, i};
+      return true;
+    }
+    prev = cur;
+  }
+  return false;
+}
+
+using FaceKey = std::array<Cdt::Vertex_handle, 3>;
+FaceKey KeyOf(Cdt::Face_handle f) {
+  FaceKey k{f->vertex(0), f->vertex(1), f->vertex(2)};
+  std::sort(k.begin(), k.end());
+  return k;
+}
+
+// Refines bad floor faces, Ruppert's way: the circumcentre goes in where the face sees it
+// on the floor, else the constrained edge in the way is split at its midpoint. Nothing
+// goes in closer than `minLength` to a corner (a face that would need that is left as it
+// is). Returns false when the edge to split is the border with a kept triangle: the
+// region must take that triangle in first.
+bool Refine(const Work& w, const Region& r, const Outline& outline, RegionCdt& rc, int budget, double minLength,
+            std::vector<int>& grow) {
+  std::set<FaceKey> tolerated;
+  // A constrained edge of the faces around `f` whose diametral circle holds `c` (a point
+  // there would make a thin triangle against it), or a corner of those faces nearer to `c`
+  // than minLength.
+  auto crowded = [&](const ExactPoint& c, Cdt::Face_handle f, Cdt::Edge& encroached, bool& tooNear) {
+    const Pt pc = ToPt(c);
+    tooNear = false;
+    bool found = false;
+    for (int k = 0; k < 3; ++k) {
+      Cdt::Face_circulator fc = rc.cdt.incident_faces(f->vertex(k)), done(fc);
+      do {
+        if (rc.cdt.is_infinite(fc)) continue;
+        for (int j = 0; j < 3; ++j) {
+          if (glm::length(ToPt(fc->vertex(j)->point()) - pc) < minLength) tooNear = true;
+          if (!fc->is_constrained(j) || found) continue;
+          const Pt a = ToPt(fc->vertex(rc.cdt.cw(j))->point()), b = ToPt(fc->vertex(rc.cdt.ccw(j))->point());
+          if (glm::dot(a - pc, b - pc) < 0) {
+            encroached = {fc, j};
+            found = true;
+          }
+        }
+      } while (++fc != done);
+    }
+    return found;
+  };
+  // Splits a constrained edge at its midpoint; false when it is the region's border.
+  auto split = [&](const Cdt::Edge& e, Cdt::Face_handle bad) {
+    const Cdt::Vertex_handle a = e.first->vertex(rc.cdt.cw(e.second));
+    const Cdt::Vertex_handle b = e.first->vertex(rc.cdt.ccw(e.second));
+    if (rc.border.count(std::minmax(a, b))) {
+      auto [from, to] = w.On(KeyOf(a->info().index, b->info().index));
+      for (auto it = from; it != to; ++it)
+        if (w.fate[it->second / 3] != Fate::Region) grow.push_back(it->second);
+      return false;
+    }
+    if (glm::length(ToPt(a->point()) - ToPt(b->point())) >= 2 * minLength) {
+      rc.cdt.insert(CGAL::midpoint(a->point(), b->point()), e.first);
+    } else {
+      tolerated.insert(KeyOf(bad));
+    }
+    return true;
+  };
+  for (int step = 0; step < budget; ++step) {
+    Label(w, r, outline, rc);
+    Cdt::Face_handle bad;
+    Badness why;
+    for (std::size_t i = 0; i < rc.pieces.size() && bad == Cdt::Face_handle(); ++i) {
+      if (rc.sides[i] != Side::Floor) continue;
+      for (Cdt::Face_handle f : rc.pieces[i]) {
+        if (tolerated.count(KeyOf(f))) continue;
+        why = Judge(rc, f);
+        if (why.bad) {
+          bad = f;
+          break;
+        }
+      }
+    }
+    if (bad == Cdt::Face_handle()) return true;
+
+    if (why.sharp >= 0) {
+      // Cut the corner off at half the distance to its nearest other corner, on both sides:
+      // one face then spans it.
+      const Cdt::Vertex_handle v = bad->vertex(why.sharp);
+      const double d = 0.5 * why.corner.nearest;
+      if (d < minLength) {
+        tolerated.insert(KeyOf(bad));
         continue;
       }
-      side.insert(side.end(), {i0, i1, i2});
+      for (Cdt::Vertex_handle side : why.corner.sides) {
+        const double len = glm::length(ToPt(side->point()) - ToPt(v->point()));
+        const EK::FT t(d / len);
+        rc.cdt.insert(v->point() + (side->point() - v->point()) * t);
+      }
+      continue;
     }
+
+    const ExactPoint& p0 = bad->vertex(0)->point();
+    const ExactPoint& p1 = bad->vertex(1)->point();
+    const ExactPoint& p2 = bad->vertex(2)->point();
+    const ExactPoint c = CGAL::circumcenter(p0, p1, p2);
+    Cdt::Edge hit;
+    if (FirstConstraint(rc.cdt, CGAL::centroid(p0, p1, p2), c, bad, hit)) {
+      if (!split(hit, bad)) return false;
+      continue;
+    }
+    Cdt::Locate_type lt;
+    int li;
+    Cdt::Face_handle at = rc.cdt.locate(c, lt, li, bad);
+    if (lt != Cdt::FACE || rc.cdt.is_infinite(at) || rc.sides[at->info().component] != Side::Floor) {
+      tolerated.insert(KeyOf(bad));
+      continue;
+    }
+    bool tooNear = false;
+    if (crowded(c, at, hit, tooNear)) {
+      if (!split(hit, bad)) return false;
+    } else if (tooNear) {
+      tolerated.insert(KeyOf(bad));
+    } else {
+      rc.cdt.insert(c, at);
+    }
+  }
+  Label(w, r, outline, rc);
+  return true;
+}
+
+// Triangulates the region along the outline and adds each new triangle to the side of the
+// outline it lies on. The region grows by a neighbour when refining needs the edge they
+// share; after kMaxGrowth rounds it is taken as the plain triangulation gives it.
+void Retriangulate(Work& w) {
+  for (int round = 0;; ++round) {
+    Region r = FindRegion(w);
+    SnapOutline(w, r);
+    std::vector<Segment> snapped;
+    for (const auto& [a, b] : r.outline) snapped.emplace_back(P2(ToPt(a)), P2(ToPt(b)));
+    const Outline outline(snapped);
+
+    RegionCdt rc;
+    Build(w, r, rc);
+    std::vector<int> grow;
+    const int budget = round < kMaxGrowth ? 4 * static_cast<int>(r.corners.size()) + 20 : 0;
+    if (!Refine(w, r, outline, rc, budget, w.snap, grow)) {
+      for (int t : grow) w.fate[t / 3] = Fate::Region;
+      continue;
+    }
+
+    // New corners rounded to float; one that lands within kWeld of a corner already there
+    // (two crossings of a hair-thin spike, say) is that corner.
+    std::map<std::pair<long long, long long>, std::vector<int>> cells;
+    auto cellOf = [](const Pt& p, int dx, int dz) {
+      return std::pair{static_cast<long long>(std::floor(p.x / (2 * kWeld))) + dx,
+                       static_cast<long long>(std::floor(p.y / (2 * kWeld))) + dz};
+    };
+    auto at = [&](int i) { return Pt(w.out.points[i].x, w.out.points[i].z); };
+    for (int i : r.corners) cells[cellOf(at(i), 0, 0)].push_back(i);
+    auto indexOf = [&](Cdt::Vertex_handle v) {
+      if (v->info().index < 0) {
+        const Pt exact = ToPt(v->point());
+        const Pt p(static_cast<float>(exact.x), static_cast<float>(exact.y));
+        int best = -1;
+        double bestD = kWeld;
+        for (int dx = -1; dx <= 1; ++dx)
+          for (int dz = -1; dz <= 1; ++dz) {
+            auto it = cells.find(cellOf(p, dx, dz));
+            if (it == cells.end()) continue;
+            for (int j : it->second)
+              if (const double d = glm::length(at(j) - p); d <= bestD) best = j, bestD = d;
+          }
+        if (best < 0) {
+          best = static_cast<int>(w.out.points.size());
+          w.out.points.emplace_back(p.x, w.flat.height, p.y);
+          cells[cellOf(p, 0, 0)].push_back(best);
+        }
+        v->info().index = best;
+      }
+      return v->info().index;
+    };
+    for (std::size_t i = 0; i < rc.pieces.size(); ++i) {
+      if (rc.sides[i] == Side::None) continue;
+      std::vector<int>& side = rc.sides[i] == Side::Piece ? w.inside : w.out.triangles;
+      for (Cdt::Face_handle f : rc.pieces[i]) {
+        // CDT faces turn counter-clockwise in (x, z), which faces down in the world.
+        int i0 = indexOf(f->vertex(0)), i1 = indexOf(f->vertex(1)), i2 = indexOf(f->vertex(2));
+        if (i0 == i1 || i1 == i2 || i2 == i0) continue;
+        if (w.flat.facesUp) std::swap(i1, i2);
+        // A sliver can fold over once its new corners are rounded to float.
+        if (!FacesRightWay(Vec3(w.out.points[i0]), Vec3(w.out.points[i1]), Vec3(w.out.points[i2]), w.flat.facesUp)) {
+          continue;
+        }
+        side.insert(side.end(), {i0, i1, i2});
+      }
+    }
+    return;
+  }
+}
+
+// Kept triangles first, in a's order, then the region's.
+void KeepTheRest(Work& w) {
+  for (std::size_t t = 0; t < w.fate.size(); ++t) {
+    if (w.fate[t] == Fate::Region) continue;
+    const int i0 = w.tris[3 * t], i1 = w.tris[3 * t + 1], i2 = w.tris[3 * t + 2];
+    if (!FacesRightWay(Vec3(w.out.points[i0]), Vec3(w.out.points[i1]), Vec3(w.out.points[i2]), w.flat.facesUp)) continue;
+    std::vector<int>& side = w.fate[t] == Fate::Inside ? w.inside : w.out.triangles;
+    side.insert(side.end(), {i0, i1, i2});
   }
 }
 
@@ -281,18 +840,24 @@ bool PlanarBoolean::IsSimple(const PrismOutline& prism) {
 }
 
 CsgSplit PlanarBoolean::Split(const PlacedMesh& a, const PlacedMesh::Flat& flat, const PrismOutline& prism,
-                              const std::string& name) {
+                              const std::string& name, double snap) {
   try {
     const Outline outline(prism);
-    Work w{a, flat, outline, {}, {}, {}, {}};
-    w.p2.reserve(a.points.size());
-    for (const glm::dvec3& p : a.points) w.p2.push_back(P2(p));
+    Work w{a, flat, outline, std::max(snap, kWeld), {}, {}, {}, {}, {}, {}};
     w.out.points = a.points;
     for (glm::dvec3& p : w.out.points) p.y = flat.height;
     w.out.triangles.reserve(a.triangles.size() + 64);
 
+    Weld(w);
     SortTriangles(w);
-    if (!w.affected.empty()) Retriangulate(w);
+    const bool cut = std::find(w.fate.begin(), w.fate.end(), Fate::Region) != w.fate.end();
+    if (cut) Retriangulate(w);
+    std::vector<int> newOut = std::move(w.out.triangles), newIn = std::move(w.inside);
+    w.out.triangles.clear();
+    w.inside.clear();
+    KeepTheRest(w);
+    w.out.triangles.insert(w.out.triangles.end(), newOut.begin(), newOut.end());
+    w.inside.insert(w.inside.end(), newIn.begin(), newIn.end());
     PlacedMesh in;
     in.points = w.out.points;
     in.triangles = std::move(w.inside);
@@ -304,6 +869,6 @@ CsgSplit PlanarBoolean::Split(const PlacedMesh& a, const PlacedMesh::Flat& flat,
 
 CsgResult PlanarBoolean::Subtract(const PlacedMesh& a, const PlacedMesh::Flat& flat, const PrismOutline& prism,
                                   const std::string& name) {
-  CsgSplit split = Split(a, flat, prism, name);
+  CsgSplit split = Split(a, flat, prism, name, 0);
   return CsgResult{split.ok, std::move(split.outside), std::move(split.error)};
 }

@@ -17,7 +17,9 @@ class PlanarBoolean {
   static CsgResult Subtract(const PlacedMesh& a, const PlacedMesh::Flat& flat, const PrismOutline& outline,
                             const std::string& name);
   /// Both sides at once: `a` outside the outline (as Subtract gives it) and `a` inside it,
-  /// sharing the new corners along the outline.
+  /// sharing the new corners along the outline. Outline corners within `snap` (at least
+  /// 1e-5) of a corner or rim edge of `a` move onto it, and corners of `a` within `snap` of
+  /// an outline edge join the outline, so no sliver thinner than that is made.
   static CsgSplit Split(const PlacedMesh& a, const PlacedMesh::Flat& flat, const PrismOutline& outline,
-                        const std::string& name);
+                        const std::string& name, double snap);
 };

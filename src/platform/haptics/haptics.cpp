@@ -69,6 +69,10 @@ void Haptics::Notification(NotificationKind kind) {
 void Haptics::Pulse() { Send(Type::Pulse, 0, kPulse); }
 
 void Haptics::Send(Type type, int kind, Rumble rumble) {
+  if (requests_.size() >= 2 * kRequestsKept) {
+    requests_.erase(requests_.begin(), requests_.begin() + kRequestsKept);
+    requestsDropped_ += kRequestsKept;
+  }
   requests_.push_back({type, kind, frame_});
   if (backend_) backend_->Rumble(rumble.strength, rumble.seconds);
 }

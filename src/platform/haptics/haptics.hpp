@@ -47,8 +47,17 @@ class Haptics {
   void SetBackend(std::shared_ptr<HapticsBackend> backend) { backend_ = std::move(backend); }
   /// The frame number stamped on what is requested from now on; the engine sets it every frame.
   void SetFrame(std::int64_t frame) { frame_ = frame; }
+  /// The record keeps at least this many of the latest requests (at most twice as many),
+  /// so a long run does not grow it without end.
+  static constexpr std::size_t kRequestsKept = 256;
+  /// The latest requests, in order.
   const std::vector<Request>& requests() const { return requests_; }
-  void ClearRequests() { requests_.clear(); }
+  /// How many earlier requests the record has let go of.
+  std::int64_t requestsDropped() const { return requestsDropped_; }
+  void ClearRequests() {
+    requestsDropped_ += static_cast<std::int64_t>(requests_.size());
+    requests_.clear();
+  }
 
   /// The service game code reaches through `Haptic`; set by the engine, may be null.
   static Haptics* current();
@@ -59,5 +68,6 @@ class Haptics {
 
   std::shared_ptr<HapticsBackend> backend_;
   std::vector<Request> requests_;
+  std::int64_t requestsDropped_ = 0;
   std::int64_t frame_ = 0;
 };

@@ -209,6 +209,22 @@ TEST_F(AudioMixerTest, RecordsEveryStartWithTheEnginesFrame) {
   EXPECT_TRUE(mixer.played().empty());
 }
 
+TEST_F(AudioMixerTest, TheRecordKeepsTheLatestStartsOnly) {
+  auto clip = Constant(0.5f, 1, kRate, "Tick");
+  const int starts = 10000;
+  for (int f = 0; f < starts; ++f) {
+    mixer.SetFrame(f);
+    mixer.Play(clip);
+    mixer.Advance(10);  // the one-frame clip ends, its voice comes free
+  }
+  const auto& p = mixer.played();
+  EXPECT_GE(p.size(), AudioMixer::kPlayedKept);
+  EXPECT_LT(p.size(), 2 * AudioMixer::kPlayedKept);
+  EXPECT_EQ(p.back().frame, starts - 1);
+  EXPECT_EQ(p.front().frame, starts - static_cast<std::int64_t>(p.size())) << "no gap in what is kept";
+  EXPECT_EQ(mixer.playedDropped() + static_cast<std::int64_t>(p.size()), starts);
+}
+
 TEST_F(AudioMixerTest, BadMixArgumentsWriteNothing) {
   mixer.Play(Constant(0.5f, 1000));
   std::vector<float> out(8, -9.0f);

@@ -43,6 +43,21 @@ TEST_F(HapticsTest, RecordsEachRequestWithTheEnginesFrame) {
   EXPECT_TRUE(haptics.requests().empty());
 }
 
+TEST_F(HapticsTest, TheRecordKeepsTheLatestRequestsOnly) {
+  const int requests = 30000;
+  for (int f = 0; f < requests; ++f) {
+    haptics.SetFrame(f);
+    haptics.Pulse();
+  }
+  const auto& r = haptics.requests();
+  EXPECT_GE(r.size(), Haptics::kRequestsKept);
+  EXPECT_LT(r.size(), 2 * Haptics::kRequestsKept);
+  EXPECT_EQ(r.back().frame, requests - 1);
+  EXPECT_EQ(r.front().frame, requests - static_cast<std::int64_t>(r.size())) << "no gap in what is kept";
+  EXPECT_EQ(haptics.requestsDropped() + static_cast<std::int64_t>(r.size()), requests);
+  EXPECT_EQ(backend->calls.size(), static_cast<std::size_t>(requests)) << "every request still reaches the backend";
+}
+
 TEST_F(HapticsTest, RequestNamesReadAsText) {
   struct Case {
     Haptics::Request request;
