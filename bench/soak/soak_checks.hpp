@@ -3,6 +3,7 @@
 // holds (each pair names its key's point on a live line, no empty sets), the floor plus the
 // pieces cut from it keep the starting area, and the scene does not grow without end.
 #include "cutting/mesh_builders.hpp"
+#include "geometry/areas.hpp"
 #include "lines/intersection_registry.hpp"
 #include "match/manager.hpp"
 #include "platform/engine/engine.hpp"

@@ -5,6 +5,7 @@
 #include "cutting/cut_coroutine.hpp"
 #include "cutting/loop_shape.hpp"
 #include "cutting/mesh_builders.hpp"
+#include "geometry/areas.hpp"
 #include "match/manager.hpp"
 #include "platform/csg/csg.hpp"
 #include "platform/math/random.hpp"
