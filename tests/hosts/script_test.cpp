@@ -96,7 +96,7 @@ TEST(Script, BinaryJunkIsEscapedInTheMessage) {
   } cases[] = {
       {"0 axes \x01\xff 0", "junk.txt:1: expected axes <vertical> <horizontal> (numbers), got '\\x01\\xff'"},
       {"\x80\x01 axes 1 0", "junk.txt:1: expected a frame number (0 or more) first, got '\\x80\\x01'"},
-      {"3 jump\x1b[2J", "junk.txt:1: expected a command (axes, stick, key, press, release, tap, place, remove, state, "
+      {"3 jump\x1b[2J", "junk.txt:1: expected a command (axes, stick, key, press, release, tap, pick, place, remove, state, "
                         "click), got 'jump\\x1b[2J'"},
   };
   for (const Case& c : cases) {
