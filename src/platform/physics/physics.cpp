@@ -97,18 +97,31 @@ struct Record {
   bool dead = false;
 };
 
+// What a world object is, as its user index tells the pair filter.
+enum ObjectRole : int { kStaticRole = 0, kBodyRole = 1, kMoverRole = 2 };
+
+bool IsTrigger(const btCollisionObject* o) { return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0; }
+
+bool IsSolidStaticMesh(const btCollisionObject* o) {
+  return o->getUserIndex() == kStaticRole && !IsTrigger(o) &&
+         o->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
+}
+
 struct PairFilter : btOverlapFilterCallback {
   // Only pairs with something moving are worth a narrow phase: static scenery never reports.
+  // Movers move themselves with sweeps, so their touch of a solid static mesh (the floor)
+  // would only cost a narrow phase every step for a contact nobody listens to.
   bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
     if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
       return false;
     auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
     auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
-    return oa->getUserIndex() == 1 || ob->getUserIndex() == 1;
+    if (oa->getUserIndex() == kStaticRole && ob->getUserIndex() == kStaticRole) return false;
+    if (oa->getUserIndex() == kMoverRole && IsSolidStaticMesh(ob)) return false;
+    if (ob->getUserIndex() == kMoverRole && IsSolidStaticMesh(oa)) return false;
+    return true;
   }
 };
-
-bool IsTrigger(const btCollisionObject* o) { return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0; }
 
 bool QueryAccepts(const btBroadphaseProxy* proxy, unsigned group, unsigned mask, bool hitTriggers) {
   if (!(static_cast<unsigned>(proxy->m_collisionFilterGroup) & mask)) return false;
@@ -367,7 +380,7 @@ struct Physics::Impl {
       if (shape->kind() == CollisionShape::Kind::TriangleMesh) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
       e->object->setCollisionFlags(flags);
       if (e->kind == Entry::Kind::Mover) e->object->setActivationState(DISABLE_DEACTIVATION);
-      e->object->setUserIndex(e->kind == Entry::Kind::Mover ? 1 : 0);
+      e->object->setUserIndex(e->kind == Entry::Kind::Mover ? kMoverRole : kStaticRole);
       e->shapes.insert(e->shapes.begin(), std::move(shape));
       Add(r, std::move(e), layer, position, rotation);
     }
@@ -404,7 +417,7 @@ struct Physics::Impl {
       body->setCcdMotionThreshold(thin);
       body->setCcdSweptSphereRadius(thin * 0.5f);
     }
-    body->setUserIndex(1);
+    body->setUserIndex(kBodyRole);
     e->object = std::move(body);
     const bool hollow = e->placeholder != nullptr;
     Add(r, std::move(e), layer, position, rotation, hollow);

@@ -3,8 +3,9 @@
 // by the frame in equal substeps of at most 1/60 s. Object layers are collision groups; the
 // layer matrix says which groups collide (both ways: each side's mask must hold the other's
 // group, rays included, which travel as the "Default" layer). After every substep it tells
-// the components of both objects in a contact that it began, stays or ended. Anything moving
-// that falls below kFallLimit is removed.
+// the components of both objects in a contact that it began, stays or ended; movers, which
+// move themselves by sweeps, meet solid static meshes (the floor) only through those sweeps
+// and report no contact with them. Anything moving that falls below kFallLimit is removed.
 #include "platform/math/vec.hpp"
 #include "platform/physics/raycast_hit.hpp"
 #include "platform/scene/scene.hpp"
