@@ -227,6 +227,27 @@ struct Physics::Impl {
   bool movingDirty = true;
   ContactTracker contacts;
   int steps = 0;
+  // Where what stops movers (static, kinematic and mover objects) was added, removed or
+  // moved since the start of the step; `changesBase` counts the ones already let go.
+  struct Change {
+    btVector3 lo, hi;
+  };
+  std::vector<Change> changes;
+  std::uint64_t changesBase = 0;
+
+  void NoteChange(const Entry& e) {
+    if (e.dynamic()) return;
+    Change c;
+    Aabb(e, c.lo, c.hi);
+    changes.push_back(c);
+  }
+  std::uint64_t ChangeCount() const { return changesBase + changes.size(); }
+  bool UnchangedSince(std::uint64_t since, const btVector3& lo, const btVector3& hi) const {
+    if (since < changesBase) return false;
+    for (std::size_t i = static_cast<std::size_t>(since - changesBase); i < changes.size(); ++i)
+      if (TestAabbAgainstAabb2(lo, hi, changes[i].lo, changes[i].hi)) return false;
+    return true;
+  }
 
   Record* Find(const GameObject& go) const {
     auto it = byObject.find(&go);
@@ -298,6 +319,7 @@ struct Physics::Impl {
         e->body->velocity_ = Gl(body->getLinearVelocity());
         e->body->angularVelocity_ = Gl(body->getAngularVelocity());
       }
+      NoteChange(*e);
       world.removeCollisionObject(e->object.get());
     }
     if (!r.entries.empty()) movingDirty = true;
@@ -438,6 +460,7 @@ struct Physics::Impl {
       world.addRigidBody(body, e->group, e->mask);
     else
       world.addCollisionObject(e->object.get(), e->group, e->mask);
+    NoteChange(*e);
     r.entries.push_back(std::move(e));
   }
 
@@ -451,12 +474,14 @@ struct Physics::Impl {
     if (!Finite(p) || !Finite(q)) return;
     btVector3 lo0, hi0;
     Aabb(e, lo0, hi0);
+    NoteChange(e);
     e.object->setWorldTransform(Pose(e, p, q));
     if (e.dynamic()) {
       e.object->setInterpolationWorldTransform(e.object->getWorldTransform());
       e.object->activate(true);
     }
     world.updateSingleAabb(e.object.get());
+    NoteChange(e);
     e.lastPosition = p;
     e.lastRotation = q;
     if (e.kind == Entry::Kind::Static && !e.trigger) {
@@ -642,6 +667,9 @@ void Physics::Step(float dt) {
   Impl& w = *impl_;
   w.Sync();
   if (!(dt > 0) || !std::isfinite(dt)) return;
+  // What moved before this step is older than any rest a mover finds in it.
+  w.changesBase += w.changes.size();
+  w.changes.clear();
   const int n = std::clamp(static_cast<int>(std::ceil(dt / kMaxStep - 1e-3f)), 1, kMaxSubsteps);
   const float h = dt / static_cast<float>(n);
   const float g = w.world.getGravity().y();
@@ -818,8 +846,11 @@ bool Physics::MoverCenter(CharacterMover& m, Vec3& center, bool sync) {
 void Physics::PlaceMover(CharacterMover& m, const Vec3& center) {
   Entry* e = impl_->EntryOf(m);
   if (!e || !Finite(center)) return;
+  const bool moved = !Vectors::Exact(Gl(e->object->getWorldTransform().getOrigin()), center);
+  if (moved) impl_->NoteChange(*e);
   e->object->setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(center)));
   impl_->world.updateSingleAabb(e->object.get());
+  if (moved) impl_->NoteChange(*e);
   Transform& t = m.transform();
   t.SetPosition(center - t.rotation() * e->offset);
   e->lastPosition = t.position();
@@ -855,4 +886,18 @@ bool Physics::MoverPenetration(const CharacterMover& m, const Vec3& center, Vec3
   if (cb.push.fuzzyZero()) return false;
   push = Gl(cb.push);
   return true;
+}
+
+std::uint64_t Physics::FixedChangeCount() const { return impl_->ChangeCount(); }
+
+bool Physics::FixedUnchangedNear(const CharacterMover& m, const Vec3& center, float reach,
+                                 std::uint64_t since) const {
+  Entry* e = impl_->EntryOf(m);
+  if (!e) return false;
+  btVector3 lo, hi;
+  Native(*e->shapes.front())->getAabb(btTransform(btQuaternion::getIdentity(), Bt(center)), lo, hi);
+  const btScalar r = std::max(reach, 0.0f);
+  lo -= btVector3(r, r, r);
+  hi += btVector3(r, r, r);
+  return impl_->UnchangedSince(since, lo, hi);
 }

@@ -98,6 +98,11 @@ class Physics : private Scene::Listener {
                   RaycastHit& hit) const;
   /// How far to move the capsule at `center` to leave its deepest overlap (false: none).
   bool MoverPenetration(const CharacterMover& m, const Vec3& center, Vec3& push);
+  /// Counts every addition, removal and move of what stops movers, within the current step.
+  std::uint64_t FixedChangeCount() const;
+  /// Whether nothing that stops movers has changed within `reach` of the capsule at `center`
+  /// since FixedChangeCount() read `since` in this step.
+  bool FixedUnchangedNear(const CharacterMover& m, const Vec3& center, float reach, std::uint64_t since) const;
 
   std::unique_ptr<Impl> impl_;
 };
