@@ -93,6 +93,8 @@ struct Record {
   ObjectId goId = 0;
   std::vector<Component*> components;  // registered colliders and rigidbodies
   std::vector<std::unique_ptr<Entry>> entries;
+  // Tiles a collider had in the world when its entries went, kept for its next build.
+  std::unordered_map<const Collider*, std::vector<std::unique_ptr<CollisionShape>>> spares;
   std::uint64_t signature = 0;
   bool dead = false;
 };
@@ -321,6 +323,9 @@ struct Physics::Impl {
       }
       NoteChange(*e);
       world.removeCollisionObject(e->object.get());
+      if (e->kind == Entry::Kind::Static && e->collider && !e->shapes.empty() && e->shapes.front() &&
+          e->shapes.front()->tile())
+        r.spares[e->collider].push_back(std::move(e->shapes.front()));
     }
     if (!r.entries.empty()) movingDirty = true;
     r.entries.clear();
@@ -371,10 +376,10 @@ struct Physics::Impl {
     for (Component* c : r.components) {
       auto* col = dynamic_cast<Collider*>(c);
       if (!col || !col->awoken() || !col->isActiveAndEnabled()) continue;
-      auto shape = col->BuildShape(scale);
-      if (!shape) continue;
       const Vec3 offset = col->ShapeCenter() * scale;
       if (bodyEntry && !col->isTrigger && col->CanJoinBody()) {
+        auto shape = col->BuildShape(scale);
+        if (!shape) continue;
         bodyEntry->parts.push_back(col);
         bodyEntry->shapes.push_back(std::move(shape));
         if (!bodyEntry->compound) bodyEntry->compound = std::make_unique<btCompoundShape>();
@@ -382,6 +387,20 @@ struct Physics::Impl {
                                            Native(*bodyEntry->shapes.back()));
         continue;
       }
+      // What this collider left in the world before, for it to keep what is still right.
+      std::vector<std::unique_ptr<CollisionShape>>& spare = r.spares[col];
+      std::vector<std::unique_ptr<CollisionShape>> shapes = col->BuildShapes(scale, spare);
+      if (!shapes.empty()) r.spares.erase(col);
+      for (auto& shape : shapes) AddColliderShape(r, *col, std::move(shape), layer, position, rotation, offset, scale);
+    }
+    if (bodyEntry) AddBody(r, std::move(bodyEntry), layer, position, rotation);
+    movingDirty = true;
+  }
+
+  void AddColliderShape(Record& r, Collider& c, std::unique_ptr<CollisionShape> shape, int layer, const Vec3& position,
+                        const Quat& rotation, const Vec3& offset, const Vec3& scale) {
+    {
+      Collider* col = &c;
       auto e = std::make_unique<Entry>();
       e->kind = dynamic_cast<CharacterMover*>(col) ? Entry::Kind::Mover : Entry::Kind::Static;
       e->collider = col;
@@ -406,8 +425,6 @@ struct Physics::Impl {
       e->shapes.insert(e->shapes.begin(), std::move(shape));
       Add(r, std::move(e), layer, position, rotation);
     }
-    if (bodyEntry) AddBody(r, std::move(bodyEntry), layer, position, rotation);
-    movingDirty = true;
   }
 
   void AddBody(Record& r, std::unique_ptr<Entry> e, int layer, const Vec3& position, const Quat& rotation) {
@@ -756,6 +773,7 @@ void Physics::OnRemoving(GameObject& go) {
   impl_->RemoveEntries(*r);
   r->dead = true;
   r->components.clear();
+  r->spares.clear();
   impl_->byObject.erase(&go);
 }
 
@@ -777,6 +795,7 @@ void Physics::Unregister(Component& c) {
   Record* r = impl_->Find(c.gameObject());
   if (!r) return;
   std::erase(r->components, &c);
+  r->spares.erase(static_cast<const Collider*>(dynamic_cast<Collider*>(&c)));
   if (r->components.empty()) {
     impl_->RemoveEntries(*r);
     r->dead = true;
