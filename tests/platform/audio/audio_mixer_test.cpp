@@ -253,6 +253,56 @@ TEST_F(AudioMixerTest, MixIsSafeAgainstConcurrentControlCalls) {
   EXPECT_FALSE(bad);
 }
 
+// Advancing without sound must leave every voice where mixing would: a headless run's sounds
+// end, loop and resume on the same sample as they would be heard.
+struct AdvanceCase {
+  const char* name;
+  int clipFrames, clipRate;
+  bool loop;
+  int pauseAt, resumeAt, stopAt;  // frame of the control call, -1 for none
+};
+void PrintTo(const AdvanceCase& c, std::ostream* os) { *os << c.name; }
+
+class AudioMixerAdvanceTest : public ::testing::TestWithParam<AdvanceCase> {};
+
+TEST_P(AudioMixerAdvanceTest, AdvanceLeavesVoicesWhereMixingWould) {
+  const AdvanceCase& c = GetParam();
+  // A ramp of values, so that where a voice stands shows in what it plays.
+  std::vector<float> samples(static_cast<std::size_t>(c.clipFrames));
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<float>(i % 97) / 200.0f;
+  auto clip = std::make_shared<const AudioClip>("Ramp", c.clipRate, samples);
+  AudioMixer heard(kRate), silent(kRate);
+  const VoiceId a = heard.Play(clip, 0.8f, c.loop), b = silent.Play(clip, 0.8f, c.loop);
+  std::vector<float> out(1600);
+  for (int frame = 0; frame < 60; ++frame) {
+    if (frame == c.pauseAt) heard.Pause(a), silent.Pause(b);
+    if (frame == c.resumeAt) heard.Resume(a), silent.Resume(b);
+    if (frame == c.stopAt) heard.Stop(a), silent.Stop(b);
+    heard.Mix(out.data(), 1600, 1);
+    silent.Advance(1600);
+    ASSERT_EQ(heard.IsPlaying(a), silent.IsPlaying(b)) << "frame " << frame;
+    ASSERT_EQ(heard.IsPaused(a), silent.IsPaused(b)) << "frame " << frame;
+    ASSERT_EQ(heard.VoiceCount(), silent.VoiceCount()) << "frame " << frame;
+  }
+  // From here on both play the same samples: each voice stands on the same one.
+  std::vector<float> x(480), y(480);
+  heard.Mix(x.data(), 480, 1);
+  silent.Mix(y.data(), 480, 1);
+  EXPECT_EQ(x, y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Voices, AudioMixerAdvanceTest,
+    ::testing::Values(AdvanceCase{"OneShotEndingMidFrame", 20000, kRate, false, -1, -1, -1},
+                      AdvanceCase{"OneShotEndingOnAFrameEdge", 16000, kRate, false, -1, -1, -1},
+                      AdvanceCase{"Looping", 7001, kRate, true, -1, -1, -1},
+                      AdvanceCase{"LoopingPausedAndResumed", 7001, kRate, true, 5, 9, -1},
+                      AdvanceCase{"LoopingStopped", 7001, kRate, true, -1, -1, 12},
+                      AdvanceCase{"PausedBeforeItsEnd", 30000, kRate, false, 3, 40, -1},
+                      AdvanceCase{"AtAnotherRate", 20000, 44100, true, 4, 6, -1},
+                      AdvanceCase{"LongerThanTheRun", 200000, kRate, false, -1, -1, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(AudioMixerTest, BadOutputRateFallsBackTo48000) {
   AudioMixer m(0);
   EXPECT_EQ(m.outputRate(), 48000);
