@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -302,6 +304,74 @@ INSTANTIATE_TEST_SUITE_P(
                       AdvanceCase{"AtAnotherRate", 20000, 44100, true, 4, 6, -1},
                       AdvanceCase{"LongerThanTheRun", 200000, kRate, false, -1, -1, -1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The game thread's control calls reach the audio thread's mix, and what the audio thread
+// ends reaches the game thread's queries: a mixer pulled by a real second thread, as the
+// window's sound device pulls it. Waits give up after a long while rather than measure time.
+class AudioMixerThreadsTest : public AudioMixerTest {
+ protected:
+  void SetUp() override {
+    AudioMixerTest::SetUp();
+    audio = std::thread([this] {
+      std::vector<float> out(256);
+      while (!done) {
+        mixer.Mix(out.data(), 256, 1);
+        last = out.back();
+        std::this_thread::yield();
+      }
+    });
+  }
+  void TearDown() override {
+    done = true;
+    audio.join();
+    AudioMixerTest::TearDown();
+  }
+  template <class Pred>
+  static bool Eventually(Pred pred) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!pred()) {
+      if (std::chrono::steady_clock::now() > giveUp) return false;
+      std::this_thread::yield();
+    }
+    return true;
+  }
+
+  std::atomic<bool> done{false};
+  std::atomic<float> last{-1};  // the newest sample the audio thread mixed
+  std::thread audio;
+};
+
+TEST_F(AudioMixerThreadsTest, ControlCallsChangeWhatTheAudioThreadMixes) {
+  const VoiceId id = mixer.Play(Constant(0.5f, 4800), 1.0f, true);
+  EXPECT_TRUE(Eventually([&] { return last == 0.5f; })) << "heard at its volume";
+  mixer.SetVolume(id, 0.5f);
+  EXPECT_TRUE(Eventually([&] { return last == 0.25f; })) << "heard at the new volume";
+  mixer.Pause(id);
+  EXPECT_TRUE(Eventually([&] { return last == 0.0f; })) << "silent while paused";
+  EXPECT_TRUE(mixer.IsPaused(id));
+  mixer.Resume(id);
+  EXPECT_TRUE(Eventually([&] { return last == 0.25f; })) << "heard again where it was";
+  mixer.Stop(id);
+  EXPECT_FALSE(mixer.IsPlaying(id)) << "gone at once for the game";
+  EXPECT_TRUE(Eventually([&] { return last == 0.0f; })) << "faded out on the audio thread";
+  EXPECT_EQ(mixer.VoiceCount(), 0);
+}
+
+TEST_F(AudioMixerThreadsTest, VoicesTheAudioThreadEndsAreFreeForTheGameAgain) {
+  // More one-shots than voices, started in waves: each wave needs the voices the audio
+  // thread freed by playing the last one to its end.
+  auto shot = Constant(0.1f, 480);
+  for (int wave = 0; wave < 4; ++wave) {
+    std::vector<VoiceId> ids;
+    for (int i = 0; i < AudioMixer::kMaxVoices; ++i) ids.push_back(mixer.Play(shot, 1.0f, false));
+    for (const VoiceId& id : ids) EXPECT_TRUE(id) << "wave " << wave;
+    EXPECT_TRUE(Eventually([&] {
+      return std::none_of(ids.begin(), ids.end(), [&](const VoiceId& id) { return mixer.IsPlaying(id); });
+    })) << "wave " << wave;
+    EXPECT_EQ(mixer.VoiceCount(), 0);
+  }
+  EXPECT_EQ(mixer.played().size(), 4u * AudioMixer::kMaxVoices);
+}
 
 TEST_F(AudioMixerTest, BadOutputRateFallsBackTo48000) {
   AudioMixer m(0);
