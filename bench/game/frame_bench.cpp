@@ -9,6 +9,7 @@
 #include "match/shuffle.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/log/debug.hpp"
+#include "platform/scene/mesh_filter.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -44,6 +45,12 @@ class Match {
   bool Live() const { return manager_ && !manager_->finished && engine_->clock().timeScale() > 0; }
   int Riders() const { return static_cast<int>(engine_->scene().FindObjectsOfType<ControlMove>().size()); }
   std::size_t Objects() const { return engine_->scene().objects().size(); }
+  /// The floor's mesh: a new one is a cut landing.
+  const Mesh* Floor() const {
+    GameObject* plane = manager_ ? manager_->plane.get() : nullptr;
+    MeshFilter* filter = plane ? plane->GetComponent<MeshFilter>() : nullptr;
+    return filter ? filter->mesh.get() : nullptr;
+  }
 
   /// Runs one frame and returns its cost in seconds.
   double Frame() {
@@ -109,7 +116,7 @@ void BM_FrameLevel15_RealMatch(benchmark::State& state) {
   Debug::AddSink(quiet);
   std::uint64_t seed = 1;
   auto match = std::make_unique<Match>(seed, false);
-  std::vector<double> samples;
+  std::vector<double> samples, installs;
   samples.reserve(kFrames);
   double riders = 0;
   for (auto _ : state) {
@@ -118,11 +125,17 @@ void BM_FrameLevel15_RealMatch(benchmark::State& state) {
       match = std::make_unique<Match>(++seed, false);
     }
     riders += match->Riders();
+    const Mesh* floor = match->Floor();
     const double s = match->Frame();
     state.SetIterationTime(s);
     samples.push_back(s);
+    if (match->Floor() != floor) installs.push_back(s);
     quiet->lines.clear();
   }
+  std::sort(installs.begin(), installs.end());
+  state.counters["cuts_landed"] = static_cast<double>(installs.size());
+  state.counters["cut_frame_median_us"] = Percentile(installs, 50) * 1e6;
+  state.counters["cut_frame_max_us"] = installs.empty() ? 0 : installs.back() * 1e6;
   state.counters["matches"] = static_cast<double>(seed);
   state.counters["mean_riders"] = riders / static_cast<double>(std::max<std::size_t>(samples.size(), 1));
   Report(state, std::move(samples));
