@@ -397,34 +397,32 @@ struct Physics::Impl {
     movingDirty = true;
   }
 
+  // One world object for one of a collider's shapes.
   void AddColliderShape(Record& r, Collider& c, std::unique_ptr<CollisionShape> shape, int layer, const Vec3& position,
                         const Quat& rotation, const Vec3& offset, const Vec3& scale) {
-    {
-      Collider* col = &c;
-      auto e = std::make_unique<Entry>();
-      e->kind = dynamic_cast<CharacterMover*>(col) ? Entry::Kind::Mover : Entry::Kind::Static;
-      e->collider = col;
-      e->key = col->instanceId();
-      e->offset = offset;
-      e->trigger = col->isTrigger && e->kind == Entry::Kind::Static;
-      e->object = std::make_unique<btCollisionObject>();
-      e->object->setCollisionShape(Native(*shape));
-      if (auto* mover = dynamic_cast<CharacterMover*>(col)) {
-        // Sweeps use the exact capsule (shapes[0]); the world holds the grown one.
-        if (auto contact = mover->BuildContactShape(scale)) {
-          e->object->setCollisionShape(Native(*contact));
-          e->shapes.push_back(std::move(contact));
-        }
+    auto e = std::make_unique<Entry>();
+    e->kind = dynamic_cast<CharacterMover*>(&c) ? Entry::Kind::Mover : Entry::Kind::Static;
+    e->collider = &c;
+    e->key = c.instanceId();
+    e->offset = offset;
+    e->trigger = c.isTrigger && e->kind == Entry::Kind::Static;
+    e->object = std::make_unique<btCollisionObject>();
+    e->object->setCollisionShape(Native(*shape));
+    if (auto* mover = dynamic_cast<CharacterMover*>(&c)) {
+      // Sweeps use the exact capsule (shapes[0]); the world holds the grown one.
+      if (auto contact = mover->BuildContactShape(scale)) {
+        e->object->setCollisionShape(Native(*contact));
+        e->shapes.push_back(std::move(contact));
       }
-      int flags = e->kind == Entry::Kind::Mover ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
-      if (e->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-      if (shape->kind() == CollisionShape::Kind::TriangleMesh) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
-      e->object->setCollisionFlags(flags);
-      if (e->kind == Entry::Kind::Mover) e->object->setActivationState(DISABLE_DEACTIVATION);
-      e->object->setUserIndex(e->kind == Entry::Kind::Mover ? kMoverRole : kStaticRole);
-      e->shapes.insert(e->shapes.begin(), std::move(shape));
-      Add(r, std::move(e), layer, position, rotation);
     }
+    int flags = e->kind == Entry::Kind::Mover ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (e->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (shape->kind() == CollisionShape::Kind::TriangleMesh) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    e->object->setCollisionFlags(flags);
+    if (e->kind == Entry::Kind::Mover) e->object->setActivationState(DISABLE_DEACTIVATION);
+    e->object->setUserIndex(e->kind == Entry::Kind::Mover ? kMoverRole : kStaticRole);
+    e->shapes.insert(e->shapes.begin(), std::move(shape));
+    Add(r, std::move(e), layer, position, rotation);
   }
 
   void AddBody(Record& r, std::unique_ptr<Entry> e, int layer, const Vec3& position, const Quat& rotation) {
