@@ -1,54 +1,145 @@
-// One whole simulated frame of level 15: the player and seven rivals riding over the floor,
-// sawing lines, sampling points and testing crossings; physics, tweens and routines included.
+// Whole simulated frames (`Engine::Frame`) of level 15: the player and seven rivals, each
+// moved once a frame by its own step (the player circling from the keyboard axes, the rivals
+// by their own behaviour), with physics, lines, crossings, cuts, tweens and routines.
+// One iteration is one live frame, timed alone; frames after a match has ended are never
+// timed. Each case reports the median, 90th and 99th percentile and the worst frame.
 #include "characters/control_move.hpp"
 #include "content/arena.hpp"
 #include "match/manager.hpp"
 #include "match/shuffle.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/log/debug.hpp"
+#include "platform/scene/mesh_filter.hpp"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
 
 namespace {
-// Rivals have no will of their own yet in this build: steer them on circles so they saw.
-class Circler : public Component {
+constexpr int kLevel = 15;
+constexpr int kRiders = 8;
+constexpr int kFrames = 3000;
+
+// One match of level 15 from `seed`, its first frame run.
+class Match {
  public:
-  float phase = 0;
-  void Update() override {
-    auto* cm = GetComponent<ControlMove>();
-    if (!cm || !cm->useNPC || !cm->enableMove) return;
-    phase += 0.05f;
-    cm->CombinedMove(std::cos(phase), std::sin(phase));
+  Match(std::uint64_t seed, bool uncuttable) : engine_(std::make_unique<Engine>(seed)) {
+    engine_->store().SetInt("Level", kLevel);
+    Random::SeedShuffle(seed);
+    engine_->scene().Build(Content::BuildArena);
+    engine_->Frame();
+    manager_ = engine_->scene().FindObjectOfType<Manager>();
+    for (ControlMove* c : engine_->scene().FindObjectsOfType<ControlMove>()) {
+      // The player circles a ring well inside the plate.
+      if (!c->useNPC) c->transform().SetPosition({0, 0.26f, -7});
+      // No loop is ever large enough to cut: nobody falls, the floor stays whole.
+      if (uncuttable) c->minCutArea = std::numeric_limits<float>::infinity();
+    }
   }
+
+  bool Live() const { return manager_ && !manager_->finished && engine_->clock().timeScale() > 0; }
+  int Riders() const { return static_cast<int>(engine_->scene().FindObjectsOfType<ControlMove>().size()); }
+  std::size_t Objects() const { return engine_->scene().objects().size(); }
+  /// The floor's mesh: a new one is a cut landing.
+  const Mesh* Floor() const {
+    GameObject* plane = manager_ ? manager_->plane.get() : nullptr;
+    MeshFilter* filter = plane ? plane->GetComponent<MeshFilter>() : nullptr;
+    return filter ? filter->mesh.get() : nullptr;
+  }
+
+  /// Runs one frame and returns its cost in seconds.
+  double Frame() {
+    const float a = static_cast<float>(frame_++) * 0.03f;
+    engine_->input().SetAxisOverride("Vertical", std::cos(a));
+    engine_->input().SetAxisOverride("Horizontal", std::sin(a));
+    const auto t0 = std::chrono::steady_clock::now();
+    engine_->Frame();
+    const auto t1 = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(t1 - t0).count();
+  }
+
+ private:
+  std::unique_ptr<Engine> engine_;
+  Manager* manager_ = nullptr;
+  int frame_ = 0;
 };
 
-void BM_FrameLevel15(benchmark::State& state) {
+// Nearest-rank percentile of sorted samples.
+double Percentile(const std::vector<double>& sorted, double p) {
+  if (sorted.empty()) return 0;
+  const double rank = std::ceil(p / 100.0 * static_cast<double>(sorted.size()));
+  const std::size_t i = rank < 1 ? 0 : static_cast<std::size_t>(rank) - 1;
+  return sorted[std::min(i, sorted.size() - 1)];
+}
+
+void Report(benchmark::State& state, std::vector<double> samples) {
+  std::sort(samples.begin(), samples.end());
+  state.counters["median_us"] = Percentile(samples, 50) * 1e6;
+  state.counters["p90_us"] = Percentile(samples, 90) * 1e6;
+  state.counters["p99_us"] = Percentile(samples, 99) * 1e6;
+  state.counters["max_us"] = samples.empty() ? 0 : samples.back() * 1e6;
+}
+
+// Eight riders alive on every timed frame: the floor cannot be cut, so nobody falls.
+void BM_FrameLevel15_Steady(benchmark::State& state) {
   auto quiet = std::make_shared<MemorySink>();  // keep the log out of the timing
   Debug::AddSink(quiet);
-  Engine engine;
-  engine.store().SetInt("Level", 15);
-  Random::SeedShuffle(1);
-  engine.scene().Build(Content::BuildArena);
-  engine.Frame();
-  // The player circles the middle of the plate; rivals circle where they stand.
-  for (ControlMove* c : engine.scene().FindObjectsOfType<ControlMove>())
-    if (!c->useNPC) c->transform().SetPosition({0, 0.26f, -7});
-  for (ControlMove* c : engine.scene().FindObjectsOfType<ControlMove>())
-    if (c->useNPC) c->gameObject().AddComponent<Circler>().phase = c->transform().position().x;
-  int frame = 0;
+  Match match(1, true);
+  std::vector<double> samples;
+  samples.reserve(kFrames);
   for (auto _ : state) {
-    float a = static_cast<float>(frame++) * 0.03f;
-    engine.input().SetAxisOverride("Vertical", std::cos(a));
-    engine.input().SetAxisOverride("Horizontal", std::sin(a));
-    engine.Frame();
+    if (!match.Live() || match.Riders() != kRiders) {
+      state.SkipWithError("a rider fell or the match ended in the steady case");
+      break;
+    }
+    const double s = match.Frame();
+    state.SetIterationTime(s);
+    samples.push_back(s);
     quiet->lines.clear();
   }
-  int characters = static_cast<int>(engine.scene().FindObjectsOfType<ControlMove>().size());
-  state.counters["characters"] = characters;
-  state.counters["objects"] = static_cast<double>(engine.scene().objects().size());
+  state.counters["riders"] = match.Riders();
+  state.counters["objects"] = static_cast<double>(match.Objects());
+  Report(state, std::move(samples));
   Debug::RemoveSink(quiet);
 }
-BENCHMARK(BM_FrameLevel15)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+BENCHMARK(BM_FrameLevel15_Steady)->Unit(benchmark::kMicrosecond)->Iterations(kFrames)->UseManualTime();
+
+// Real matches: cuts land, pieces shatter, riders fall. When a match ends the next seed's
+// match starts (untimed), so every timed frame is one in which the match is being played.
+void BM_FrameLevel15_RealMatch(benchmark::State& state) {
+  auto quiet = std::make_shared<MemorySink>();
+  Debug::AddSink(quiet);
+  std::uint64_t seed = 1;
+  auto match = std::make_unique<Match>(seed, false);
+  std::vector<double> samples, installs;
+  samples.reserve(kFrames);
+  double riders = 0;
+  for (auto _ : state) {
+    while (!match->Live()) {
+      match.reset();  // one engine at a time: it makes its services the current ones
+      match = std::make_unique<Match>(++seed, false);
+    }
+    riders += match->Riders();
+    const Mesh* floor = match->Floor();
+    const double s = match->Frame();
+    state.SetIterationTime(s);
+    samples.push_back(s);
+    if (match->Floor() != floor) installs.push_back(s);
+    quiet->lines.clear();
+  }
+  std::sort(installs.begin(), installs.end());
+  state.counters["cuts_landed"] = static_cast<double>(installs.size());
+  state.counters["cut_frame_median_us"] = Percentile(installs, 50) * 1e6;
+  state.counters["cut_frame_max_us"] = installs.empty() ? 0 : installs.back() * 1e6;
+  state.counters["matches"] = static_cast<double>(seed);
+  state.counters["mean_riders"] = riders / static_cast<double>(std::max<std::size_t>(samples.size(), 1));
+  Report(state, std::move(samples));
+  Debug::RemoveSink(quiet);
+}
+BENCHMARK(BM_FrameLevel15_RealMatch)->Unit(benchmark::kMicrosecond)->Iterations(kFrames)->UseManualTime();
 }  // namespace

@@ -1,5 +1,10 @@
-// Crossing detection and loop tracing for one newest segment against a busy floor: the
-// character's own line, 7 other attached lines and 30 detached lines of 20 points each.
+// Crossing detection and loop tracing for a character's newest segment on a busy floor: its
+// own line, 7 other attached lines and 0, 50 or 200 detached lines of 20 points wandering
+// over the 60 x 60 floor of level 15. The attached lines are drawn segment by segment with
+// their crossings found and registered, as characters draw them. The detached lines are
+// laid down whole (`DetectAndTrace`), so only their crossings with the attached lines are
+// registered, or drawn like the others (`DetectAndTrace_Tangle`), so that every crossing of
+// the floor is registered and the walk can reach every line through them.
 #include "lines/cut_line.hpp"
 #include "lines/intersection_detection.hpp"
 #include "lines/match_services.hpp"
@@ -10,91 +15,141 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <memory>
 
 namespace {
+constexpr int kAttached = 8;
+constexpr int kPoints = 20;
+constexpr float kStride = 2.33f;  // 7 units a second, a logical point every 10 frames
+constexpr int kVariants = 32;
+
 struct Floor {
   Engine engine;
+  std::shared_ptr<MemorySink> quiet = std::make_shared<MemorySink>();
   MatchServices* mg;
   LineRenderer* own;
   std::vector<LineRenderer*> lines;
   std::vector<std::vector<Vec3>> saved;
+  IntersectionRegistry savedRegistry;
+  std::vector<Vec3> ends;  // newest points of the own line to try, one per iteration
 
-  Floor() {
-    Scene& s = engine.scene();
-    mg = &s.CreateObject("Manager").AddComponent<MatchServices>();
-    Rng rng(7);
-    for (int i = 0; i < 38; ++i) {
-      GameObject& go = s.CreateObject(i < 8 ? "Line" : "Detached");
-      auto& lr = go.AddComponent<LineRenderer>();
-      go.AddComponent<CutLine>();
-      // A wandering line of 20 points, 2.3 units apart, on a 30 x 30 floor.
-      Vec3 p(rng.Range(-12.0f, 12.0f), 0.05f, rng.Range(-12.0f, 12.0f));
-      float heading = rng.Range(0.0f, 6.28f);
-      for (int k = 0; k < 20; ++k) {
-        lr.Append(p);
-        heading += rng.Range(-0.6f, 0.6f);
-        p += Vec3(std::cos(heading), 0, std::sin(heading)) * 2.33f;
-      }
-      lines.push_back(&lr);
-    }
-    own = lines[0];
-    // A square lap of 19 points whose newest segment runs back over its first side.
-    own->SetPositions({});
-    for (int k = 0; k < 19; ++k) {
-      float t = static_cast<float>(k) * 16.0f / 19.0f;  // perimeter of a 4 x 4 square
-      Vec3 p = t < 4 ? Vec3(t, 0, 0) : t < 8 ? Vec3(4, 0, t - 4) : t < 12 ? Vec3(12 - t, 0, 4) : Vec3(0, 0, 16 - t);
-      own->Append(Vec3(p.x * 2, 0.05f, p.z * 2));
-    }
-    own->Append(Vec3(2, 0.05f, -2));
-    for (auto* l : lines) saved.push_back(l->positions());
-  }
-
-  void Restore() {
-    for (std::size_t i = 0; i < lines.size(); ++i) lines[i]->SetPositions(saved[i]);
-    mg->intersections = IntersectionRegistry();
-  }
-
-  // A character's crossing search and loop walk for the newest segment of `own`.
-  std::size_t Step() {
+  // What a character's step does for its newest segment: detection against every line,
+  // then the loop walk from each crossing found. Returns the loops found.
+  std::size_t Step(LineRenderer& line) {
     IntersectionRegistry& reg = mg->intersections;
-    int n = own->positionCount();
-    Vec3 vb0 = own->GetPosition(n - 2), vb1 = own->GetPosition(n - 1);
+    const int n = line.positionCount();
+    const Vec3 vb0 = line.GetPosition(n - 2), vb1 = line.GetPosition(n - 1);
     std::size_t loops = 0;
     for (LineRenderer* l : lines) {
-      auto found = l == own ? Lines::CheckIntrasect(reg, *own, vb0, vb1, n - 2)
-                            : Lines::CheckIntersect(reg, *l, *own, vb0, vb1, n - 2);
-      for (const Vec3& p : found) loops += Lines::TraceLoopsThrough(reg, *own, p, false).size();
+      if (l->positionCount() < 2) continue;
+      auto found = l == &line ? Lines::CheckIntrasect(reg, line, vb0, vb1, n - 2)
+                              : Lines::CheckIntersect(reg, *l, line, vb0, vb1, n - 2);
+      for (const Vec3& p : found) loops += Lines::TraceLoopsThrough(reg, line, p, l == &line).size();
     }
     return loops;
   }
+
+  Floor(int detached, bool tangle) {
+    Debug::AddSink(quiet);
+    Scene& s = engine.scene();
+    mg = &s.CreateObject("Manager").AddComponent<MatchServices>();
+    Rng rng(7);
+    const int count = kAttached + detached;
+    std::vector<std::vector<Vec3>> paths(static_cast<std::size_t>(count));
+    for (auto& path : paths) {
+      Vec3 p(rng.Range(-25.0f, 25.0f), 0.05f, rng.Range(-25.0f, 25.0f));
+      float heading = rng.Range(0.0f, 6.28f);
+      for (int k = 0; k < kPoints; ++k) {
+        path.push_back(p);
+        heading += rng.Range(-0.6f, 0.6f);
+        p += Vec3(std::cos(heading), 0, std::sin(heading)) * kStride;
+      }
+    }
+    // The own line: a lap of a 8 x 8 square, its last point still to come.
+    auto& lap = paths[0];
+    lap.clear();
+    for (int k = 0; k < 19; ++k) {
+      const float t = static_cast<float>(k) * 16.0f / 19.0f;
+      const Vec3 q = t < 4 ? Vec3(t, 0, 0) : t < 8 ? Vec3(4, 0, t - 4) : t < 12 ? Vec3(12 - t, 0, 4) : Vec3(0, 0, 16 - t);
+      lap.emplace_back(q.x * 2, 0.05f, q.z * 2);
+    }
+    for (int i = 0; i < count; ++i) {
+      GameObject& go = s.CreateObject(i < kAttached ? "Line" : "Detached");
+      go.AddComponent<CutLine>();
+      lines.push_back(&go.AddComponent<LineRenderer>());
+    }
+    own = lines[0];
+    if (!tangle)
+      for (int i = kAttached; i < count; ++i) lines[static_cast<std::size_t>(i)]->SetPositions(paths[static_cast<std::size_t>(i)]);
+    // Drawn one point at a time, every line in turn, each new segment tested as a step does.
+    for (int k = 0; k < kPoints; ++k)
+      for (int i = 0; i < (tangle ? count : kAttached); ++i) {
+        const auto& path = paths[static_cast<std::size_t>(i)];
+        if (k >= static_cast<int>(path.size())) continue;
+        lines[static_cast<std::size_t>(i)]->Append(path[static_cast<std::size_t>(k)]);
+        if (lines[static_cast<std::size_t>(i)]->positionCount() >= 2) Step(*lines[static_cast<std::size_t>(i)]);
+      }
+    quiet->lines.clear();
+    for (auto* l : lines) saved.push_back(l->positions());
+    savedRegistry = mg->intersections;
+    // Newest segments that run back across the lap's first side, at several places.
+    for (int v = 0; v < kVariants; ++v) ends.emplace_back(0.5f + 7.0f * static_cast<float>(v) / kVariants, 0.05f, -2);
+  }
+  ~Floor() { Debug::RemoveSink(quiet); }
+
+  void Restore(std::size_t variant) {
+    for (std::size_t i = 0; i < lines.size(); ++i) lines[i]->SetPositions(saved[i]);
+    mg->intersections = savedRegistry;
+    own->Append(ends[variant % ends.size()]);
+    quiet->lines.clear();
+  }
 };
 
-void BM_DetectAndTrace(benchmark::State& state) {
-  Floor f;
-  std::size_t loops = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    f.Restore();
-    state.ResumeTiming();
-    loops = f.Step();
-    benchmark::DoNotOptimize(loops);
-  }
-  state.counters["loops"] = static_cast<double>(loops);
-  state.counters["keys"] = static_cast<double>(f.mg->intersections->size());
+// Nearest-rank percentile of sorted samples.
+double Percentile(const std::vector<double>& sorted, double p) {
+  if (sorted.empty()) return 0;
+  const double rank = std::ceil(p / 100.0 * static_cast<double>(sorted.size()));
+  const std::size_t i = rank < 1 ? 0 : static_cast<std::size_t>(rank) - 1;
+  return sorted[std::min(i, sorted.size() - 1)];
 }
-BENCHMARK(BM_DetectAndTrace)->Unit(benchmark::kMicrosecond);
 
-// The same walk over the lines for a segment that crosses nothing: the cost every
-// character pays on each of its logical points.
+void DetectAndTrace(benchmark::State& state, bool tangle) {
+  Floor f(static_cast<int>(state.range(0)), tangle);
+  std::vector<double> samples;
+  std::size_t loops = 0, variant = 0;
+  for (auto _ : state) {
+    f.Restore(variant++);
+    const auto t0 = std::chrono::steady_clock::now();
+    loops += f.Step(*f.own);
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(s);
+    samples.push_back(s);
+  }
+  std::sort(samples.begin(), samples.end());
+  state.counters["median_us"] = Percentile(samples, 50) * 1e6;
+  state.counters["p99_us"] = Percentile(samples, 99) * 1e6;
+  state.counters["max_us"] = samples.empty() ? 0 : samples.back() * 1e6;
+  state.counters["loops"] = static_cast<double>(loops) / static_cast<double>(std::max<std::size_t>(samples.size(), 1));
+  state.counters["crossings"] = static_cast<double>(f.savedRegistry.size());
+}
+void BM_DetectAndTrace(benchmark::State& state) { DetectAndTrace(state, false); }
+void BM_DetectAndTrace_Tangle(benchmark::State& state) { DetectAndTrace(state, true); }
+BENCHMARK(BM_DetectAndTrace)->Arg(0)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond)->Iterations(320)->UseManualTime();
+BENCHMARK(BM_DetectAndTrace_Tangle)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond)->Iterations(64)->UseManualTime();
+
+// The walk over the lines for a segment that crosses nothing: the cost every character pays
+// on each of its logical points.
 void BM_DetectNoCrossing(benchmark::State& state) {
-  Floor f;
-  Vec3 a(30, 0.05f, 30), b(31, 0.05f, 31);
+  Floor f(static_cast<int>(state.range(0)), false);
+  const Vec3 a(40, 0.05f, 40), b(41, 0.05f, 41);
   for (auto _ : state) {
     std::size_t n = 0;
-    for (LineRenderer* l : f.lines) n += Lines::CheckIntersect(f.mg->intersections, *l, *f.own, a, b, 18).size();
+    for (LineRenderer* l : f.lines) n += Lines::CheckIntersect(f.mg->intersections, *l, *f.own, a, b, 17).size();
     benchmark::DoNotOptimize(n);
   }
 }
-BENCHMARK(BM_DetectNoCrossing)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DetectNoCrossing)->Arg(0)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 }  // namespace

@@ -1,7 +1,7 @@
 // The physics hot paths: the prop spawn check's 12 000 short downward rays in one frame
-// against the floor (intact, and after 40 cuts made by the game's mesh boolean), the floor
-// collider rebuilt from a ~1 200-triangle cut floor as a cut does, and a physics frame with
-// the movers and splinters of a busy level. The baseline is a plain loop testing each ray
+// against the floor (intact, and after 40 cuts made by the game's mesh boolean), a physics
+// frame with the movers and splinters of a busy level, and the frame in which a cut's floor
+// is installed (at about 360 and 1 500 triangles). The baseline is a plain loop testing each ray
 // against every triangle of the intact floor, run on the same rays.
 #include "platform/csg/csg.hpp"
 #include "platform/csg/csg_test_meshes.hpp"
@@ -19,7 +19,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -141,20 +143,127 @@ void BM_Baseline_BruteForceRays_IntactPlate(benchmark::State& state) {
   benchmark::DoNotOptimize(hits);
 }
 
-// The cut's collider update: clear, then set the new floor mesh (about 1 200 triangles).
-void BM_MeshColliderRebuild_1200Triangles(benchmark::State& state) {
-  Arena arena(Plate(60, 10));
-  auto a = CutFloor(20, 40);
-  auto b = std::make_shared<Mesh>(*a);  // same size, another object: a real rebuild each time
-  std::vector<std::shared_ptr<Mesh>> meshes{a, b};
+// The floor as a cut installs it: the game's 60 x 60 plate of 10 x 10 cells grown by small
+// cuts (20-point star loops, radius 0.8 to 2.5) to at least `target` triangles, and that
+// floor after one more small cut for each of `count` loops, so that every install is one
+// real cut's change.
+struct CutChain {
+  std::shared_ptr<Mesh> base;
+  std::vector<std::shared_ptr<Mesh>> cut;
+};
+CutChain MakeCutChain(int target, int count) {
+  Rng rng(20240611);
+  Mesh floor = csgtest::FloorGrid(60, 10);
+  while (floor.triangleCount() < target) {
+    const Vec2 centre(rng.Range(-27.0f, 27.0f), rng.Range(-27.0f, 27.0f));
+    CsgResult r = Csg::Difference(floor, {}, csgtest::Prism(csgtest::StarLoop(rng, centre, 0.8f, 2.5f, 20)), {});
+    if (r.ok) floor = std::move(r.mesh);
+  }
+  floor.RecalculateBounds();
+  CutChain chain{std::make_shared<Mesh>(floor), {}};
+  while (static_cast<int>(chain.cut.size()) < count) {
+    const Vec2 centre(rng.Range(-27.0f, 27.0f), rng.Range(-27.0f, 27.0f));
+    CsgResult r = Csg::Difference(floor, {}, csgtest::Prism(csgtest::StarLoop(rng, centre, 0.8f, 2.5f, 20)), {});
+    if (!r.ok || r.mesh.triangleCount() == floor.triangleCount()) continue;
+    r.mesh.RecalculateBounds();
+    chain.cut.push_back(std::make_shared<Mesh>(std::move(r.mesh)));
+  }
+  return chain;
+}
+
+// Nearest-rank percentile of sorted samples.
+double Percentile(const std::vector<double>& sorted, double p) {
+  if (sorted.empty()) return 0;
+  const double rank = std::ceil(p / 100.0 * static_cast<double>(sorted.size()));
+  const std::size_t i = rank < 1 ? 0 : static_cast<std::size_t>(rank) - 1;
+  return sorted[std::min(i, sorted.size() - 1)];
+}
+
+// The frame in which a cut lands: the floor collider is cleared and given the cut floor, as
+// the cut does, and the world steps with 8 walking movers and 20 splinters tumbling onto the
+// floor. Between timed frames the base floor goes back and the splinters are dropped anew,
+// untimed.
+void InstallFrame(benchmark::State& state, int target) {
+  const CutChain chain = MakeCutChain(target, 50);
+  // The collider starts, as the game's does, from the whole plate, and has followed the
+  // floor's cuts since.
+  Arena arena(std::make_shared<Mesh>(csgtest::FloorGrid(60, 10)));
+  Scene& scene = arena.engine.scene();
   auto* collider = arena.floor->GetComponent<MeshCollider>();
+  collider->SetMesh(chain.base);
+  auto spawnMover = [&](int i) {
+    GameObject& go = scene.CreateObject("Character");
+    go.transform().SetPosition({static_cast<float>(i) * 6 - 21, 0.5f, 3});
+    return Ref<CharacterMover>(go.AddComponent<CharacterMover>());
+  };
+  std::vector<Ref<CharacterMover>> movers;
+  for (int i = 0; i < 8; ++i) movers.push_back(spawnMover(i));
+  Rng rng(3);
+  auto spawnSplinter = [&] {
+    GameObject& go = scene.CreateObject("Splinter");
+    go.transform().SetPosition({rng.Range(-25.0f, 25.0f), rng.Range(0.06f, 0.4f), rng.Range(-25.0f, 25.0f)});
+    go.SetActive(false);
+    go.AddComponent<ConvexHullCollider>().points = {{-0.3f, -0.05f, -0.3f}, {0.3f, -0.05f, -0.3f}, {0.3f, -0.05f, 0.3f},
+                                                    {-0.3f, -0.05f, 0.3f},  {-0.3f, 0.05f, -0.3f}, {0.3f, 0.05f, -0.3f},
+                                                    {0.3f, 0.05f, 0.3f},    {-0.3f, 0.05f, 0.3f}};
+    go.AddComponent<Rigidbody>().SetAngularVelocity({rng.Range(-3.0f, 3.0f), 0, rng.Range(-3.0f, 3.0f)});
+    go.SetActive(true);
+    return Ref<GameObject>(&go);
+  };
+  std::vector<Ref<GameObject>> splinters;
+  for (int i = 0; i < 20; ++i) splinters.push_back(spawnSplinter());
+  int frame = 0;
+  auto step = [&] {
+    arena.engine.Frame();
+    for (std::size_t i = 0; i < movers.size(); ++i) {
+      const float a = static_cast<float>(frame) * 0.05f + static_cast<float>(i);
+      if (movers[i]) movers[i]->Move(Vec3(std::cos(a), 0, std::sin(a)) * (7.0f / 30));
+    }
+    ++frame;
+  };
+  for (int i = 0; i < 30; ++i) step();
+  std::vector<double> samples, installs;
+  double triangles = 0;
   std::size_t k = 0;
   for (auto _ : state) {
     collider->ClearMesh();
-    collider->SetMesh(meshes[k++ % 2]);
+    collider->SetMesh(chain.base);
+    step();
+    for (std::size_t i = 0; i < movers.size(); ++i)
+      if (!movers[i] || movers[i]->transform().position().y < -1) {
+        if (movers[i]) scene.Destroy(movers[i]->gameObject());
+        movers[i] = spawnMover(static_cast<int>(i));
+      }
+    // Splinters of an earlier piece, tumbling onto the floor as the cut lands.
+    for (auto& s : splinters) {
+      if (s) scene.Destroy(*s);
+      s = spawnSplinter();
+    }
+    step();
+
+    const std::shared_ptr<Mesh>& next = chain.cut[k++ % chain.cut.size()];
+    triangles += next->triangleCount();
+    const auto t0 = std::chrono::steady_clock::now();
+    collider->ClearMesh();
+    collider->SetMesh(next);
+    const auto t1 = std::chrono::steady_clock::now();
+    step();
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(s);
+    samples.push_back(s);
+    installs.push_back(std::chrono::duration<double>(t1 - t0).count());
   }
-  state.counters["triangles"] = a->triangleCount();
+  std::sort(samples.begin(), samples.end());
+  std::sort(installs.begin(), installs.end());
+  state.counters["collider_median_us"] = Percentile(installs, 50) * 1e6;
+  state.counters["collider_p99_us"] = Percentile(installs, 99) * 1e6;
+  state.counters["triangles"] = triangles / static_cast<double>(std::max<std::size_t>(samples.size(), 1));
+  state.counters["median_us"] = Percentile(samples, 50) * 1e6;
+  state.counters["p99_us"] = Percentile(samples, 99) * 1e6;
+  state.counters["max_us"] = samples.empty() ? 0 : samples.back() * 1e6;
 }
+void BM_InstallFrame_360Triangles(benchmark::State& state) { InstallFrame(state, 360); }
+void BM_InstallFrame_1500Triangles(benchmark::State& state) { InstallFrame(state, 1500); }
 
 // One physics frame (two substeps) of a busy level: 8 walking movers, 150 tumbling splinters.
 void BM_PhysicsFrame_EightMovers150Splinters(benchmark::State& state) {
@@ -204,5 +313,6 @@ void BM_PhysicsFrame_EightMovers150Splinters(benchmark::State& state) {
 BENCHMARK(BM_Baseline_BruteForceRays_IntactPlate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpawnCheckRays_IntactPlate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpawnCheckRays_FloorAfter40Cuts)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MeshColliderRebuild_1200Triangles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InstallFrame_360Triangles)->Unit(benchmark::kMicrosecond)->Iterations(200)->UseManualTime();
+BENCHMARK(BM_InstallFrame_1500Triangles)->Unit(benchmark::kMicrosecond)->Iterations(200)->UseManualTime();
 BENCHMARK(BM_PhysicsFrame_EightMovers150Splinters)->Unit(benchmark::kMillisecond);

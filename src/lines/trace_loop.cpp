@@ -1,82 +1,224 @@
 // Loop tracing: a depth-first walk over the points of the logical lines that crosses onto
 // every line through a registered crossing, recording the path whenever it comes back next
 // to its start. The walk keeps its own stack so long lines cannot exhaust the call stack;
-// the order of visiting, marking and recording is exactly that of the recursive form.
+// the order of visiting, marking and recording is exactly that of the recursive form. The
+// lines it meets get small numbers, so that visited marks and the path's membership test
+// take constant time: a walk costs in proportion to the nodes it reaches.
 #include "lines/trace_loop.hpp"
 
 #include "platform/log/debug.hpp"
 #include "platform/scene/line_renderer.hpp"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 struct Frame {
-  RegistryPair node;
+  int slot, index;
   Vec3 point;
-  std::vector<RegistryPair> nexts;
-  std::size_t next = 0;
+  std::size_t begin, next, end;  // the node's next nodes, in the walk's shared list
 };
 
-bool Holds(const std::vector<Vec3>& trace, const Vec3& p) {
-  return std::any_of(trace.begin(), trace.end(), [&](const Vec3& q) { return Vectors::Exact(q, p); });
+// Over the bits of the three floats, +0 and -0 alike (exact equality), mixed well enough
+// for the low bits to index open-addressing tables.
+std::uint64_t HashOf(const Vec3& p) {
+  auto bits = [](float f) -> std::uint64_t { return f == 0.0f ? 0u : std::bit_cast<std::uint32_t>(f); };
+  std::uint64_t h = bits(p.x) * 0x9E3779B97F4A7C15ull ^ bits(p.y) * 0xC2B2AE3D27D4EB4Full ^ bits(p.z) * 0x165667B19E3779F9ull;
+  h ^= h >> 31;
+  h *= 0xBF58476D1CE4E5B9ull;
+  h ^= h >> 29;
+  return h;
 }
+
+// In the key filter 0 marks an empty place.
+std::uint64_t KeyHashOf(const Vec3& p) { return std::max<std::uint64_t>(HashOf(p), 1); }
 }  // namespace
 
 namespace Lines {
+LoopTracer::LoopTracer(const IntersectionRegistry& registry, const Vec3& start) : registry_(registry), start_(start) {
+  // Most points are no crossing: a table of the keys' hashes answers that without the
+  // registry's own lookup.
+  keyHashes_.assign(std::bit_ceil(std::max<std::size_t>(16, 2 * registry.size())), 0);
+  const std::size_t mask = keyHashes_.size() - 1;
+  registry.ForEach([&](const Vec3& key, const PairSet&) {
+    const std::uint64_t h = KeyHashOf(key);
+    std::size_t i = static_cast<std::size_t>(h) & mask;
+    while (keyHashes_[i] != 0 && keyHashes_[i] != h) i = (i + 1) & mask;
+    keyHashes_[i] = h;
+  });
+}
+
+const PairSet* LoopTracer::Crossing(const Vec3& p) const {
+  const std::uint64_t h = KeyHashOf(p);
+  const std::size_t mask = keyHashes_.size() - 1;
+  for (std::size_t i = static_cast<std::size_t>(h) & mask; keyHashes_[i] != 0; i = (i + 1) & mask)
+    if (keyHashes_[i] == h) return registry_.Find(p);
+  return nullptr;
+}
+
+int LoopTracer::SlotOf(const Ref<LineRenderer>& line) {
+  auto [it, added] = slotOf_.try_emplace(line.id(), static_cast<int>(slots_.size()));
+  if (added) {
+    LineRenderer* l = line.get();
+    slots_.push_back({l, std::vector<char>(l ? static_cast<std::size_t>(l->positionCount()) : 0, 0)});
+  }
+  return slots_[static_cast<std::size_t>(it->second)].line ? it->second : -1;
+}
+
+bool LoopTracer::Visited(const Node& n) const {
+  const auto& v = slots_[static_cast<std::size_t>(n.slot)].visited;
+  return n.index >= 0 && static_cast<std::size_t>(n.index) < v.size() && v[static_cast<std::size_t>(n.index)];
+}
+
+void LoopTracer::Mark(const Node& n) {
+  if (n.index < 0) return;
+  auto& v = slots_[static_cast<std::size_t>(n.slot)].visited;
+  if (static_cast<std::size_t>(n.index) >= v.size()) v.resize(static_cast<std::size_t>(n.index) + 1, 0);
+  char& mark = v[static_cast<std::size_t>(n.index)];
+  if (!mark) ++visitedCount_;
+  mark = 1;
+}
+
+std::size_t LoopTracer::Probe(const Vec3& p) const {
+  const std::size_t mask = table_.size() - 1;
+  for (std::size_t i = HashOf(p) & mask;; i = (i + 1) & mask) {
+    const int at = table_[i];
+    if (at < 0 || Vectors::Exact(traceNodes_[static_cast<std::size_t>(at)].point, p)) return i;
+  }
+}
+
+void LoopTracer::GrowTable() {
+  table_.assign(std::max<std::size_t>(64, 2 * table_.size()), -1);
+  for (int i = traceHead_; i >= 0; i = traceNodes_[static_cast<std::size_t>(i)].next)
+    table_[Probe(traceNodes_[static_cast<std::size_t>(i)].point)] = i;
+}
+
+bool LoopTracer::TraceHolds(const Vec3& p) const { return !table_.empty() && table_[Probe(p)] >= 0; }
+
+void LoopTracer::TraceAppend(const Vec3& p) {
+  if (2 * (traceSize_ + 1) > table_.size()) GrowTable();
+  const std::size_t i = Probe(p);
+  if (table_[i] >= 0) return;
+  int at;
+  if (!traceFree_.empty()) {
+    at = traceFree_.back();
+    traceFree_.pop_back();
+  } else {
+    at = static_cast<int>(traceNodes_.size());
+    traceNodes_.emplace_back();
+  }
+  traceNodes_[static_cast<std::size_t>(at)] = {p, traceTail_, -1};
+  if (traceTail_ >= 0)
+    traceNodes_[static_cast<std::size_t>(traceTail_)].next = at;
+  else
+    traceHead_ = at;
+  traceTail_ = at;
+  table_[i] = at;
+  ++traceSize_;
+}
+
+void LoopTracer::TraceRemove(const Vec3& p) {
+  if (table_.empty()) return;
+  std::size_t i = Probe(p);
+  const int at = table_[i];
+  if (at < 0) return;
+  // Take it out of the table, moving back later entries of its probe run into the gap.
+  const std::size_t mask = table_.size() - 1;
+  table_[i] = -1;
+  for (std::size_t j = (i + 1) & mask; table_[j] >= 0; j = (j + 1) & mask) {
+    const std::size_t home = HashOf(traceNodes_[static_cast<std::size_t>(table_[j])].point) & mask;
+    // The entry at j may fill the gap at i unless its home lies cyclically within (i, j].
+    const bool stays = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+    if (stays) continue;
+    table_[i] = table_[j];
+    table_[j] = -1;
+    i = j;
+  }
+  const TraceNode n = traceNodes_[static_cast<std::size_t>(at)];
+  if (n.prev >= 0)
+    traceNodes_[static_cast<std::size_t>(n.prev)].next = n.next;
+  else
+    traceHead_ = n.next;
+  if (n.next >= 0)
+    traceNodes_[static_cast<std::size_t>(n.next)].prev = n.prev;
+  else
+    traceTail_ = n.prev;
+  traceFree_.push_back(at);
+  --traceSize_;
+}
+
+std::vector<Vec3> LoopTracer::trace() const {
+  std::vector<Vec3> out;
+  out.reserve(traceSize_);
+  for (int i = traceHead_; i >= 0; i = traceNodes_[static_cast<std::size_t>(i)].next)
+    out.push_back(traceNodes_[static_cast<std::size_t>(i)].point);
+  return out;
+}
+
+// Records the path as a loop, with `last` after it when given.
+void LoopTracer::RecordTrace(const Vec3* last) {
+  Loop loop;
+  loop.reserve(traceSize_ + 1);
+  for (int i = traceHead_; i >= 0; i = traceNodes_[static_cast<std::size_t>(i)].next)
+    loop.push_back(traceNodes_[static_cast<std::size_t>(i)].point);
+  if (last) loop.push_back(*last);
+  loops_.push_back(std::move(loop));
+}
+
 void LoopTracer::Walk(LineRenderer& lr, int index) {
   std::vector<Frame> stack;
+  std::vector<Node> nexts;  // every frame's next nodes, each frame's after its parent's
 
   // Enter one node: close a loop, or mark it and gather where the walk can go next.
-  // Returns false when the node closed a loop on entry.
-  auto enter = [&](const RegistryPair& node) -> bool {
-    LineRenderer* l = node.line.get();
-    if (!l || node.index < 0 || node.index >= l->positionCount()) return false;
-    Vec3 p = l->GetPosition(node.index);
-    if (Vectors::SamePoint(p, start_) && trace_.size() >= 3) {
-      loops_.push_back(trace_);
-      return false;
+  auto enter = [&](const Node& node) {
+    if (node.slot < 0) return;
+    const LineRenderer& l = *slots_[static_cast<std::size_t>(node.slot)].line;
+    const std::vector<Vec3>& points = l.positions();
+    if (node.index < 0 || node.index >= static_cast<int>(points.size())) return;
+    const Vec3 p = points[static_cast<std::size_t>(node.index)];
+    if (Vectors::SamePoint(p, start_) && traceSize_ >= 3) {
+      RecordTrace(nullptr);
+      return;
     }
-    visited_.insert(node);
-    Frame f{node, p, {}, 0};
-    auto look = [&](const RegistryPair& n) {
-      if (visited_.count(n)) {
+    Mark(node);
+    const std::size_t first = nexts.size();
+    auto look = [&](const Node& n, const std::vector<Vec3>& on) {
+      if (Visited(n)) {
         // Back next to the start: the loop closes through this node's point, so it holds
         // it (without it the cut would shortcut the last corner).
-        if (Vectors::SamePoint(n.line->GetPosition(n.index), start_) && !Holds(trace_, p) && trace_.size() >= 2) {
-          loops_.push_back(trace_);
-          loops_.back().push_back(p);
-        }
+        if (Vectors::SamePoint(on[static_cast<std::size_t>(n.index)], start_) && !TraceHolds(p) && traceSize_ >= 2)
+          RecordTrace(&p);
         return;
       }
-      if (std::find(f.nexts.begin(), f.nexts.end(), n) == f.nexts.end()) f.nexts.push_back(n);
+      if (std::find(nexts.begin() + static_cast<std::ptrdiff_t>(first), nexts.end(), n) == nexts.end())
+        nexts.push_back(n);
     };
-    if (const PairSet* set = registry_.Find(p))
+    if (const PairSet* set = Crossing(p))
       for (const RegistryPair& pair : *set) {
-        LineRenderer* pl = pair.line.get();
-        if (!pl) continue;
-        visited_.insert(pair);
-        if (pair.index + 1 < pl->positionCount()) look({pair.line, pair.index + 1});
-        if (pair.index - 1 >= 0) look({pair.line, pair.index - 1});
+        const int slot = SlotOf(pair.line);
+        if (slot < 0) continue;
+        Mark({slot, pair.index});
+        const std::vector<Vec3>& on = slots_[static_cast<std::size_t>(slot)].line->positions();
+        if (pair.index + 1 < static_cast<int>(on.size())) look({slot, pair.index + 1}, on);
+        if (pair.index - 1 >= 0) look({slot, pair.index - 1}, on);
       }
-    if (node.index + 1 < l->positionCount()) look({node.line, node.index + 1});
-    if (node.index - 1 >= 0) look({node.line, node.index - 1});
-    if (!Holds(trace_, p)) trace_.push_back(p);
-    stack.push_back(std::move(f));
-    return true;
+    if (node.index + 1 < static_cast<int>(points.size())) look({node.slot, node.index + 1}, points);
+    if (node.index - 1 >= 0) look({node.slot, node.index - 1}, points);
+    TraceAppend(p);
+    stack.push_back({node.slot, node.index, p, first, first, nexts.size()});
   };
 
-  enter({Ref<LineRenderer>(lr), index});
+  enter({SlotOf(Ref<LineRenderer>(lr)), index});
   while (!stack.empty()) {
     Frame& top = stack.back();
-    if (top.next < top.nexts.size()) {
-      RegistryPair n = top.nexts[top.next++];
+    if (top.next < top.end) {
+      const Node n = nexts[top.next++];
       enter(n);  // may push; `top` is not used after this
       continue;
     }
     // Leave the node.
-    Vec3 p = top.point;
-    auto it = std::find_if(trace_.begin(), trace_.end(), [&](const Vec3& q) { return Vectors::Exact(q, p); });
-    if (it != trace_.end()) trace_.erase(it);
+    TraceRemove(top.point);
+    nexts.resize(top.begin);
     stack.pop_back();
   }
 }

@@ -4,7 +4,8 @@
 #include "lines/intersection_registry.hpp"
 #include "platform/math/vec.hpp"
 
-#include <unordered_set>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 /// A closed polygon of at least three floor points.
@@ -13,22 +14,60 @@ using Loop = std::vector<Vec3>;
 namespace Lines {
 /// One search for the loops closed at `start`: walks may begin at several nodes and share
 /// what they have visited, so a loop is recorded once however many nodes lie on `start`.
+/// The lines and the registry must not change while it walks.
 class LoopTracer {
  public:
-  LoopTracer(const IntersectionRegistry& registry, const Vec3& start) : registry_(registry), start_(start) {}
+  LoopTracer(const IntersectionRegistry& registry, const Vec3& start);
   /// Walks from node (line, index), recording every loop that comes back next to the start.
   void Walk(LineRenderer& line, int index);
   const std::vector<Loop>& loops() const { return loops_; }
   std::vector<Loop> TakeLoops() { return std::move(loops_); }
-  const std::unordered_set<RegistryPair, RegistryPairHash>& visited() const { return visited_; }
+  /// Nodes visited so far.
+  std::size_t visitedCount() const { return visitedCount_; }
   /// The path walked so far; empty again once every walk has returned.
-  const std::vector<Vec3>& trace() const { return trace_; }
+  std::vector<Vec3> trace() const;
 
  private:
+  // A line the walk has met, by a small number, with its nodes' visited marks.
+  struct LineSlot {
+    LineRenderer* line;
+    std::vector<char> visited;
+  };
+  struct Node {
+    int slot, index;
+    bool operator==(const Node&) const = default;
+  };
+  /// The registry's pairs at `p`, or nullptr when it is no crossing.
+  const PairSet* Crossing(const Vec3& p) const;
+  int SlotOf(const Ref<LineRenderer>& line);
+  bool Visited(const Node& n) const;
+  void Mark(const Node& n);
+
+  // The path: points in walk order, each held once, as a list so that the walk can also take
+  // a point out of its middle (a node whose point an earlier node of the path holds).
+  struct TraceNode {
+    Vec3 point;
+    int prev = -1, next = -1;
+  };
+  bool TraceHolds(const Vec3& p) const;
+  void TraceAppend(const Vec3& p);
+  void TraceRemove(const Vec3& p);
+  void RecordTrace(const Vec3* last);
+  // Open addressing over the points' bits: where each point of the path sits in traceNodes_.
+  std::size_t Probe(const Vec3& p) const;
+  void GrowTable();
+
   const IntersectionRegistry& registry_;
   Vec3 start_;
-  std::unordered_set<RegistryPair, RegistryPairHash> visited_;
-  std::vector<Vec3> trace_;
+  std::vector<std::uint64_t> keyHashes_;  // the registry keys' hashes, open addressing; 0 is empty
+  std::unordered_map<ObjectId, int> slotOf_;
+  std::vector<LineSlot> slots_;
+  std::size_t visitedCount_ = 0;
+  std::vector<TraceNode> traceNodes_;
+  std::vector<int> traceFree_;
+  int traceHead_ = -1, traceTail_ = -1;
+  std::size_t traceSize_ = 0;
+  std::vector<int> table_;  // traceNodes_ index, or -1
   std::vector<Loop> loops_;
 };
 

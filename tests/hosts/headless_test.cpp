@@ -144,3 +144,33 @@ TEST(Headless, AStateFileIsWrittenThoughAnotherRunsTemporaryFileIsInTheWay) {
     EXPECT_FALSE(e.path().filename().string().starts_with("state.json.") && e.path().filename() != "state.json.tmp")
         << "left behind: " << e.path();
 }
+
+// --stats counts the frames in which game time ran: paused from frame 10 on (the key takes
+// effect within that frame), 11 of the 30 frames ran.
+TEST(Headless, StatsReportTheFramesInWhichGameTimeRan) {
+  struct Case {
+    const char* script;
+    int frames;
+  };
+  for (const Case& c : {Case{"", 30}, Case{"10 key space\n", 11}}) {
+    HeadlessRun run("stats");
+    const std::string script = run.WriteFile("s.txt", c.script);
+    const std::string out = (run.dir / "out.txt").string();
+    ASSERT_EQ(run.Run("--level 1 --frames 30 --stats --script \"" + script + "\" >\"" + out + "\""), 0)
+        << run.Read("stderr.txt");
+    const std::string printed = run.Read("out.txt");
+    EXPECT_NE(printed.find("simulation: median "), std::string::npos) << printed;
+    EXPECT_NE(printed.find(" ms, p99 "), std::string::npos) << printed;
+    EXPECT_NE(printed.find(" ms, max "), std::string::npos) << printed;
+    EXPECT_NE(printed.find(" ms over " + std::to_string(c.frames) + " frames in which game time ran\n"),
+              std::string::npos)
+        << printed;
+  }
+}
+
+TEST(Headless, NoStatsWithoutTheSwitch) {
+  HeadlessRun run("nostats");
+  const std::string out = (run.dir / "out.txt").string();
+  ASSERT_EQ(run.Run("--level 1 --frames 5 >\"" + out + "\""), 0) << run.Read("stderr.txt");
+  EXPECT_EQ(run.Read("out.txt"), "");
+}

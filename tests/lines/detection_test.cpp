@@ -116,7 +116,7 @@ TEST_F(LinesTest, TraceOnALineThatCrossesNothingRecordsNoLoop) {
   Lines::LoopTracer tracer(reg(), P(2, 0));
   tracer.Walk(lb, 2);
   EXPECT_TRUE(tracer.loops().empty());
-  EXPECT_EQ(tracer.visited().size(), 5u) << "ran to both ends";
+  EXPECT_EQ(tracer.visitedCount(), 5u) << "ran to both ends";
 }
 
 TEST_F(LinesTest, TraceCrossesOntoAnotherLineThroughAnOlderCrossing) {

@@ -11,14 +11,26 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <tuple>
+#include <vector>
 
 namespace {
 constexpr int kDefaultFrames = 900;  // 30 seconds of play
 constexpr std::uint64_t kDefaultSeed = 1;
 const Vec2 kScreen{540, 960};        // the desktop window's default size, for taps and presses
+
+// Nearest-rank percentile of sorted samples, p in [0, 100].
+double Percentile(const std::vector<double>& sorted, double p) {
+  if (sorted.empty()) return 0;
+  const double rank = std::ceil(p / 100.0 * static_cast<double>(sorted.size()));
+  const std::size_t i = rank < 1 ? 0 : static_cast<std::size_t>(rank) - 1;
+  return sorted[std::min(i, sorted.size() - 1)];
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -27,6 +39,9 @@ int main(int argc, char** argv) {
   AddCommonOptions(parser, opt,
                    {fmt::format("{}, {} seconds", kDefaultFrames, kDefaultFrames / 30),
                     fmt::format("{}", kDefaultSeed), "standard error"});
+  bool stats = false;
+  parser.AddFlag("--stats", "print simulation milliseconds per frame (median, 99th percentile, max) on exit",
+                 [&stats] { stats = true; });
   std::string err = parser.Parse(argc, argv);
   if (!err.empty()) {
     fmt::print(stderr, "pogosaw-headless: {}\n", err);
@@ -84,9 +99,19 @@ int main(int argc, char** argv) {
   engine.scene().Build(SceneBuilder(opt));
 
   int status = 0;
+  std::vector<double> simMs;  // frames in which game time ran
+  if (stats) simMs.reserve(static_cast<std::size_t>(std::max(frames, 0)));
   for (int f = 0; f < frames; ++f) {
     player.BeforeFrame(f);
-    engine.Frame();
+    if (stats) {
+      const double before = engine.clock().time();
+      const auto t0 = std::chrono::steady_clock::now();
+      engine.Frame();
+      const auto t1 = std::chrono::steady_clock::now();
+      if (engine.clock().time() > before) simMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    } else {
+      engine.Frame();
+    }
     if (!player.AfterFrame(f, err)) {
       fmt::print(stderr, "pogosaw-headless: {}\n", err);
       status = 1;
@@ -104,5 +129,10 @@ int main(int argc, char** argv) {
     status = 1;
   }
   Debug::RemoveSink(sink);
+  if (stats) {
+    std::sort(simMs.begin(), simMs.end());
+    fmt::print("simulation: median {:.3f} ms, p99 {:.3f} ms, max {:.3f} ms over {} frames in which game time ran\n",
+               Percentile(simMs, 50), Percentile(simMs, 99), simMs.empty() ? 0.0 : simMs.back(), simMs.size());
+  }
   return status;
 }

@@ -151,7 +151,32 @@ void AudioMixer::Mix(float* out, int frames, int channels) {
 void AudioMixer::Advance(int frames) {
   if (frames <= 0) return;
   std::lock_guard lock(mutex_);
-  Render(nullptr, frames, 1);
+  for (Voice& v : voices_)
+    if (v.active && !AdvanceVoice(v, frames)) v.active = false;
+}
+
+// What RenderVoice does without output, in a few steps where it can: once the ramp has
+// settled, a voice stepping through its clip one sample at a time from a whole position (a
+// clip at the output rate) moves by whole samples, exactly, so its position after n steps
+// is known at once. Anything else takes the steps one by one.
+bool AudioMixer::AdvanceVoice(Voice& v, int frames) {
+  const float target = v.paused || v.stopping ? 0.0f : 1.0f;
+  int done = 0;
+  for (; done < frames && v.ramp != target; ++done)
+    if (!RenderVoice(v, nullptr, 1, 1)) return false;
+  if (done == frames) return true;
+  if (target == 0) return RenderVoice(v, nullptr, frames - done, 1);  // silent from here: at once
+  const double length = static_cast<double>(v.clip->samples().size());
+  if (v.step != 1.0 || v.position != std::floor(v.position) || !(length < 9.0e15))
+    return RenderVoice(v, nullptr, frames - done, 1);
+  const double end = v.position + static_cast<double>(frames - done);
+  if (end < length) {
+    v.position = end;
+    return true;
+  }
+  if (!v.loop) return false;
+  v.position = std::fmod(end, length);
+  return true;
 }
 
 void AudioMixer::Render(float* out, int frames, int channels) {

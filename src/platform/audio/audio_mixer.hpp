@@ -100,6 +100,7 @@ class AudioMixer {
   const Voice* Find(VoiceId id) const;
   void Render(float* out, int frames, int channels);
   bool RenderVoice(Voice& v, float* out, int frames, int channels);
+  bool AdvanceVoice(Voice& v, int frames);
 
   const int outputRate_;
   const float rampStep_;

@@ -103,20 +103,38 @@ Vec3 CharacterMover::Slide(Vec3 position, Vec3 delta, bool horizontal, unsigned&
   return position;
 }
 
-Vec3 CharacterMover::Depenetrate(Vec3 position) {
+Vec3 CharacterMover::Depenetrate(Vec3 position, bool* pushed) {
+  if (pushed) *pushed = false;
   for (int i = 0; i < kMaxDepenetrations; ++i) {
     Vec3 push;
     if (!physics_->MoverPenetration(*this, position, push) || !Finite(push)) break;
     position += push;
+    if (pushed) *pushed = true;
   }
   return position;
+}
+
+float CharacterMover::RestReach(float dt, float gravity) const {
+  return std::fabs(gravity) * dt * dt + 4 * Skin() + 0.01f;
 }
 
 void CharacterMover::StepGravity(float dt, float gravity) {
   if (!physics_ || !isActiveAndEnabled() || !useGravity) return;
   Vec3 c;
   if (!physics_->MoverCenter(*this, c, false)) return;
-  c = Depenetrate(c);
+  // Resting where the last step left it at rest, with nothing changed nearby: this step
+  // would probe the same world from the same place and find the same rest.
+  if (rest_.valid && grounded_ && Vectors::Exact(c, rest_.center) && dt == rest_.dt && gravity == rest_.gravity &&
+      skinWidth == rest_.skinWidth && slopeLimit == rest_.slopeLimit &&
+      physics_->FixedUnchangedNear(*this, c, RestReach(dt, gravity), rest_.seen)) {
+    verticalSpeed_ = 0;
+    physics_->PlaceMover(*this, c);
+    return;
+  }
+  rest_.valid = false;
+  const bool wasGrounded = grounded_;
+  bool pushed = false;
+  c = Depenetrate(c, &pushed);
   if (grounded_) verticalSpeed_ = 0;
   verticalSpeed_ = std::clamp(verticalSpeed_ + gravity * dt, -kTerminalSpeed, kTerminalSpeed);
   const float dy = verticalSpeed_ * dt;
@@ -137,6 +155,9 @@ void CharacterMover::StepGravity(float dt, float gravity) {
       if (Walkable(hit.normal)) {
         grounded_ = true;
         verticalSpeed_ = 0;
+        // At rest: a step from here, grounded again, would start from the same state.
+        if (wasGrounded && !pushed && lower == 0)
+          rest_ = {true, c, dt, gravity, skinWidth, slopeLimit, physics_->FixedChangeCount()};
       } else {
         // Over an edge or a steep face: the rest of the drop slides along it.
         grounded_ = false;

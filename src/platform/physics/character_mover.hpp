@@ -2,7 +2,8 @@
 // The characters' collision-aware mover: an upright capsule moved by Move() with sweeps that
 // stop at static colliders and other movers and slide along them. Each physics step it tests
 // the ground again and falls under gravity when nothing holds it up, so a character whose
-// floor is replaced by one with a hole drops through at once. Switched off (enabled = false)
+// floor is replaced by one with a hole drops through at once. A mover found at rest is not
+// probed again within the same frame's step unless it or something near it has changed. Switched off (enabled = false)
 // it leaves the world: the object just follows its transform until switched on again.
 #include "platform/physics/collider.hpp"
 
@@ -52,7 +53,9 @@ class CharacterMover : public Collider {
   void StepGravity(float dt, float gravity);
   /// Moves the capsule centre by `delta` with up to a few slides; returns the new centre.
   Vec3 Slide(Vec3 position, Vec3 delta, bool horizontal, unsigned& flags);
-  Vec3 Depenetrate(Vec3 position);
+  Vec3 Depenetrate(Vec3 position, bool* pushed = nullptr);
+  /// How far from the capsule a change could alter what a gravity step finds.
+  float RestReach(float dt, float gravity) const;
   bool Walkable(const Vec3& normal) const;
   /// skinWidth made safe to compute with.
   float Skin() const;
@@ -60,4 +63,13 @@ class CharacterMover : public Collider {
   bool grounded_ = false;
   float verticalSpeed_ = 0;
   unsigned flags_ = None;
+  // Where and under which settings the last gravity step found the mover at rest, and the
+  // world's change count then.
+  struct Rest {
+    bool valid = false;
+    Vec3 center{0};
+    float dt = 0, gravity = 0, skinWidth = 0, slopeLimit = 0;
+    std::uint64_t seen = 0;
+  };
+  Rest rest_;
 };

@@ -1,6 +1,7 @@
 #include "platform/physics/collider.hpp"
 
 #include "platform/math/bit_cast.hpp"
+#include "platform/physics/collision_shape.hpp"
 #include "platform/physics/physics.hpp"
 
 void Collider::Awake() {
@@ -11,6 +12,13 @@ void Collider::Awake() {
 void Collider::OnDestroy() {
   if (physics_) physics_->Unregister(*this);
   physics_ = nullptr;
+}
+
+std::vector<std::unique_ptr<CollisionShape>> Collider::BuildShapes(
+    const Vec3& scale, std::vector<std::unique_ptr<CollisionShape>>& /*previous*/) const {
+  std::vector<std::unique_ptr<CollisionShape>> out;
+  if (auto shape = BuildShape(scale)) out.push_back(std::move(shape));
+  return out;
 }
 
 void Collider::Refresh() {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CollisionShape;
 class Physics;
@@ -35,6 +36,11 @@ class Collider : public Component {
   friend class Physics;
   /// The shape at the object's scale, or nullptr when there is nothing to collide with.
   virtual std::unique_ptr<CollisionShape> BuildShape(const Vec3& scale) const = 0;
+  /// The shapes this collider stands for in the world on its own (not in a body): by default
+  /// BuildShape's one. `previous` holds what it stood for last time; a collider may move out
+  /// of it what is still right instead of building it again.
+  virtual std::vector<std::unique_ptr<CollisionShape>> BuildShapes(
+      const Vec3& scale, std::vector<std::unique_ptr<CollisionShape>>& previous) const;
   /// Offset of the shape from the object's origin, in the object's local space.
   virtual Vec3 ShapeCenter() const { return Vec3(0); }
   /// Changes whenever the shape has to be built again.

@@ -1,9 +1,7 @@
 #include "platform/physics/collision_shape.hpp"
 
 #include "platform/mesh/mesh.hpp"
-
-#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
-#include <btBulletCollisionCommon.h>
+#include "platform/physics/collision_shape_impl.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -12,23 +10,11 @@ namespace {
 // Hull margins are added outside the points; thin splinters need a small one.
 constexpr btScalar kHullMargin = 0.01f;
 constexpr float kMinSize = 1e-3f;
-// Twice the triangle area, squared: below this a triangle has no usable normal.
-constexpr float kMinDoubleAreaSqr = 1e-12f;
+using physics_detail::kMinDoubleAreaSqr;
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 float Size(float v) { return std::isfinite(v) ? std::max(std::fabs(v), kMinSize) : kMinSize; }
 }  // namespace
-
-struct CollisionShape::Impl {
-  Kind kind = Kind::Box;
-  // Declared before `shape`, which refers to them and so must go first.
-  std::vector<btScalar> vertices;
-  std::vector<int> indices;
-  std::vector<int> sourceTriangles;
-  std::unique_ptr<btTriangleIndexVertexArray> meshData;
-  std::unique_ptr<btTriangleInfoMap> edgeInfo;
-  std::unique_ptr<btCollisionShape> shape;
-};
 
 CollisionShape::CollisionShape(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 CollisionShape::~CollisionShape() = default;
@@ -37,6 +23,15 @@ CollisionShape::Kind CollisionShape::kind() const { return impl_->kind; }
 NativeShape* CollisionShape::native() const { return reinterpret_cast<NativeShape*>(impl_->shape.get()); }
 
 int CollisionShape::triangleCount() const { return static_cast<int>(impl_->sourceTriangles.size()); }
+
+bool CollisionShape::tile() const { return impl_->tile >= 0; }
+
+std::optional<CollisionShape::EdgeAngles> CollisionShape::InternalEdge(int shapeTriangle) const {
+  if (!impl_->edgeInfo || shapeTriangle < 0 || shapeTriangle >= triangleCount()) return std::nullopt;
+  const btTriangleInfo* info = impl_->edgeInfo->find(btHashInt(shapeTriangle));
+  if (!info) return std::nullopt;
+  return EdgeAngles{info->m_edgeV0V1Angle, info->m_edgeV1V2Angle, info->m_edgeV2V0Angle, info->m_flags};
+}
 
 int CollisionShape::SourceTriangle(int shapeTriangle) const {
   if (shapeTriangle < 0 || shapeTriangle >= triangleCount()) return -1;

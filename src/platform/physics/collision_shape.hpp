@@ -4,6 +4,7 @@
 #include "platform/math/vec.hpp"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Mesh;
@@ -25,6 +26,13 @@ class CollisionShape {
   /// Static triangle mesh with internal-edge data, vertices multiplied by `scale`. Triangles
   /// with bad indices, non-finite corners or no area are left out; nullptr when none is left.
   static std::unique_ptr<CollisionShape> TriangleMesh(const Mesh& mesh, const Vec3& scale);
+  /// The same mesh split into tiles of a grid over x and z: one static shape per tile that
+  /// holds triangles (by centroid), whose internal-edge data knows the neighbours in other
+  /// tiles. Tiles of an earlier build in `previous` that neither changed nor touch a change
+  /// are moved out of it and kept as they are; only the others are built again, so a cut
+  /// rebuilds the few tiles around its hole. Meshes of under 64 triangles make one tile.
+  static std::vector<std::unique_ptr<CollisionShape>> TriangleMeshTiles(
+      const Mesh& mesh, const Vec3& scale, std::vector<std::unique_ptr<CollisionShape>>& previous);
 
   ~CollisionShape();
   CollisionShape(const CollisionShape&) = delete;
@@ -35,11 +43,24 @@ class CollisionShape {
   int triangleCount() const;
   /// Index in the source mesh of a triangle the world reports; -1 when out of range.
   int SourceTriangle(int shapeTriangle) const;
+  /// Whether this is one tile of a tiled mesh.
+  bool tile() const;
+
+  /// A mesh triangle's internal-edge data: for each edge, the angle to the neighbour across it.
+  struct EdgeAngles {
+    float v0v1 = 0, v1v2 = 0, v2v0 = 0;
+    int flags = 0;
+    bool operator==(const EdgeAngles&) const = default;
+  };
+  /// The data of a triangle the world knows; nothing when it has no neighbour across an edge.
+  std::optional<EdgeAngles> InternalEdge(int shapeTriangle) const;
 
   NativeShape* native() const;
 
- private:
+  /// What the shape holds; defined for the physics sources only.
   struct Impl;
+
+ private:
   explicit CollisionShape(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };

@@ -26,6 +26,12 @@ std::unique_ptr<CollisionShape> MeshCollider::BuildShape(const Vec3& scale) cons
   return CollisionShape::TriangleMesh(*sharedMesh_, scale);
 }
 
+std::vector<std::unique_ptr<CollisionShape>> MeshCollider::BuildShapes(
+    const Vec3& scale, std::vector<std::unique_ptr<CollisionShape>>& previous) const {
+  if (!sharedMesh_) return {};
+  return CollisionShape::TriangleMeshTiles(*sharedMesh_, scale, previous);
+}
+
 std::uint64_t MeshCollider::ShapeKey() const {
   if (!sharedMesh_) return 0;
   auto address = reinterpret_cast<std::uintptr_t>(sharedMesh_.get());

@@ -1,7 +1,8 @@
 #pragma once
-// Collision against a triangle mesh: a static tree of the mesh's triangles with edge data so
-// that capsules slide across edges shared by flat neighbours without being kicked up. The
-// shape is built again whenever the mesh changes (its version moves) or another is set.
+// Collision against a triangle mesh: static trees of the mesh's triangles, in tiles over x and
+// z, with edge data so that capsules slide across edges shared by flat neighbours (in one tile
+// or two) without being kicked up. When the mesh changes (its version moves) or another is
+// set, even after ClearMesh, only the tiles that changed or border a change are built again.
 #include "platform/physics/collider.hpp"
 
 #include <memory>
@@ -24,6 +25,8 @@ class MeshCollider : public Collider {
 
  protected:
   std::unique_ptr<CollisionShape> BuildShape(const Vec3& scale) const override;
+  std::vector<std::unique_ptr<CollisionShape>> BuildShapes(
+      const Vec3& scale, std::vector<std::unique_ptr<CollisionShape>>& previous) const override;
   std::uint64_t ShapeKey() const override;
   bool CanJoinBody() const override { return false; }
 

@@ -93,22 +93,37 @@ struct Record {
   ObjectId goId = 0;
   std::vector<Component*> components;  // registered colliders and rigidbodies
   std::vector<std::unique_ptr<Entry>> entries;
+  // Tiles a collider had in the world when its entries went, kept for its next build.
+  std::unordered_map<const Collider*, std::vector<std::unique_ptr<CollisionShape>>> spares;
   std::uint64_t signature = 0;
   bool dead = false;
 };
 
+// What a world object is, as its user index tells the pair filter.
+enum ObjectRole : int { kStaticRole = 0, kBodyRole = 1, kMoverRole = 2 };
+
+bool IsTrigger(const btCollisionObject* o) { return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0; }
+
+bool IsSolidStaticMesh(const btCollisionObject* o) {
+  return o->getUserIndex() == kStaticRole && !IsTrigger(o) &&
+         o->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
+}
+
 struct PairFilter : btOverlapFilterCallback {
   // Only pairs with something moving are worth a narrow phase: static scenery never reports.
+  // Movers move themselves with sweeps, so their touch of a solid static mesh (the floor)
+  // would only cost a narrow phase every step for a contact nobody listens to.
   bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
     if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
       return false;
     auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
     auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
-    return oa->getUserIndex() == 1 || ob->getUserIndex() == 1;
+    if (oa->getUserIndex() == kStaticRole && ob->getUserIndex() == kStaticRole) return false;
+    if (oa->getUserIndex() == kMoverRole && IsSolidStaticMesh(ob)) return false;
+    if (ob->getUserIndex() == kMoverRole && IsSolidStaticMesh(oa)) return false;
+    return true;
   }
 };
-
-bool IsTrigger(const btCollisionObject* o) { return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0; }
 
 bool QueryAccepts(const btBroadphaseProxy* proxy, unsigned group, unsigned mask, bool hitTriggers) {
   if (!(static_cast<unsigned>(proxy->m_collisionFilterGroup) & mask)) return false;
@@ -214,6 +229,27 @@ struct Physics::Impl {
   bool movingDirty = true;
   ContactTracker contacts;
   int steps = 0;
+  // Where what stops movers (static, kinematic and mover objects) was added, removed or
+  // moved since the start of the step; `changesBase` counts the ones already let go.
+  struct Change {
+    btVector3 lo, hi;
+  };
+  std::vector<Change> changes;
+  std::uint64_t changesBase = 0;
+
+  void NoteChange(const Entry& e) {
+    if (e.dynamic()) return;
+    Change c;
+    Aabb(e, c.lo, c.hi);
+    changes.push_back(c);
+  }
+  std::uint64_t ChangeCount() const { return changesBase + changes.size(); }
+  bool UnchangedSince(std::uint64_t since, const btVector3& lo, const btVector3& hi) const {
+    if (since < changesBase) return false;
+    for (std::size_t i = static_cast<std::size_t>(since - changesBase); i < changes.size(); ++i)
+      if (TestAabbAgainstAabb2(lo, hi, changes[i].lo, changes[i].hi)) return false;
+    return true;
+  }
 
   Record* Find(const GameObject& go) const {
     auto it = byObject.find(&go);
@@ -285,7 +321,11 @@ struct Physics::Impl {
         e->body->velocity_ = Gl(body->getLinearVelocity());
         e->body->angularVelocity_ = Gl(body->getAngularVelocity());
       }
+      NoteChange(*e);
       world.removeCollisionObject(e->object.get());
+      if (e->kind == Entry::Kind::Static && e->collider && !e->shapes.empty() && e->shapes.front() &&
+          e->shapes.front()->tile())
+        r.spares[e->collider].push_back(std::move(e->shapes.front()));
     }
     if (!r.entries.empty()) movingDirty = true;
     r.entries.clear();
@@ -336,10 +376,10 @@ struct Physics::Impl {
     for (Component* c : r.components) {
       auto* col = dynamic_cast<Collider*>(c);
       if (!col || !col->awoken() || !col->isActiveAndEnabled()) continue;
-      auto shape = col->BuildShape(scale);
-      if (!shape) continue;
       const Vec3 offset = col->ShapeCenter() * scale;
       if (bodyEntry && !col->isTrigger && col->CanJoinBody()) {
+        auto shape = col->BuildShape(scale);
+        if (!shape) continue;
         bodyEntry->parts.push_back(col);
         bodyEntry->shapes.push_back(std::move(shape));
         if (!bodyEntry->compound) bodyEntry->compound = std::make_unique<btCompoundShape>();
@@ -347,32 +387,42 @@ struct Physics::Impl {
                                            Native(*bodyEntry->shapes.back()));
         continue;
       }
-      auto e = std::make_unique<Entry>();
-      e->kind = dynamic_cast<CharacterMover*>(col) ? Entry::Kind::Mover : Entry::Kind::Static;
-      e->collider = col;
-      e->key = col->instanceId();
-      e->offset = offset;
-      e->trigger = col->isTrigger && e->kind == Entry::Kind::Static;
-      e->object = std::make_unique<btCollisionObject>();
-      e->object->setCollisionShape(Native(*shape));
-      if (auto* mover = dynamic_cast<CharacterMover*>(col)) {
-        // Sweeps use the exact capsule (shapes[0]); the world holds the grown one.
-        if (auto contact = mover->BuildContactShape(scale)) {
-          e->object->setCollisionShape(Native(*contact));
-          e->shapes.push_back(std::move(contact));
-        }
-      }
-      int flags = e->kind == Entry::Kind::Mover ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
-      if (e->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-      if (shape->kind() == CollisionShape::Kind::TriangleMesh) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
-      e->object->setCollisionFlags(flags);
-      if (e->kind == Entry::Kind::Mover) e->object->setActivationState(DISABLE_DEACTIVATION);
-      e->object->setUserIndex(e->kind == Entry::Kind::Mover ? 1 : 0);
-      e->shapes.insert(e->shapes.begin(), std::move(shape));
-      Add(r, std::move(e), layer, position, rotation);
+      // What this collider left in the world before, for it to keep what is still right.
+      std::vector<std::unique_ptr<CollisionShape>>& spare = r.spares[col];
+      std::vector<std::unique_ptr<CollisionShape>> shapes = col->BuildShapes(scale, spare);
+      if (!shapes.empty()) r.spares.erase(col);
+      for (auto& shape : shapes) AddColliderShape(r, *col, std::move(shape), layer, position, rotation, offset, scale);
     }
     if (bodyEntry) AddBody(r, std::move(bodyEntry), layer, position, rotation);
     movingDirty = true;
+  }
+
+  // One world object for one of a collider's shapes.
+  void AddColliderShape(Record& r, Collider& c, std::unique_ptr<CollisionShape> shape, int layer, const Vec3& position,
+                        const Quat& rotation, const Vec3& offset, const Vec3& scale) {
+    auto e = std::make_unique<Entry>();
+    e->kind = dynamic_cast<CharacterMover*>(&c) ? Entry::Kind::Mover : Entry::Kind::Static;
+    e->collider = &c;
+    e->key = c.instanceId();
+    e->offset = offset;
+    e->trigger = c.isTrigger && e->kind == Entry::Kind::Static;
+    e->object = std::make_unique<btCollisionObject>();
+    e->object->setCollisionShape(Native(*shape));
+    if (auto* mover = dynamic_cast<CharacterMover*>(&c)) {
+      // Sweeps use the exact capsule (shapes[0]); the world holds the grown one.
+      if (auto contact = mover->BuildContactShape(scale)) {
+        e->object->setCollisionShape(Native(*contact));
+        e->shapes.push_back(std::move(contact));
+      }
+    }
+    int flags = e->kind == Entry::Kind::Mover ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (e->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (shape->kind() == CollisionShape::Kind::TriangleMesh) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    e->object->setCollisionFlags(flags);
+    if (e->kind == Entry::Kind::Mover) e->object->setActivationState(DISABLE_DEACTIVATION);
+    e->object->setUserIndex(e->kind == Entry::Kind::Mover ? kMoverRole : kStaticRole);
+    e->shapes.insert(e->shapes.begin(), std::move(shape));
+    Add(r, std::move(e), layer, position, rotation);
   }
 
   void AddBody(Record& r, std::unique_ptr<Entry> e, int layer, const Vec3& position, const Quat& rotation) {
@@ -404,7 +454,7 @@ struct Physics::Impl {
       body->setCcdMotionThreshold(thin);
       body->setCcdSweptSphereRadius(thin * 0.5f);
     }
-    body->setUserIndex(1);
+    body->setUserIndex(kBodyRole);
     e->object = std::move(body);
     const bool hollow = e->placeholder != nullptr;
     Add(r, std::move(e), layer, position, rotation, hollow);
@@ -425,6 +475,7 @@ struct Physics::Impl {
       world.addRigidBody(body, e->group, e->mask);
     else
       world.addCollisionObject(e->object.get(), e->group, e->mask);
+    NoteChange(*e);
     r.entries.push_back(std::move(e));
   }
 
@@ -438,12 +489,14 @@ struct Physics::Impl {
     if (!Finite(p) || !Finite(q)) return;
     btVector3 lo0, hi0;
     Aabb(e, lo0, hi0);
+    NoteChange(e);
     e.object->setWorldTransform(Pose(e, p, q));
     if (e.dynamic()) {
       e.object->setInterpolationWorldTransform(e.object->getWorldTransform());
       e.object->activate(true);
     }
     world.updateSingleAabb(e.object.get());
+    NoteChange(e);
     e.lastPosition = p;
     e.lastRotation = q;
     if (e.kind == Entry::Kind::Static && !e.trigger) {
@@ -629,6 +682,9 @@ void Physics::Step(float dt) {
   Impl& w = *impl_;
   w.Sync();
   if (!(dt > 0) || !std::isfinite(dt)) return;
+  // What moved before this step is older than any rest a mover finds in it.
+  w.changesBase += w.changes.size();
+  w.changes.clear();
   const int n = std::clamp(static_cast<int>(std::ceil(dt / kMaxStep - 1e-3f)), 1, kMaxSubsteps);
   const float h = dt / static_cast<float>(n);
   const float g = w.world.getGravity().y();
@@ -715,6 +771,7 @@ void Physics::OnRemoving(GameObject& go) {
   impl_->RemoveEntries(*r);
   r->dead = true;
   r->components.clear();
+  r->spares.clear();
   impl_->byObject.erase(&go);
 }
 
@@ -736,6 +793,7 @@ void Physics::Unregister(Component& c) {
   Record* r = impl_->Find(c.gameObject());
   if (!r) return;
   std::erase(r->components, &c);
+  r->spares.erase(static_cast<const Collider*>(dynamic_cast<Collider*>(&c)));
   if (r->components.empty()) {
     impl_->RemoveEntries(*r);
     r->dead = true;
@@ -805,8 +863,11 @@ bool Physics::MoverCenter(CharacterMover& m, Vec3& center, bool sync) {
 void Physics::PlaceMover(CharacterMover& m, const Vec3& center) {
   Entry* e = impl_->EntryOf(m);
   if (!e || !Finite(center)) return;
+  const bool moved = !Vectors::Exact(Gl(e->object->getWorldTransform().getOrigin()), center);
+  if (moved) impl_->NoteChange(*e);
   e->object->setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(center)));
   impl_->world.updateSingleAabb(e->object.get());
+  if (moved) impl_->NoteChange(*e);
   Transform& t = m.transform();
   t.SetPosition(center - t.rotation() * e->offset);
   e->lastPosition = t.position();
@@ -842,4 +903,18 @@ bool Physics::MoverPenetration(const CharacterMover& m, const Vec3& center, Vec3
   if (cb.push.fuzzyZero()) return false;
   push = Gl(cb.push);
   return true;
+}
+
+std::uint64_t Physics::FixedChangeCount() const { return impl_->ChangeCount(); }
+
+bool Physics::FixedUnchangedNear(const CharacterMover& m, const Vec3& center, float reach,
+                                 std::uint64_t since) const {
+  Entry* e = impl_->EntryOf(m);
+  if (!e) return false;
+  btVector3 lo, hi;
+  Native(*e->shapes.front())->getAabb(btTransform(btQuaternion::getIdentity(), Bt(center)), lo, hi);
+  const btScalar r = std::max(reach, 0.0f);
+  lo -= btVector3(r, r, r);
+  hi += btVector3(r, r, r);
+  return impl_->UnchangedSince(since, lo, hi);
 }

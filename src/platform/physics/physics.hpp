@@ -3,8 +3,9 @@
 // by the frame in equal substeps of at most 1/60 s. Object layers are collision groups; the
 // layer matrix says which groups collide (both ways: each side's mask must hold the other's
 // group, rays included, which travel as the "Default" layer). After every substep it tells
-// the components of both objects in a contact that it began, stays or ended. Anything moving
-// that falls below kFallLimit is removed.
+// the components of both objects in a contact that it began, stays or ended; movers, which
+// move themselves by sweeps, meet solid static meshes (the floor) only through those sweeps
+// and report no contact with them. Anything moving that falls below kFallLimit is removed.
 #include "platform/math/vec.hpp"
 #include "platform/physics/raycast_hit.hpp"
 #include "platform/scene/scene.hpp"
@@ -97,6 +98,11 @@ class Physics : private Scene::Listener {
                   RaycastHit& hit) const;
   /// How far to move the capsule at `center` to leave its deepest overlap (false: none).
   bool MoverPenetration(const CharacterMover& m, const Vec3& center, Vec3& push);
+  /// Counts every addition, removal and move of what stops movers, within the current step.
+  std::uint64_t FixedChangeCount() const;
+  /// Whether nothing that stops movers has changed within `reach` of the capsule at `center`
+  /// since FixedChangeCount() read `since` in this step.
+  bool FixedUnchangedNear(const CharacterMover& m, const Vec3& center, float reach, std::uint64_t since) const;
 
   std::unique_ptr<Impl> impl_;
 };

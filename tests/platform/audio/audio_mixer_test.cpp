@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -267,6 +269,124 @@ TEST_F(AudioMixerTest, MixIsSafeAgainstConcurrentControlCalls) {
   done = true;
   audio.join();
   EXPECT_FALSE(bad);
+}
+
+// Advancing without sound must leave every voice where mixing would: a headless run's sounds
+// end, loop and resume on the same sample as they would be heard.
+struct AdvanceCase {
+  const char* name;
+  int clipFrames, clipRate;
+  bool loop;
+  int pauseAt, resumeAt, stopAt;  // frame of the control call, -1 for none
+};
+void PrintTo(const AdvanceCase& c, std::ostream* os) { *os << c.name; }
+
+class AudioMixerAdvanceTest : public ::testing::TestWithParam<AdvanceCase> {};
+
+TEST_P(AudioMixerAdvanceTest, AdvanceLeavesVoicesWhereMixingWould) {
+  const AdvanceCase& c = GetParam();
+  // A ramp of values, so that where a voice stands shows in what it plays.
+  std::vector<float> samples(static_cast<std::size_t>(c.clipFrames));
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<float>(i % 97) / 200.0f;
+  auto clip = std::make_shared<const AudioClip>("Ramp", c.clipRate, samples);
+  AudioMixer heard(kRate), silent(kRate);
+  const VoiceId a = heard.Play(clip, 0.8f, c.loop), b = silent.Play(clip, 0.8f, c.loop);
+  std::vector<float> out(1600);
+  for (int frame = 0; frame < 60; ++frame) {
+    if (frame == c.pauseAt) heard.Pause(a), silent.Pause(b);
+    if (frame == c.resumeAt) heard.Resume(a), silent.Resume(b);
+    if (frame == c.stopAt) heard.Stop(a), silent.Stop(b);
+    heard.Mix(out.data(), 1600, 1);
+    silent.Advance(1600);
+    ASSERT_EQ(heard.IsPlaying(a), silent.IsPlaying(b)) << "frame " << frame;
+    ASSERT_EQ(heard.IsPaused(a), silent.IsPaused(b)) << "frame " << frame;
+    ASSERT_EQ(heard.VoiceCount(), silent.VoiceCount()) << "frame " << frame;
+  }
+  // From here on both play the same samples: each voice stands on the same one.
+  std::vector<float> x(480), y(480);
+  heard.Mix(x.data(), 480, 1);
+  silent.Mix(y.data(), 480, 1);
+  EXPECT_EQ(x, y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Voices, AudioMixerAdvanceTest,
+    ::testing::Values(AdvanceCase{"OneShotEndingMidFrame", 20000, kRate, false, -1, -1, -1},
+                      AdvanceCase{"OneShotEndingOnAFrameEdge", 16000, kRate, false, -1, -1, -1},
+                      AdvanceCase{"Looping", 7001, kRate, true, -1, -1, -1},
+                      AdvanceCase{"LoopingPausedAndResumed", 7001, kRate, true, 5, 9, -1},
+                      AdvanceCase{"LoopingStopped", 7001, kRate, true, -1, -1, 12},
+                      AdvanceCase{"PausedBeforeItsEnd", 30000, kRate, false, 3, 40, -1},
+                      AdvanceCase{"AtAnotherRate", 20000, 44100, true, 4, 6, -1},
+                      AdvanceCase{"LongerThanTheRun", 200000, kRate, false, -1, -1, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The game thread's control calls reach the audio thread's mix, and what the audio thread
+// ends reaches the game thread's queries: a mixer pulled by a real second thread, as the
+// window's sound device pulls it. Waits give up after a long while rather than measure time.
+class AudioMixerThreadsTest : public AudioMixerTest {
+ protected:
+  void SetUp() override {
+    AudioMixerTest::SetUp();
+    audio = std::thread([this] {
+      std::vector<float> out(256);
+      while (!done) {
+        mixer.Mix(out.data(), 256, 1);
+        last = out.back();
+        std::this_thread::yield();
+      }
+    });
+  }
+  void TearDown() override {
+    done = true;
+    audio.join();
+    AudioMixerTest::TearDown();
+  }
+  template <class Pred>
+  static bool Eventually(Pred pred) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!pred()) {
+      if (std::chrono::steady_clock::now() > giveUp) return false;
+      std::this_thread::yield();
+    }
+    return true;
+  }
+
+  std::atomic<bool> done{false};
+  std::atomic<float> last{-1};  // the newest sample the audio thread mixed
+  std::thread audio;
+};
+
+TEST_F(AudioMixerThreadsTest, ControlCallsChangeWhatTheAudioThreadMixes) {
+  const VoiceId id = mixer.Play(Constant(0.5f, 4800), 1.0f, true);
+  EXPECT_TRUE(Eventually([&] { return last == 0.5f; })) << "heard at its volume";
+  mixer.SetVolume(id, 0.5f);
+  EXPECT_TRUE(Eventually([&] { return last == 0.25f; })) << "heard at the new volume";
+  mixer.Pause(id);
+  EXPECT_TRUE(Eventually([&] { return last == 0.0f; })) << "silent while paused";
+  EXPECT_TRUE(mixer.IsPaused(id));
+  mixer.Resume(id);
+  EXPECT_TRUE(Eventually([&] { return last == 0.25f; })) << "heard again where it was";
+  mixer.Stop(id);
+  EXPECT_FALSE(mixer.IsPlaying(id)) << "gone at once for the game";
+  EXPECT_TRUE(Eventually([&] { return last == 0.0f; })) << "faded out on the audio thread";
+  EXPECT_EQ(mixer.VoiceCount(), 0);
+}
+
+TEST_F(AudioMixerThreadsTest, VoicesTheAudioThreadEndsAreFreeForTheGameAgain) {
+  // More one-shots than voices, started in waves: each wave needs the voices the audio
+  // thread freed by playing the last one to its end.
+  auto shot = Constant(0.1f, 480);
+  for (int wave = 0; wave < 4; ++wave) {
+    std::vector<VoiceId> ids;
+    for (int i = 0; i < AudioMixer::kMaxVoices; ++i) ids.push_back(mixer.Play(shot, 1.0f, false));
+    for (const VoiceId& id : ids) EXPECT_TRUE(id) << "wave " << wave;
+    EXPECT_TRUE(Eventually([&] {
+      return std::none_of(ids.begin(), ids.end(), [&](const VoiceId& id) { return mixer.IsPlaying(id); });
+    })) << "wave " << wave;
+    EXPECT_EQ(mixer.VoiceCount(), 0);
+  }
+  EXPECT_EQ(mixer.played().size(), 4u * AudioMixer::kMaxVoices);
 }
 
 TEST_F(AudioMixerTest, BadOutputRateFallsBackTo48000) {

@@ -226,6 +226,56 @@ TEST_F(CharacterMoverTest, ClonedMoverCopiesItsSettingsAndStartsAfresh) {
   EXPECT_TRUE(physics().Raycast({2.35f, 5, 0}, Vectors::down, 4.5f, hit, 1u << 0));
 }
 
+// A mover resting where nothing changes skips the repeated ground probe of a step's later
+// substeps; these check that a change inside the step still reaches it at once.
+TEST_F(CharacterMoverTest, MoverStandingOnAMoverFollowsItDownWithinTheStep) {
+  GameObject& floor = Floor(GridPlate(10, 10));
+  CharacterMover& top = Character({0.5f, 2.1f, 0.5f}, "Top");  // stepped first, on the other's head
+  CharacterMover& under = Character({0.5f, 0, 0.5f}, "Under");
+  Frames(20);
+  ASSERT_TRUE(top.isGrounded());
+  ASSERT_TRUE(under.isGrounded());
+  const float topRest = Feet(top), underRest = Feet(under);
+  ASSERT_GT(topRest, 1.9f);
+  floor.GetComponent<MeshCollider>()->SetMesh(GridPlate(10, 10, SquaresAround(10, 10, 0.5f, 0.5f, 1)));
+  Frames(1);
+  EXPECT_LT(Feet(under), underRest);
+  // Its first substep found it at rest on the other; the second found the other gone down.
+  EXPECT_LT(Feet(top), topRest);
+}
+
+// Calls `onEnter` when something enters its trigger.
+class EnterHook : public Component {
+ public:
+  std::function<void()> onEnter;
+  void OnTriggerEnter(GameObject&) override {
+    if (onEnter) onEnter();
+  }
+};
+
+TEST_F(CharacterMoverTest, RestingMoverFallsInTheSubstepAfterAContactTakesItsFloor) {
+  GameObject& floor = Floor(GridPlate(10, 10));
+  CharacterMover& m = Character({0.5f, 0, 0.5f});
+  GameObject& zone = Box({-3, 1, -3}, {1, 1, 1}, 0, true, "Zone");
+  int takenAt = -1;
+  zone.AddComponent<EnterHook>().onEnter = [&] {
+    if (takenAt >= 0) return;
+    takenAt = physics().stepCount();
+    floor.GetComponent<MeshCollider>()->ClearMesh();
+  };
+  Frames(10);
+  ASSERT_TRUE(m.isGrounded());
+  const float rest = Feet(m);
+  Body({-3, 2.05f, -3}, {0.2f, 0.2f, 0.2f});
+  int frames = 0;
+  while (takenAt < 0 && frames++ < 60) Frames(1);
+  ASSERT_GE(takenAt, 0);
+  // Taken in the first of the frame's two substeps, so the second one lets the mover fall.
+  ASSERT_EQ(takenAt % 2, 0) << "the floor went in the frame's last substep; move the body";
+  EXPECT_LT(Feet(m), rest);
+  EXPECT_FALSE(m.isGrounded());
+}
+
 TEST_F(CharacterMoverTest, SameInputsGiveTheSameRun) {
   auto run = [](std::vector<Vec3>& trace) {
     Engine e;

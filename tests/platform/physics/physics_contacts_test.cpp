@@ -56,9 +56,6 @@ TEST_F(PhysicsContactsTest, TriggerReportsEnterStayAndExitToBothSides) {
   EXPECT_EQ(walkerLog.Count("TriggerEnter Zone"), 1);
   EXPECT_EQ(walkerLog.Count("TriggerExit Zone"), 1);
   EXPECT_EQ(walkerLog.Count("TriggerStay Zone"), zoneLog.Count("TriggerStay Walker"));
-  // The floor is solid: the walker stands in touch with it all along.
-  EXPECT_EQ(walkerLog.Count("CollisionEnter Floor"), 1);
-  EXPECT_EQ(walkerLog.Count("CollisionExit Floor"), 0);
 }
 
 TEST_F(PhysicsContactsTest, SolidContactBeginsStaysAndEndsWithNormalAndPoint) {
@@ -84,11 +81,25 @@ TEST_F(PhysicsContactsTest, SolidContactBeginsStaysAndEndsWithNormalAndPoint) {
   EXPECT_EQ(groundLog.calls.size(), groundCalls);
 }
 
-TEST_F(PhysicsContactsTest, FloorRebuiltUnderAStandingMoverKeepsTheContact) {
-  GameObject& floor = Floor(GridPlate(10, 10));
-  CharacterMover& m = Character({2, 0, 2}, "Walker");
-  auto& log = m.gameObject().AddComponent<ContactLog>();
+// Movers move by sweeps: a static mesh (the floor) under them costs no narrow phase and
+// reports nothing, while a solid static box still does.
+TEST_F(PhysicsContactsTest, MoverHearsAStaticBoxButNotAStaticMesh) {
+  Floor(GridPlate(20, 20));
+  Box({2, 1, 0}, {1, 2, 1}, 0, false, "Post");
+  CharacterMover& m = Character({0, 0, 0}, "Walker");
+  auto& walkerLog = m.gameObject().AddComponent<ContactLog>();
   Frames(5);
+  Frames(10, [&] { m.Move(Vec3(0.2f, 0, 0)); });
+  EXPECT_TRUE(m.isGrounded());
+  EXPECT_EQ(walkerLog.Count("CollisionEnter Floor"), 0);
+  EXPECT_EQ(walkerLog.Count("CollisionEnter Post"), 1);
+}
+
+TEST_F(PhysicsContactsTest, FloorRebuiltUnderARestingBodyKeepsTheContact) {
+  GameObject& floor = Floor(GridPlate(10, 10));
+  Rigidbody& body = Body({2.5f, 0.5f, 2.5f}, {0.5f, 0.5f, 0.5f}, "Crate");
+  auto& log = body.gameObject().AddComponent<ContactLog>();
+  Frames(90);
   ASSERT_EQ(log.Count("CollisionEnter Floor"), 1);
   auto* collider = floor.GetComponent<MeshCollider>();
   collider->ClearMesh();

@@ -38,8 +38,9 @@ TEST_P(PhysicsRayGridTest, Raycast_HitsTheGridTriangleUnderThePoint) {
   EXPECT_NEAR(hit.normal.y, 1, 1e-5f);
 }
 
+// Points inside one triangle: on the diagonal two triangles share, either would be a right hit.
 INSTANTIATE_TEST_SUITE_P(Points, PhysicsRayGridTest,
-                         ::testing::Values(TriangleCase{-4.9f, -4.9f}, TriangleCase{-4.2f, -4.8f},
+                         ::testing::Values(TriangleCase{-4.9f, -4.7f}, TriangleCase{-4.2f, -4.8f},
                                            TriangleCase{0.25f, 0.75f}, TriangleCase{0.75f, 0.25f},
                                            TriangleCase{4.9f, 4.1f}, TriangleCase{4.1f, 4.9f},
                                            TriangleCase{-2.5f, 3.3f}, TriangleCase{3.7f, -1.6f}));

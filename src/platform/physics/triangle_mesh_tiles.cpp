@@ -1,0 +1,306 @@
+// A static triangle mesh as tiles of a grid over x and z, each its own triangle tree with
+// internal-edge data. A changed mesh (a floor after a cut) builds again only the trees of
+// the tiles whose triangles changed, and the edge data only of the triangles that are new or
+// touch a change; everything else is kept from the earlier build.
+#include "platform/mesh/mesh.hpp"
+#include "platform/physics/collision_shape.hpp"
+#include "platform/physics/collision_shape_impl.hpp"
+#include "platform/physics/internal_edges.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+
+namespace {
+using physics_detail::Corners;
+using physics_detail::kMinDoubleAreaSqr;
+using physics_detail::TileGrid;
+
+constexpr int kMinTiledTriangles = 64;
+// At the first build. The grid then stays while the mesh fits it, and a floor gains
+// triangles with every cut.
+constexpr int kTrianglesPerTile = 12;
+constexpr int kMaxTilesPerSide = 8;
+// Boxes grow by this before overlap tests, well beyond the distance at which corners count
+// as shared, so that every possible neighbour is found.
+constexpr float kTouch = 10 * physics_detail::kSharedCornerDistance;
+
+struct Triangle {
+  Corners corners;  // a, b, c
+  int source = 0;
+};
+
+struct Aabb {
+  float lo[3] = {BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT};
+  float hi[3] = {-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT};
+  void Add(const float* corners) {
+    for (int k = 0; k < 3; ++k)
+      for (int a = 0; a < 3; ++a) {
+        lo[a] = std::min(lo[a], corners[3 * k + a]);
+        hi[a] = std::max(hi[a], corners[3 * k + a]);
+      }
+  }
+  void Add(const Aabb& b) {
+    for (int a = 0; a < 3; ++a) {
+      lo[a] = std::min(lo[a], b.lo[a]);
+      hi[a] = std::max(hi[a], b.hi[a]);
+    }
+  }
+  bool Touches(const Aabb& o) const {
+    for (int a = 0; a < 3; ++a)
+      if (lo[a] - kTouch > o.hi[a] || o.lo[a] > hi[a] + kTouch) return false;
+    return true;
+  }
+};
+
+Aabb AabbOf(const float* corners) {
+  Aabb b;
+  b.Add(corners);
+  return b;
+}
+
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// The triangles the world can use, scaled, in mesh order: the same choice as TriangleMesh.
+std::vector<Triangle> UsableTriangles(const Mesh& mesh, const Vec3& scale) {
+  const auto& verts = mesh.vertices();
+  const auto& tris = mesh.triangles();
+  const int n = mesh.vertexCount();
+  std::vector<Triangle> out;
+  out.reserve(tris.size() / 3);
+  for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
+    Triangle tri;
+    Vec3 c[3];
+    bool ok = true;
+    for (std::size_t k = 0; k < 3 && ok; ++k) {
+      const int i = tris[t + k];
+      ok = i >= 0 && i < n && Finite(verts[static_cast<std::size_t>(i)]);
+      if (!ok) break;
+      c[k] = verts[static_cast<std::size_t>(i)] * scale;
+      tri.corners[3 * k] = c[k].x;
+      tri.corners[3 * k + 1] = c[k].y;
+      tri.corners[3 * k + 2] = c[k].z;
+    }
+    if (!ok) continue;
+    const Vec3 cross = glm::cross(c[1] - c[0], c[2] - c[0]);
+    if (!(glm::dot(cross, cross) > kMinDoubleAreaSqr)) continue;
+    tri.source = static_cast<int>(t / 3);
+    out.push_back(tri);
+  }
+  return out;
+}
+
+float CentroidX(const Triangle& t) { return (t.corners[0] + t.corners[3] + t.corners[6]) / 3; }
+float CentroidZ(const Triangle& t) { return (t.corners[2] + t.corners[5] + t.corners[8]) / 3; }
+
+TileGrid MakeGrid(const std::vector<Triangle>& tris) {
+  float x0 = BT_LARGE_FLOAT, x1 = -BT_LARGE_FLOAT, z0 = BT_LARGE_FLOAT, z1 = -BT_LARGE_FLOAT;
+  for (const Triangle& t : tris) {
+    x0 = std::min(x0, CentroidX(t));
+    x1 = std::max(x1, CentroidX(t));
+    z0 = std::min(z0, CentroidZ(t));
+    z1 = std::max(z1, CentroidZ(t));
+  }
+  const int n = static_cast<int>(tris.size());
+  const int side = n < kMinTiledTriangles
+                       ? 1
+                       : std::clamp(static_cast<int>(std::sqrt(static_cast<double>(n) / kTrianglesPerTile)), 1,
+                                    kMaxTilesPerSide);
+  TileGrid g;
+  g.x0 = x0;
+  g.z0 = z0;
+  g.cols = g.rows = side;
+  g.cellX = x1 > x0 ? (x1 - x0) / static_cast<float>(side) : 1.0f;
+  g.cellZ = z1 > z0 ? (z1 - z0) / static_cast<float>(side) : 1.0f;
+  return g;
+}
+
+int Cell(float v, float origin, float cell, int count) {
+  const float k = std::floor((v - origin) / cell);
+  return static_cast<int>(std::clamp(k, 0.0f, static_cast<float>(count - 1)));
+}
+
+int TileOf(const TileGrid& g, const Triangle& t) {
+  return Cell(CentroidZ(t), g.z0, g.cellZ, g.rows) * g.cols + Cell(CentroidX(t), g.x0, g.cellX, g.cols);
+}
+
+// Whether a grid still suits the mesh: no centroid more than a cell beyond its edges.
+bool Fits(const TileGrid& g, const std::vector<Triangle>& tris) {
+  const float xa = g.x0 - g.cellX, xb = g.x0 + static_cast<float>(g.cols + 1) * g.cellX;
+  const float za = g.z0 - g.cellZ, zb = g.z0 + static_cast<float>(g.rows + 1) * g.cellZ;
+  return std::all_of(tris.begin(), tris.end(), [&](const Triangle& t) {
+    return CentroidX(t) >= xa && CentroidX(t) <= xb && CentroidZ(t) >= za && CentroidZ(t) <= zb;
+  });
+}
+
+// A triangle by the bits of its corners, for telling which ones a change kept.
+struct Key {
+  std::uint32_t bits[9];
+  bool operator==(const Key& o) const { return std::memcmp(bits, o.bits, sizeof bits) == 0; }
+};
+struct KeyHash {
+  std::size_t operator()(const Key& k) const {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (std::uint32_t v : k.bits) h = (h ^ v) * 1099511628211ull;
+    return static_cast<std::size_t>(h);
+  }
+};
+Key KeyOf(const float* c) {
+  Key k;
+  std::memcpy(k.bits, c, sizeof k.bits);
+  return k;
+}
+}  // namespace
+
+std::vector<std::unique_ptr<CollisionShape>> CollisionShape::TriangleMeshTiles(
+    const Mesh& mesh, const Vec3& scale, std::vector<std::unique_ptr<CollisionShape>>& previous) {
+  const std::vector<Triangle> tris = UsableTriangles(mesh, scale);
+  if (tris.empty()) return {};
+
+  // The earlier tiles' grid while the mesh still fits it; else a fresh grid and no reuse.
+  const TileGrid* oldGrid = nullptr;
+  for (const auto& p : previous)
+    if (p && p->impl_->tile >= 0) {
+      oldGrid = &p->impl_->grid;
+      break;
+    }
+  const TileGrid grid = oldGrid && Fits(*oldGrid, tris) ? *oldGrid : MakeGrid(tris);
+  const std::size_t tileCount = static_cast<std::size_t>(grid.cols * grid.rows);
+  std::vector<Impl*> old(tileCount, nullptr);
+  std::vector<std::size_t> oldAt(tileCount, 0);  // where in `previous`
+  for (std::size_t i = 0; i < previous.size(); ++i) {
+    Impl* p = previous[i] ? previous[i]->impl_.get() : nullptr;
+    if (p && p->tile >= 0 && p->grid == grid && static_cast<std::size_t>(p->tile) < tileCount) {
+      old[static_cast<std::size_t>(p->tile)] = p;
+      oldAt[static_cast<std::size_t>(p->tile)] = i;
+    }
+  }
+
+  std::vector<std::vector<const Triangle*>> members(tileCount);
+  for (const Triangle& t : tris) members[static_cast<std::size_t>(TileOf(grid, t))].push_back(&t);
+  std::vector<Aabb> boxes(tris.size());
+  auto boxOf = [&](const Triangle* t) -> const Aabb& { return boxes[static_cast<std::size_t>(t - tris.data())]; };
+  std::vector<Aabb> tileBox(tileCount);
+  for (std::size_t k = 0; k < tileCount; ++k)
+    for (const Triangle* t : members[k]) {
+      Aabb& b = boxes[static_cast<std::size_t>(t - tris.data())];
+      b.Add(t->corners.data());
+      tileBox[k].Add(b);
+    }
+
+  // Tiles whose triangles changed, and the boxes of the triangles added or taken away.
+  std::vector<char> changed(tileCount, 0);
+  std::vector<std::unordered_map<Key, int, KeyHash>> oldIndex(tileCount);  // of a changed tile
+  std::vector<Aabb> changes;
+  for (std::size_t k = 0; k < tileCount; ++k) {
+    const std::size_t oldCount = old[k] ? old[k]->sourceTriangles.size() : 0;
+    bool same = oldCount == members[k].size();
+    for (std::size_t i = 0; same && i < oldCount; ++i)
+      same = std::memcmp(&old[k]->vertices[9 * i], members[k][i]->corners.data(), sizeof(Corners)) == 0;
+    if (same) continue;
+    changed[k] = 1;
+    for (std::size_t i = 0; i < oldCount; ++i) oldIndex[k].emplace(KeyOf(&old[k]->vertices[9 * i]), static_cast<int>(i));
+    std::unordered_map<Key, int, KeyHash> now;
+    for (const Triangle* t : members[k]) {
+      now.emplace(KeyOf(t->corners.data()), 0);
+      if (!oldIndex[k].count(KeyOf(t->corners.data()))) changes.push_back(AabbOf(t->corners.data()));
+    }
+    for (std::size_t i = 0; i < oldCount; ++i)
+      if (!now.count(KeyOf(&old[k]->vertices[9 * i]))) changes.push_back(AabbOf(&old[k]->vertices[9 * i]));
+  }
+
+  // A triangle that is new or touches a change (it may have gained or lost a neighbour)
+  // gets its edge data afresh; any other keeps what it had at `before`.
+  std::vector<std::vector<int>> before(tileCount);  // earlier index, or -1 for afresh
+  std::vector<const Triangle*> fresh;
+  for (std::size_t k = 0; k < tileCount; ++k) {
+    std::vector<const Aabb*> near;
+    for (const Aabb& c : changes)
+      if (c.Touches(tileBox[k])) near.push_back(&c);
+    before[k].resize(members[k].size());
+    for (std::size_t i = 0; i < members[k].size(); ++i) {
+      const Triangle& t = *members[k][i];
+      int b = static_cast<int>(i);
+      if (changed[k]) {
+        auto it = oldIndex[k].find(KeyOf(t.corners.data()));
+        b = it == oldIndex[k].end() ? -1 : it->second;
+      }
+      const Aabb& box = boxOf(&t);
+      if (b >= 0 && std::any_of(near.begin(), near.end(), [&](const Aabb* c) { return c->Touches(box); })) b = -1;
+      before[k][i] = b;
+      if (b < 0) fresh.push_back(&t);
+    }
+  }
+  // Their edge data, from the triangles whose boxes touch theirs, met in mesh order.
+  std::unordered_map<const Triangle*, btTriangleInfo> freshInfo;
+  std::vector<const Corners*> candidates;
+  std::vector<const Triangle*> near;
+  for (const Triangle* f : fresh) {
+    const Aabb& box = boxOf(f);
+    near.clear();
+    for (std::size_t k = 0; k < tileCount; ++k) {
+      if (!tileBox[k].Touches(box)) continue;
+      for (const Triangle* t : members[k])
+        if (box.Touches(boxOf(t))) near.push_back(t);
+    }
+    std::sort(near.begin(), near.end());
+    candidates.clear();
+    for (const Triangle* t : near) candidates.push_back(&t->corners);
+    btTriangleInfo info;
+    if (physics_detail::InternalEdgeInfo(f->corners, candidates, info)) freshInfo.emplace(f, info);
+  }
+  auto setFresh = [&](btTriangleInfoMap& map, int index, const Triangle* t) {
+    map.remove(btHashInt(index));
+    if (auto it = freshInfo.find(t); it != freshInfo.end()) map.insert(btHashInt(index), it->second);
+  };
+
+  std::vector<std::unique_ptr<CollisionShape>> out;
+  for (std::size_t k = 0; k < tileCount; ++k) {
+    if (members[k].empty()) continue;
+    if (!changed[k]) {
+      // The same triangles, so the same tree; the mesh may have numbered them anew, and the
+      // edge data of those beside a change is brought up to date.
+      std::unique_ptr<CollisionShape> kept = std::move(previous[oldAt[k]]);
+      for (std::size_t i = 0; i < members[k].size(); ++i) {
+        kept->impl_->sourceTriangles[i] = members[k][i]->source;
+        if (before[k][i] < 0) setFresh(*kept->impl_->edgeInfo, static_cast<int>(i), members[k][i]);
+      }
+      out.push_back(std::move(kept));
+      continue;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->kind = Kind::TriangleMesh;
+    impl->grid = grid;
+    impl->tile = static_cast<int>(k);
+    // Three corners per triangle, shared with none: the tree needs no more.
+    const std::size_t n = members[k].size();
+    impl->vertices.reserve(9 * n);
+    impl->indices.reserve(3 * n);
+    for (const Triangle* t : members[k]) {
+      const int base = static_cast<int>(impl->indices.size());
+      impl->vertices.insert(impl->vertices.end(), t->corners.begin(), t->corners.end());
+      impl->indices.insert(impl->indices.end(), {base, base + 1, base + 2});
+      impl->sourceTriangles.push_back(t->source);
+    }
+    impl->meshData = std::make_unique<btTriangleIndexVertexArray>(
+        static_cast<int>(n), impl->indices.data(), static_cast<int>(3 * sizeof(int)), static_cast<int>(3 * n),
+        impl->vertices.data(), static_cast<int>(3 * sizeof(btScalar)));
+    auto bvh = std::make_unique<btBvhTriangleMeshShape>(impl->meshData.get(), false, true);
+    impl->edgeInfo = std::make_unique<btTriangleInfoMap>();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (before[k][i] < 0) {
+        setFresh(*impl->edgeInfo, static_cast<int>(i), members[k][i]);
+      } else if (old[k] && old[k]->edgeInfo) {
+        if (const btTriangleInfo* info = old[k]->edgeInfo->find(btHashInt(before[k][i])))
+          impl->edgeInfo->insert(btHashInt(static_cast<int>(i)), *info);
+      }
+    }
+    bvh->setTriangleInfoMap(impl->edgeInfo.get());
+    impl->shape = std::move(bvh);
+    out.push_back(std::unique_ptr<CollisionShape>(new CollisionShape(std::move(impl))));
+  }
+  return out;
+}

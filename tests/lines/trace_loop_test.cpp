@@ -1,0 +1,127 @@
+// The loop walk against the plain form of it, on tangles of lines whose every crossing is
+// registered: the loops found, and their order and the order of their points, must agree.
+#include "lines/intersection_detection.hpp"
+#include "lines/trace_loop.hpp"
+#include "lines_fixture.hpp"
+#include "platform/math/random.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+namespace {
+
+// The walk as written plainly: recursive, the path a list searched point by point.
+struct PlainWalk {
+  const IntersectionRegistry& registry;
+  Vec3 start;
+  std::unordered_set<RegistryPair, RegistryPairHash> visited;
+  std::vector<Vec3> trace;
+  std::vector<Loop> loops;
+
+  bool Holds(const Vec3& p) const {
+    return std::any_of(trace.begin(), trace.end(), [&](const Vec3& q) { return Vectors::Exact(q, p); });
+  }
+
+  void Walk(const RegistryPair& node) {
+    LineRenderer* l = node.line.get();
+    if (!l || node.index < 0 || node.index >= l->positionCount()) return;
+    const Vec3 p = l->GetPosition(node.index);
+    if (Vectors::SamePoint(p, start) && trace.size() >= 3) {
+      loops.push_back(trace);
+      return;
+    }
+    visited.insert(node);
+    std::vector<RegistryPair> nexts;
+    auto look = [&](const RegistryPair& n) {
+      if (visited.count(n)) {
+        if (Vectors::SamePoint(n.line->GetPosition(n.index), start) && !Holds(p) && trace.size() >= 2) {
+          loops.push_back(trace);
+          loops.back().push_back(p);
+        }
+        return;
+      }
+      if (std::find(nexts.begin(), nexts.end(), n) == nexts.end()) nexts.push_back(n);
+    };
+    if (const PairSet* set = registry.Find(p))
+      for (const RegistryPair& pair : *set) {
+        LineRenderer* pl = pair.line.get();
+        if (!pl) continue;
+        visited.insert(pair);
+        if (pair.index + 1 < pl->positionCount()) look({pair.line, pair.index + 1});
+        if (pair.index - 1 >= 0) look({pair.line, pair.index - 1});
+      }
+    if (node.index + 1 < l->positionCount()) look({node.line, node.index + 1});
+    if (node.index - 1 >= 0) look({node.line, node.index - 1});
+    if (!Holds(p)) trace.push_back(p);
+    for (const RegistryPair& n : nexts) Walk(n);
+    auto it = std::find_if(trace.begin(), trace.end(), [&](const Vec3& q) { return Vectors::Exact(q, p); });
+    if (it != trace.end()) trace.erase(it);
+  }
+
+  std::vector<Loop> Through(LineRenderer& line, bool firstOnly) {
+    for (int i = 0; i < line.positionCount(); ++i) {
+      if (!Vectors::SamePoint(line.GetPosition(i), start)) continue;
+      Walk({Ref<LineRenderer>(line), i});
+      if (firstOnly) break;
+    }
+    return loops;
+  }
+};
+
+class TraceLoopTangleTest : public LinesTest, public ::testing::WithParamInterface<int> {
+ protected:
+  // `count` wandering lines of 10 points on a 12 x 12 floor, drawn point by point in turn,
+  // every new segment's crossings with every line (its own included) registered.
+  std::vector<LineRenderer*> Tangle(int count) {
+    Rng rng(static_cast<std::uint64_t>(GetParam()));
+    std::vector<std::vector<Vec3>> paths(static_cast<std::size_t>(count));
+    for (auto& path : paths) {
+      Vec3 p = P(rng.Range(-5.0f, 5.0f), rng.Range(-5.0f, 5.0f));
+      float heading = rng.Range(0.0f, 6.28f);
+      for (int k = 0; k < 10; ++k) {
+        path.push_back(p);
+        heading += rng.Range(-1.2f, 1.2f);
+        p += Vec3(std::cos(heading), 0, std::sin(heading)) * 1.6f;
+      }
+    }
+    std::vector<LineRenderer*> lines;
+    for (int i = 0; i < count; ++i) lines.push_back(&MakeLine({}));
+    for (std::size_t k = 0; k < 10; ++k)
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        LineRenderer& lb = *lines[i];
+        lb.Append(paths[i][k]);
+        const int n = lb.positionCount();
+        if (n < 2) continue;
+        const Vec3 vb0 = lb.GetPosition(n - 2), vb1 = lb.GetPosition(n - 1);
+        for (LineRenderer* la : lines)
+          if (la->positionCount() >= 2) {
+            if (la == &lb)
+              Lines::CheckIntrasect(reg(), lb, vb0, vb1, n - 2);
+            else
+              Lines::CheckIntersect(reg(), *la, lb, vb0, vb1, n - 2);
+          }
+      }
+    return lines;
+  }
+};
+
+TEST_P(TraceLoopTangleTest, FindsTheLoopsOfThePlainWalkInTheSameOrder) {
+  Tangle(14);
+  ASSERT_GT(reg().size(), 15u) << "a tangle worth walking";
+  std::size_t loopsSeen = 0;
+  reg().ForEach([&](const Vec3& key, const PairSet& set) {
+    for (bool firstOnly : {false, true}) {
+      LineRenderer& line = *set[0].line.get();
+      PlainWalk plain{reg(), key, {}, {}, {}};
+      const std::vector<Loop> expected = plain.Through(line, firstOnly);
+      EXPECT_EQ(Lines::TraceLoopsThrough(reg(), line, key, firstOnly), expected) << "from " << key.x << ", " << key.z;
+      loopsSeen += expected.size();
+    }
+  });
+  EXPECT_GT(loopsSeen, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, TraceLoopTangleTest, ::testing::Values(1, 2, 3, 4, 5, 6));
+
+}  // namespace
