@@ -131,7 +131,21 @@ void CharacterMover::StepGravity(float dt, float gravity) {
     physics_->PlaceMover(*this, c);
     return;
   }
+  // At rest on a flat plate at the same height as before, only moved across it: a probe
+  // would meet the same plate at the same distance. Asking what lies under the capsule is
+  // cheaper than sweeping it.
+  if (flat_.valid && grounded_ && c.y == flat_.centerY && dt == flat_.dt && gravity == flat_.gravity &&
+      skinWidth == flat_.skinWidth && slopeLimit == flat_.slopeLimit) {
+    float height = 0;
+    if (physics_->FlatGroundUnder(*this, c, RestReach(dt, gravity), height) && height == flat_.height) {
+      verticalSpeed_ = 0;
+      physics_->PlaceMover(*this, c);
+      rest_ = {true, c, dt, gravity, skinWidth, slopeLimit, physics_->FixedChangeCount()};
+      return;
+    }
+  }
   rest_.valid = false;
+  flat_.valid = false;
   const bool wasGrounded = grounded_;
   bool pushed = false;
   c = Depenetrate(c, &pushed);
@@ -156,8 +170,12 @@ void CharacterMover::StepGravity(float dt, float gravity) {
         grounded_ = true;
         verticalSpeed_ = 0;
         // At rest: a step from here, grounded again, would start from the same state.
-        if (wasGrounded && !pushed && lower == 0)
+        if (wasGrounded && !pushed && lower == 0) {
           rest_ = {true, c, dt, gravity, skinWidth, slopeLimit, physics_->FixedChangeCount()};
+          float height = 0;
+          if (physics_->FlatGroundUnder(*this, c, RestReach(dt, gravity), height))
+            flat_ = {true, c.y, height, dt, gravity, skinWidth, slopeLimit};
+        }
       } else {
         // Over an edge or a steep face: the rest of the drop slides along it.
         grounded_ = false;

@@ -3,7 +3,9 @@
 // stop at static colliders and other movers and slide along them. Each physics step it tests
 // the ground again and falls under gravity when nothing holds it up, so a character whose
 // floor is replaced by one with a hole drops through at once. A mover found at rest is not
-// probed again within the same frame's step unless it or something near it has changed. Switched off (enabled = false)
+// probed again within the same frame's step unless it or something near it has changed, and
+// one resting on a flat plate that has only moved across it is probed by asking what lies
+// under it instead of by a sweep. Switched off (enabled = false)
 // it leaves the world: the object just follows its transform until switched on again.
 #include "platform/physics/collider.hpp"
 
@@ -72,4 +74,11 @@ class CharacterMover : public Collider {
     std::uint64_t seen = 0;
   };
   Rest rest_;
+  // The flat plate the last probe found the mover resting on, and the settings then.
+  struct Flat {
+    bool valid = false;
+    float centerY = 0, height = 0;
+    float dt = 0, gravity = 0, skinWidth = 0, slopeLimit = 0;
+  };
+  Flat flat_;
 };

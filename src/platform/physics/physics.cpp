@@ -918,3 +918,75 @@ bool Physics::FixedUnchangedNear(const CharacterMover& m, const Vec3& center, fl
   hi += btVector3(r, r, r);
   return impl_->UnchangedSince(since, lo, hi);
 }
+
+namespace {
+// Whether every triangle of a static mesh inside a box lies flat at one height, and whether
+// one of them is under a point (x, z).
+struct FlatTriangles : btTriangleCallback {
+  btScalar originY = 0, x = 0, z = 0;
+  bool set = false, flat = true, under = false;
+  btScalar height = 0;
+  void processTriangle(btVector3* t, int, int) override {
+    for (int k = 0; k < 3; ++k) {
+      const btScalar y = t[k].y() + originY;
+      if (!set) {
+        height = y;
+        set = true;
+      }
+      flat = flat && y == height;
+    }
+    if (under) return;
+    // Inside or on the edge of the triangle seen from above, either winding.
+    auto side = [&](const btVector3& a, const btVector3& b) {
+      return (b.x() - a.x()) * (z - a.z()) - (b.z() - a.z()) * (x - a.x());
+    };
+    const btScalar s0 = side(t[0], t[1]), s1 = side(t[1], t[2]), s2 = side(t[2], t[0]);
+    under = (s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0);
+  }
+};
+
+// What a mover's probe could meet in a box: only flat static meshes, or something else.
+struct FlatGroundCallback : btBroadphaseAabbCallback {
+  const btCollisionObject* self = nullptr;
+  unsigned group = 0, mask = 0;
+  btVector3 lo, hi;
+  FlatTriangles triangles;
+  bool other = false;
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o == self || !o->isStaticOrKinematicObject() || !QueryAccepts(proxy, group, mask, false)) return true;
+    const btTransform& pose = o->getWorldTransform();
+    if (!IsSolidStaticMesh(o) || pose.getBasis() != btMatrix3x3::getIdentity()) {
+      other = true;
+      return false;
+    }
+    auto* mesh = static_cast<const btConcaveShape*>(o->getCollisionShape());
+    triangles.originY = pose.getOrigin().y();
+    triangles.x = (lo.x() + hi.x()) * 0.5f - pose.getOrigin().x();
+    triangles.z = (lo.z() + hi.z()) * 0.5f - pose.getOrigin().z();
+    mesh->processAllTriangles(&triangles, lo - pose.getOrigin(), hi - pose.getOrigin());
+    return triangles.flat;
+  }
+};
+}  // namespace
+
+bool Physics::FlatGroundUnder(const CharacterMover& m, const Vec3& center, float reach, float& height) const {
+  Entry* e = impl_->EntryOf(m);
+  if (!e) return false;
+  btVector3 lo, hi;
+  Native(*e->shapes.front())->getAabb(btTransform(btQuaternion::getIdentity(), Bt(center)), lo, hi);
+  const btScalar r = std::max(reach, 0.0f);
+  lo -= btVector3(r, r, r);
+  hi += btVector3(r, r, r);
+  FlatGroundCallback cb;
+  cb.self = e->object.get();
+  cb.group = static_cast<unsigned>(e->group);
+  cb.mask = static_cast<unsigned>(e->mask);
+  cb.lo = lo;
+  cb.hi = hi;
+  // The box is centred on the capsule's axis, so its middle is the point under the capsule.
+  impl_->world.getBroadphase()->aabbTest(lo, hi, cb);
+  if (cb.other || !cb.triangles.flat || !cb.triangles.under) return false;
+  height = cb.triangles.height;
+  return true;
+}

@@ -103,6 +103,9 @@ class Physics : private Scene::Listener {
   /// Whether nothing that stops movers has changed within `reach` of the capsule at `center`
   /// since FixedChangeCount() read `since` in this step.
   bool FixedUnchangedNear(const CharacterMover& m, const Vec3& center, float reach, std::uint64_t since) const;
+  /// Whether all that could stop the capsule at `center` within `reach` is flat static mesh
+  /// at one `height`, with a triangle of it straight below the capsule's axis.
+  bool FlatGroundUnder(const CharacterMover& m, const Vec3& center, float reach, float& height) const;
 
   std::unique_ptr<Impl> impl_;
 };

@@ -244,6 +244,67 @@ TEST_F(CharacterMoverTest, MoverStandingOnAMoverFollowsItDownWithinTheStep) {
   EXPECT_LT(Feet(top), topRest);
 }
 
+// A mover resting on a flat plate is probed by asking what lies under it while it only moves
+// across the plate; these check that leaving the plate still lets it fall at once.
+TEST_F(CharacterMoverTest, MoverMovedOverAHoleLeavesItsRestThoughItsRimIsOverTheFloor) {
+  // A hole over 0..2 in x and z. Centred at x = 0.3 the capsule (radius 0.5) still has the
+  // -x rim under its round bottom: not resting on a plate, it sinks onto the rim's edge.
+  Floor(GridPlate(10, 10, {{5, 5}, {6, 5}, {5, 6}, {6, 6}}));
+  CharacterMover& m = Character({-0.6f, 0, 1});
+  Frames(10);
+  ASSERT_TRUE(m.isGrounded());
+  const float rest = Feet(m);
+  m.Move(Vec3(0.9f, 0, 0));
+  Frames(1);
+  EXPECT_LT(Feet(m), rest);
+  EXPECT_FALSE(m.isGrounded());
+  // Right over the hole it falls through.
+  m.Move(Vec3(0.7f, 0, 0));
+  Frames(20);
+  EXPECT_LT(Feet(m), -0.5f);
+}
+
+TEST_F(CharacterMoverTest, MoverMovedOntoALowerPlateDropsToIt) {
+  Floor(GridPlate(4, 4));  // -2..2
+  GameObject& low = Floor(GridPlate(4, 4), kBoard, "Low");
+  low.transform().SetPosition({4, -0.5f, 0});  // 2..6, half a unit lower
+  CharacterMover& m = Character({0, 0, 0});
+  Frames(10);
+  ASSERT_TRUE(m.isGrounded());
+  Frames(8, [&] { m.Move(Vec3(0.5f, 0, 0)); });
+  ASSERT_GT(m.transform().position().x, 3.5f);
+  Frames(20);
+  EXPECT_TRUE(m.isGrounded());
+  EXPECT_NEAR(Feet(m), -0.5f, 0.02f);
+}
+
+// Something a little higher than the plate under a resting mover that slides onto it: the
+// mover must rise onto it, as a probe finds, whether it is a mesh or a box.
+class CharacterMoverStepUpTest : public CharacterMoverTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CharacterMoverStepUpTest, MoverMovedOntoSomethingSlightlyHigherRisesOntoIt) {
+  constexpr float kRise = 0.005f;  // below the skin, so the slide passes over its edge
+  Floor(GridPlate(10, 10));
+  if (GetParam()) {
+    GameObject& raised = Floor(GridPlate(2, 2), kBoard, "Raised");
+    raised.transform().SetPosition({3, kRise, 0});
+  } else {
+    Box({3, kRise - 0.05f, 0}, {2, 0.1f, 2}, kBoard, false, "Slab");
+  }
+  CharacterMover& m = Character({0, 0, 0});
+  Frames(10);
+  ASSERT_TRUE(m.isGrounded());
+  ASSERT_NEAR(Feet(m), m.skinWidth, 0.002f);
+  Frames(6, [&] { m.Move(Vec3(0.5f, 0, 0)); });
+  ASSERT_NEAR(m.transform().position().x, 3, 1e-3f);
+  Frames(5);
+  EXPECT_TRUE(m.isGrounded());
+  EXPECT_NEAR(Feet(m), kRise + m.skinWidth, 0.002f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Obstacles, CharacterMoverStepUpTest, ::testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "MeshPlate" : "BoxSlab"); });
+
 // Calls `onEnter` when something enters its trigger.
 class EnterHook : public Component {
  public:
