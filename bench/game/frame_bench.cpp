@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -24,6 +25,14 @@ namespace {
 constexpr int kLevel = 15;
 constexpr int kRiders = 8;
 constexpr int kFrames = 3000;
+
+// This thread's CPU time: unlike the wall clock it leaves out the moments another process
+// held the core, which on a shared machine otherwise fill the high percentiles.
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 // One match of level 15 from `seed`, its first frame run.
 class Match {
@@ -52,14 +61,16 @@ class Match {
     return filter ? filter->mesh.get() : nullptr;
   }
 
-  /// Runs one frame and returns its cost in seconds.
-  double Frame() {
+  /// Runs one frame and returns its cost in seconds; `cpu` gets this thread's CPU time.
+  double Frame(double& cpu) {
     const float a = static_cast<float>(frame_++) * 0.03f;
     engine_->input().SetAxisOverride("Vertical", std::cos(a));
     engine_->input().SetAxisOverride("Horizontal", std::sin(a));
+    const double c0 = ThreadCpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     engine_->Frame();
     const auto t1 = std::chrono::steady_clock::now();
+    cpu = ThreadCpuSeconds() - c0;
     return std::chrono::duration<double>(t1 - t0).count();
   }
 
@@ -77,12 +88,17 @@ double Percentile(const std::vector<double>& sorted, double p) {
   return sorted[std::min(i, sorted.size() - 1)];
 }
 
-void Report(benchmark::State& state, std::vector<double> samples) {
+void Report(benchmark::State& state, std::vector<double> samples, std::vector<double> cpu) {
   std::sort(samples.begin(), samples.end());
   state.counters["median_us"] = Percentile(samples, 50) * 1e6;
   state.counters["p90_us"] = Percentile(samples, 90) * 1e6;
   state.counters["p99_us"] = Percentile(samples, 99) * 1e6;
   state.counters["max_us"] = samples.empty() ? 0 : samples.back() * 1e6;
+  std::sort(cpu.begin(), cpu.end());
+  state.counters["cpu_median_us"] = Percentile(cpu, 50) * 1e6;
+  state.counters["cpu_p90_us"] = Percentile(cpu, 90) * 1e6;
+  state.counters["cpu_p99_us"] = Percentile(cpu, 99) * 1e6;
+  state.counters["cpu_max_us"] = cpu.empty() ? 0 : cpu.back() * 1e6;
 }
 
 // Eight riders alive on every timed frame: the floor cannot be cut, so nobody falls.
@@ -90,21 +106,24 @@ void BM_FrameLevel15_Steady(benchmark::State& state) {
   auto quiet = std::make_shared<MemorySink>();  // keep the log out of the timing
   Debug::AddSink(quiet);
   Match match(1, true);
-  std::vector<double> samples;
+  std::vector<double> samples, cpu;
   samples.reserve(kFrames);
+  cpu.reserve(kFrames);
   for (auto _ : state) {
     if (!match.Live() || match.Riders() != kRiders) {
       state.SkipWithError("a rider fell or the match ended in the steady case");
       break;
     }
-    const double s = match.Frame();
+    double c = 0;
+    const double s = match.Frame(c);
     state.SetIterationTime(s);
     samples.push_back(s);
+    cpu.push_back(c);
     quiet->lines.clear();
   }
   state.counters["riders"] = match.Riders();
   state.counters["objects"] = static_cast<double>(match.Objects());
-  Report(state, std::move(samples));
+  Report(state, std::move(samples), std::move(cpu));
   Debug::RemoveSink(quiet);
 }
 BENCHMARK(BM_FrameLevel15_Steady)->Unit(benchmark::kMicrosecond)->Iterations(kFrames)->UseManualTime();
@@ -116,8 +135,9 @@ void BM_FrameLevel15_RealMatch(benchmark::State& state) {
   Debug::AddSink(quiet);
   std::uint64_t seed = 1;
   auto match = std::make_unique<Match>(seed, false);
-  std::vector<double> samples, installs;
+  std::vector<double> samples, cpu, installs;
   samples.reserve(kFrames);
+  cpu.reserve(kFrames);
   double riders = 0;
   for (auto _ : state) {
     while (!match->Live()) {
@@ -126,19 +146,21 @@ void BM_FrameLevel15_RealMatch(benchmark::State& state) {
     }
     riders += match->Riders();
     const Mesh* floor = match->Floor();
-    const double s = match->Frame();
+    double c = 0;
+    const double s = match->Frame(c);
     state.SetIterationTime(s);
     samples.push_back(s);
-    if (match->Floor() != floor) installs.push_back(s);
+    cpu.push_back(c);
+    if (match->Floor() != floor) installs.push_back(c);
     quiet->lines.clear();
   }
   std::sort(installs.begin(), installs.end());
   state.counters["cuts_landed"] = static_cast<double>(installs.size());
-  state.counters["cut_frame_median_us"] = Percentile(installs, 50) * 1e6;
-  state.counters["cut_frame_max_us"] = installs.empty() ? 0 : installs.back() * 1e6;
+  state.counters["cut_frame_cpu_median_us"] = Percentile(installs, 50) * 1e6;
+  state.counters["cut_frame_cpu_max_us"] = installs.empty() ? 0 : installs.back() * 1e6;
   state.counters["matches"] = static_cast<double>(seed);
   state.counters["mean_riders"] = riders / static_cast<double>(std::max<std::size_t>(samples.size(), 1));
-  Report(state, std::move(samples));
+  Report(state, std::move(samples), std::move(cpu));
   Debug::RemoveSink(quiet);
 }
 BENCHMARK(BM_FrameLevel15_RealMatch)->Unit(benchmark::kMicrosecond)->Iterations(kFrames)->UseManualTime();

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -108,6 +109,14 @@ struct Floor {
   }
 };
 
+// This thread's CPU time: unlike the wall clock it leaves out the moments another process
+// held the core, which on a shared machine otherwise fill the high percentiles.
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 // Nearest-rank percentile of sorted samples.
 double Percentile(const std::vector<double>& sorted, double p) {
   if (sorted.empty()) return 0;
@@ -118,17 +127,23 @@ double Percentile(const std::vector<double>& sorted, double p) {
 
 void DetectAndTrace(benchmark::State& state, bool tangle) {
   Floor f(static_cast<int>(state.range(0)), tangle);
-  std::vector<double> samples;
+  std::vector<double> samples, cpu;
   std::size_t loops = 0, variant = 0;
   for (auto _ : state) {
     f.Restore(variant++);
+    const double c0 = ThreadCpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     loops += f.Step(*f.own);
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     state.SetIterationTime(s);
     samples.push_back(s);
+    cpu.push_back(ThreadCpuSeconds() - c0);
   }
   std::sort(samples.begin(), samples.end());
+  std::sort(cpu.begin(), cpu.end());
+  state.counters["cpu_median_us"] = Percentile(cpu, 50) * 1e6;
+  state.counters["cpu_p99_us"] = Percentile(cpu, 99) * 1e6;
+  state.counters["cpu_max_us"] = cpu.empty() ? 0 : cpu.back() * 1e6;
   state.counters["median_us"] = Percentile(samples, 50) * 1e6;
   state.counters["p99_us"] = Percentile(samples, 99) * 1e6;
   state.counters["max_us"] = samples.empty() ? 0 : samples.back() * 1e6;

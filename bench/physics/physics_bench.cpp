@@ -23,6 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <cstdlib>
 #include <new>
 
@@ -171,6 +172,14 @@ CutChain MakeCutChain(int target, int count) {
   return chain;
 }
 
+// This thread's CPU time: unlike the wall clock it leaves out the moments another process
+// held the core, which on a shared machine otherwise fill the high percentiles.
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 // Nearest-rank percentile of sorted samples.
 double Percentile(const std::vector<double>& sorted, double p) {
   if (sorted.empty()) return 0;
@@ -222,7 +231,7 @@ void InstallFrame(benchmark::State& state, int target) {
     ++frame;
   };
   for (int i = 0; i < 30; ++i) step();
-  std::vector<double> samples, installs;
+  std::vector<double> samples, cpu, installs;
   double triangles = 0;
   std::size_t k = 0;
   for (auto _ : state) {
@@ -243,20 +252,26 @@ void InstallFrame(benchmark::State& state, int target) {
 
     const std::shared_ptr<Mesh>& next = chain.cut[k++ % chain.cut.size()];
     triangles += next->triangleCount();
+    const double c0 = ThreadCpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     collider->ClearMesh();
     collider->SetMesh(next);
-    const auto t1 = std::chrono::steady_clock::now();
+    const double c1 = ThreadCpuSeconds();
     step();
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     state.SetIterationTime(s);
     samples.push_back(s);
-    installs.push_back(std::chrono::duration<double>(t1 - t0).count());
+    cpu.push_back(ThreadCpuSeconds() - c0);
+    installs.push_back(c1 - c0);
   }
   std::sort(samples.begin(), samples.end());
   std::sort(installs.begin(), installs.end());
-  state.counters["collider_median_us"] = Percentile(installs, 50) * 1e6;
-  state.counters["collider_p99_us"] = Percentile(installs, 99) * 1e6;
+  std::sort(cpu.begin(), cpu.end());
+  state.counters["collider_cpu_median_us"] = Percentile(installs, 50) * 1e6;
+  state.counters["collider_cpu_p99_us"] = Percentile(installs, 99) * 1e6;
+  state.counters["cpu_median_us"] = Percentile(cpu, 50) * 1e6;
+  state.counters["cpu_p99_us"] = Percentile(cpu, 99) * 1e6;
+  state.counters["cpu_max_us"] = cpu.empty() ? 0 : cpu.back() * 1e6;
   state.counters["triangles"] = triangles / static_cast<double>(std::max<std::size_t>(samples.size(), 1));
   state.counters["median_us"] = Percentile(samples, 50) * 1e6;
   state.counters["p99_us"] = Percentile(samples, 99) * 1e6;
