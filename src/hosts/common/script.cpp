@@ -1,5 +1,7 @@
 #include "hosts/common/script.hpp"
 
+#include "platform/log/debug.hpp"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -39,19 +41,7 @@ std::vector<std::string> Words(std::string_view line) {
   return out;
 }
 
-// Script text shown in a message: bytes that are not printable ASCII as \xNN, so junk in a
-// file never reaches the terminal raw.
-std::string Printable(std::string_view text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c >= 0x20 && c < 0x7f) {
-      out += static_cast<char>(c);
-    } else {
-      out += fmt::format("\\x{:02x}", c);
-    }
-  }
-  return out;
-}
+using Debug::Printable;
 
 // A number too small for a float reads as the nearest float (a denormal or zero); one too
 // large for it is refused.

@@ -81,6 +81,9 @@ std::string ListText(std::string_view header, const std::vector<T>& list) {
 void AddSink(std::shared_ptr<LogSink> sink);
 void RemoveSink(const std::shared_ptr<LogSink>& sink);
 void ClearSinks();
+/// Outside text made safe for a message on one line: bytes that are not printable ASCII
+/// become \xNN, so junk in a file or a key never reaches the terminal raw.
+std::string Printable(std::string_view text);
 }  // namespace Debug
 
 /// Writes lines to standard error.

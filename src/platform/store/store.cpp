@@ -16,18 +16,7 @@ constexpr int kMaxBadCopies = 100;
 
 Store* gCurrent = nullptr;
 
-// Keys come from code or files; show them on one line whatever they hold.
-std::string Printable(std::string_view text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c >= 0x20 && c < 0x7f) {
-      out += static_cast<char>(c);
-    } else {
-      out += fmt::format("\\x{:02x}", c);
-    }
-  }
-  return out;
-}
+using Debug::Printable;
 
 fs::path BadCopyName(const fs::path& path, int n) {
   fs::path p = path;
