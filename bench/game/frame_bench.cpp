@@ -3,6 +3,7 @@
 // by their own behaviour), with physics, lines, crossings, cuts, tweens and routines.
 // One iteration is one live frame, timed alone; frames after a match has ended are never
 // timed. Each case reports the median, 90th and 99th percentile and the worst frame.
+#include "frame_timing.hpp"
 #include "characters/control_move.hpp"
 #include "content/arena.hpp"
 #include "match/manager.hpp"
@@ -22,17 +23,11 @@
 #include <vector>
 
 namespace {
+using FrameTiming::Percentile;
+using FrameTiming::ThreadCpuSeconds;
 constexpr int kLevel = 15;
 constexpr int kRiders = 8;
 constexpr int kFrames = 3000;
-
-// This thread's CPU time: unlike the wall clock it leaves out the moments another process
-// held the core, which on a shared machine otherwise fill the high percentiles.
-double ThreadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 // One match of level 15 from `seed`, its first frame run.
 class Match {
@@ -79,14 +74,6 @@ class Match {
   Manager* manager_ = nullptr;
   int frame_ = 0;
 };
-
-// Nearest-rank percentile of sorted samples.
-double Percentile(const std::vector<double>& sorted, double p) {
-  if (sorted.empty()) return 0;
-  const double rank = std::ceil(p / 100.0 * static_cast<double>(sorted.size()));
-  const std::size_t i = rank < 1 ? 0 : static_cast<std::size_t>(rank) - 1;
-  return sorted[std::min(i, sorted.size() - 1)];
-}
 
 void Report(benchmark::State& state, std::vector<double> samples, std::vector<double> cpu) {
   std::sort(samples.begin(), samples.end());

@@ -5,6 +5,7 @@
 // laid down whole (`DetectAndTrace`), so only their crossings with the attached lines are
 // registered, or drawn like the others (`DetectAndTrace_Tangle`), so that every crossing of
 // the floor is registered and the walk can reach every line through them.
+#include "frame_timing.hpp"
 #include "lines/cut_line.hpp"
 #include "lines/intersection_detection.hpp"
 #include "lines/match_services.hpp"
@@ -22,6 +23,8 @@
 #include <memory>
 
 namespace {
+using FrameTiming::Percentile;
+using FrameTiming::ThreadCpuSeconds;
 constexpr int kAttached = 8;
 constexpr int kPoints = 20;
 constexpr float kStride = 2.33f;  // 7 units a second, a logical point every 10 frames
@@ -108,22 +111,6 @@ struct Floor {
     quiet->lines.clear();
   }
 };
-
-// This thread's CPU time: unlike the wall clock it leaves out the moments another process
-// held the core, which on a shared machine otherwise fill the high percentiles.
-double ThreadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-// Nearest-rank percentile of sorted samples.
-double Percentile(const std::vector<double>& sorted, double p) {
-  if (sorted.empty()) return 0;
-  const double rank = std::ceil(p / 100.0 * static_cast<double>(sorted.size()));
-  const std::size_t i = rank < 1 ? 0 : static_cast<std::size_t>(rank) - 1;
-  return sorted[std::min(i, sorted.size() - 1)];
-}
 
 void DetectAndTrace(benchmark::State& state, bool tangle) {
   Floor f(static_cast<int>(state.range(0)), tangle);

@@ -3,6 +3,7 @@
 // frame with the movers and splinters of a busy level, and the frame in which a cut's floor
 // is installed (at about 360 and 1 500 triangles). The baseline is a plain loop testing each ray
 // against every triangle of the intact floor, run on the same rays.
+#include "frame_timing.hpp"
 #include "platform/csg/csg.hpp"
 #include "platform/csg/csg_test_meshes.hpp"
 #include "platform/engine/engine.hpp"
@@ -28,6 +29,8 @@
 #include <new>
 
 namespace {
+using FrameTiming::Percentile;
+using FrameTiming::ThreadCpuSeconds;
 std::atomic<long> g_allocations{0};
 }  // namespace
 
@@ -170,22 +173,6 @@ CutChain MakeCutChain(int target, int count) {
     chain.cut.push_back(std::make_shared<Mesh>(std::move(r.mesh)));
   }
   return chain;
-}
-
-// This thread's CPU time: unlike the wall clock it leaves out the moments another process
-// held the core, which on a shared machine otherwise fill the high percentiles.
-double ThreadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-// Nearest-rank percentile of sorted samples.
-double Percentile(const std::vector<double>& sorted, double p) {
-  if (sorted.empty()) return 0;
-  const double rank = std::ceil(p / 100.0 * static_cast<double>(sorted.size()));
-  const std::size_t i = rank < 1 ? 0 : static_cast<std::size_t>(rank) - 1;
-  return sorted[std::min(i, sorted.size() - 1)];
 }
 
 // The frame in which a cut lands: the floor collider is cleared and given the cut floor, as
