@@ -907,15 +907,22 @@ bool Physics::MoverPenetration(const CharacterMover& m, const Vec3& center, Vec3
 
 std::uint64_t Physics::FixedChangeCount() const { return impl_->ChangeCount(); }
 
+namespace {
+// The box a mover's shape covers at `center`, grown by `reach` on every side.
+void ReachBox(const Entry& e, const Vec3& center, float reach, btVector3& lo, btVector3& hi) {
+  Native(*e.shapes.front())->getAabb(btTransform(btQuaternion::getIdentity(), Bt(center)), lo, hi);
+  const btScalar r = std::max(reach, 0.0f);
+  lo -= btVector3(r, r, r);
+  hi += btVector3(r, r, r);
+}
+}  // namespace
+
 bool Physics::FixedUnchangedNear(const CharacterMover& m, const Vec3& center, float reach,
                                  std::uint64_t since) const {
   Entry* e = impl_->EntryOf(m);
   if (!e) return false;
   btVector3 lo, hi;
-  Native(*e->shapes.front())->getAabb(btTransform(btQuaternion::getIdentity(), Bt(center)), lo, hi);
-  const btScalar r = std::max(reach, 0.0f);
-  lo -= btVector3(r, r, r);
-  hi += btVector3(r, r, r);
+  ReachBox(*e, center, reach, lo, hi);
   return impl_->UnchangedSince(since, lo, hi);
 }
 
@@ -974,10 +981,7 @@ bool Physics::FlatGroundUnder(const CharacterMover& m, const Vec3& center, float
   Entry* e = impl_->EntryOf(m);
   if (!e) return false;
   btVector3 lo, hi;
-  Native(*e->shapes.front())->getAabb(btTransform(btQuaternion::getIdentity(), Bt(center)), lo, hi);
-  const btScalar r = std::max(reach, 0.0f);
-  lo -= btVector3(r, r, r);
-  hi += btVector3(r, r, r);
+  ReachBox(*e, center, reach, lo, hi);
   FlatGroundCallback cb;
   cb.self = e->object.get();
   cb.group = static_cast<unsigned>(e->group);
