@@ -54,13 +54,17 @@ function(pogosaw_module name)
   endif()
 endfunction()
 
-# pogosaw_folder(<folder> [BELOW <folders...>] [LIBS <targets...>])
-# Builds the game folder src/<folder>/*.cpp into pogosaw_<folder>. It links, and so may
-# include, only the folders named BELOW it (and theirs) and the engine layer.
+# pogosaw_folder(<folder> [BELOW <folders...>] [LIBS <targets...>] [EXCLUDE <files...>])
+# Builds the game folder src/<folder>/*.cpp (but the EXCLUDE files) into pogosaw_<folder>.
+# It links, and so may include, only the folders named BELOW it (and theirs) and the engine
+# layer.
 function(pogosaw_folder folder)
-  cmake_parse_arguments(F "" "" "BELOW;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "" "BELOW;LIBS;EXCLUDE" ${ARGN})
   string(REPLACE "/" "_" target pogosaw_${folder})
   file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
+  foreach(x ${F_EXCLUDE})
+    list(REMOVE_ITEM srcs ${PROJECT_SOURCE_DIR}/src/${folder}/${x})
+  endforeach()
   if(srcs)
     add_library(${target} STATIC ${srcs})
     set(scope PUBLIC)

@@ -3,7 +3,9 @@
 #include "characters/control_move.hpp"
 #include "characters/prop.hpp"
 #include "characters/web.hpp"
+#if POGOSAW_MINING
 #include "content/mining_report.hpp"
+#endif
 #include "geometry/areas.hpp"
 #include "lines/cut_line.hpp"
 #include "match/manager.hpp"
@@ -129,6 +131,8 @@ void ReportState(Scene& scene, nlohmann::ordered_json& state) {
     state["haptics"] = std::move(req);
     if (h->requestsDropped() > 0) state["hapticsDropped"] = h->requestsDropped();
   }
+#if POGOSAW_MINING
   ReportMining(scene, state);
+#endif
 }
 }  // namespace Content

@@ -126,12 +126,21 @@ void AddCommonOptions(ArgParser& p, RunOptions& o, const HostDefaults& defaults)
   p.Add("--state", "FILE", "write a JSON snapshot of the run to FILE at the end", output(o.state));
   p.Add("--data-dir", "DIR", "folder for the saved level and analytics (default: " + DefaultDataDir() + ")",
         text(o.dataDir));
+#if POGOSAW_MINING
   p.Add("--scene", "NAME", "scene to open: arena (the game, default) or mining (the mining prototype)",
         [&o](const std::string& v) -> std::string {
           if (v != "arena" && v != "mining") return "expected arena or mining";
           o.scene = v;
           return "";
         });
+#else
+  p.Add("--scene", "NAME", "scene to open: arena (the game; the mining prototype is not in this build)",
+        [&o](const std::string& v) -> std::string {
+          if (v != "arena") return "expected arena (this build has no mining prototype)";
+          o.scene = v;
+          return "";
+        });
+#endif
   p.AddFlag("--dev-cutter",
             "developer hole cutter on: pointer presses on the floor pick a ring, c cuts it out (h toggles it)",
             [&o] { o.devCutter = true; });

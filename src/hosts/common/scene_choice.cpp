@@ -1,11 +1,15 @@
 #include "hosts/common/scene_choice.hpp"
 
 #include "content/arena.hpp"
+#if POGOSAW_MINING
 #include "content/mining.hpp"
+#endif
 #include "cutting/cut_hole.hpp"
 
 Scene::Builder SceneBuilder(const RunOptions& options) {
+#if POGOSAW_MINING
   if (options.scene == "mining") return Content::BuildMining;
+#endif
   const bool devCutter = options.devCutter;
   return [devCutter](Scene& s) {
     Content::BuildArena(s);
