@@ -708,7 +708,10 @@ bool Refine(const Work& w, const Region& r, const Outline& outline, RegionCdt& r
     const ExactPoint& p0 = bad->vertex(0)->point();
     const ExactPoint& p1 = bad->vertex(1)->point();
     const ExactPoint& p2 = bad->vertex(2)->point();
-    const ExactPoint c = CGAL::circumcenter(p0, p1, p2);
+    // A point inside a face need not be exact: rounded, it keeps the exact numbers of the
+    // points inserted after it shallow, and the tests on them cheap.
+    const ExactPoint exactCentre = CGAL::circumcenter(p0, p1, p2);
+    const ExactPoint c(CGAL::to_double(exactCentre.x()), CGAL::to_double(exactCentre.y()));
     Cdt::Edge hit;
     if (FirstConstraint(rc.cdt, CGAL::centroid(p0, p1, p2), c, bad, hit)) {
       if (!split(hit, bad)) return false;
