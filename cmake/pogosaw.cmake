@@ -27,6 +27,10 @@ target_compile_definitions(pogosaw_options INTERFACE
 if(POGOSAW_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # The sanitizers' checks confuse GCC's flow analysis (false alarms inside CGAL).
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
 endif()
 
 # pogosaw_module(<name> [DEPS <modules...>] [LIBS <targets...>] [PRIVATE_LIBS <targets...>])
