@@ -2,6 +2,9 @@
 
 add_library(pogosaw_options INTERFACE)
 target_compile_options(pogosaw_options INTERFACE -Wall -Wextra -Wpedantic)
+# A fused multiply-add rounds once where a multiply and an add round twice: a build for a
+# machine that has one would play a different match from the same seed.
+target_compile_options(pogosaw_options INTERFACE -ffp-contract=off)
 if(POGOSAW_WERROR)
   target_compile_options(pogosaw_options INTERFACE -Werror)
 endif()

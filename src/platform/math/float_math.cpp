@@ -1,6 +1,6 @@
-// Compiled with -ffp-contract=off: a fused multiply-add would round differently on machines
-// that have one. No <cmath> here: its declarations of the C names below would clash with
-// the definitions, and nothing from the C library may decide a bit of these results.
+// Like all the game's code, compiled without fused multiply-adds. No <cmath> here: its
+// declarations of the C names below would clash with the definitions, and nothing from the
+// C library may decide a bit of these results.
 #include "platform/math/float_math.hpp"
 
 #include "platform/math/bit_cast.hpp"
