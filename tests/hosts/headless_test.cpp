@@ -67,8 +67,8 @@ TEST(Headless, BadOptionsAreRejectedWithOneSentence) {
     const char* args;
     const char* message;
   } cases[] = {
-      {"--level 0", "option --level: expected a level number of 1 or more"},
-      {"--level two", "option --level: expected a level number of 1 or more"},
+      {"--level 0", "option --level: expected a level number from 1 to 1000000"},
+      {"--level two", "option --level: expected a level number from 1 to 1000000"},
       {"--frames -5", "option --frames: expected a frame count of 0 or more"},
       {"--seed", "option --seed needs a value: S"},
       {"--bogus", "unknown option '--bogus' (see --help)"},
