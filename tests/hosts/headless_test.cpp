@@ -107,6 +107,7 @@ TEST(Headless, OutputPathsThatCannotBeWrittenStopTheRunBeforeItStarts) {
   } cases[] = {
       {"--events \"" + folder + "\"", "option --events: cannot write " + folder + ": it is a folder"},
       {"--state \"" + folder + "\"", "option --state: cannot write " + folder + ": it is a folder"},
+      {"--log \"" + folder + "\"", "option --log: cannot write " + folder + ": it is a folder"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(run.Run(c.args + " --frames 30"), 2) << c.args;
