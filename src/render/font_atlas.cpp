@@ -11,6 +11,8 @@
 namespace {
 constexpr int kAtlasWidth = 1024;
 
+std::uint64_t KernKey(char32_t a, char32_t b) { return std::uint64_t{a} << 32 | b; }
+
 std::vector<char32_t> Codepoints() {
   std::vector<char32_t> cps;
   for (char32_t c = 32; c < 127; ++c) cps.push_back(c);
@@ -34,21 +36,22 @@ struct Baked {
 }  // namespace
 
 bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath, std::string& error) {
-  infos_.assign(2 * sizeof(stbtt_fontinfo), 0);
-  auto* infos = reinterpret_cast<stbtt_fontinfo*>(infos_.data());
+  // The files and their records are needed while baking only.
+  std::vector<unsigned char> data[2];
+  stbtt_fontinfo infos[2];
+  std::unordered_map<char32_t, int> glyphIndex[2];
   Face* faces[2] = {&regular_, &bold_};
   const std::string* paths[2] = {&regularPath, &boldPath};
   for (int i = 0; i < 2; ++i) {
     Face& f = *faces[i];
-    if (!ReadFile(*paths[i], f.data)) {
+    if (!ReadFile(*paths[i], data[i])) {
       error = fmt::format("{}: cannot read the font file", *paths[i]);
       return false;
     }
-    if (!stbtt_InitFont(&infos[i], f.data.data(), stbtt_GetFontOffsetForIndex(f.data.data(), 0))) {
+    if (!stbtt_InitFont(&infos[i], data[i].data(), stbtt_GetFontOffsetForIndex(data[i].data(), 0))) {
       error = fmt::format("{}: not a TrueType font", *paths[i]);
       return false;
     }
-    f.info = &infos[i];
     f.scale = stbtt_ScaleForPixelHeight(&infos[i], kBakeSize);
     int asc = 0, desc = 0, gap = 0;
     stbtt_GetFontVMetrics(&infos[i], &asc, &desc, &gap);
@@ -67,7 +70,7 @@ bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath
       b.bold = i == 1;
       int index = stbtt_FindGlyphIndex(&infos[i], static_cast<int>(cp));
       if (index == 0 && cp != U'?') continue;
-      faces[i]->glyphIndex[cp] = index;
+      glyphIndex[i][cp] = index;
       b.sdf = stbtt_GetGlyphSDF(&infos[i], faces[i]->scale, index, kPadding, 128, distScale, &b.w, &b.h, &b.xoff,
                                 &b.yoff);
       baked.push_back(b);
@@ -96,9 +99,9 @@ bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath
   for (std::size_t k = 0; k < baked.size(); ++k) {
     const Baked& b = baked[k];
     Face& f = b.bold ? bold_ : regular_;
-    const auto* info = static_cast<const stbtt_fontinfo*>(f.info);
+    const int i = b.bold ? 1 : 0;
     int adv = 0, lsb = 0;
-    stbtt_GetGlyphHMetrics(info, f.glyphIndex[b.cp], &adv, &lsb);
+    stbtt_GetGlyphHMetrics(&infos[i], glyphIndex[i][b.cp], &adv, &lsb);
     Glyph g;
     g.advance = adv * f.scale;
     if (b.sdf) {
@@ -112,6 +115,12 @@ bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath
     }
     f.glyphs[b.cp] = g;  // a space has an advance and no quad
   }
+  for (int i = 0; i < 2; ++i)
+    for (const auto& [a, ia] : glyphIndex[i])
+      for (const auto& [c, ic] : glyphIndex[i])
+        if (int kern = stbtt_GetGlyphKernAdvance(&infos[i], ia, ic); kern != 0)
+          faces[i]->kerning[KernKey(a, c)] = static_cast<float>(kern) * faces[i]->scale;
+  loaded_ = true;
   return true;
 }
 
@@ -128,10 +137,7 @@ float FontAtlas::Advance(char32_t a, char32_t b, bool bold) const {
   if (!g) return 0;
   const Face& f = face(bold);
   float kern = 0;
-  if (b != 0 && f.info) {
-    auto ia = f.glyphIndex.find(a), ib = f.glyphIndex.find(b);
-    if (ia != f.glyphIndex.end() && ib != f.glyphIndex.end())
-      kern = stbtt_GetGlyphKernAdvance(static_cast<const stbtt_fontinfo*>(f.info), ia->second, ib->second) * f.scale;
-  }
+  if (b != 0)
+    if (auto it = f.kerning.find(KernKey(a, b)); it != f.kerning.end()) kern = it->second;
   return g->advance + kern;
 }

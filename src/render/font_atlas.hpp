@@ -20,7 +20,7 @@ class FontAtlas {
   };
 
   FontAtlas() = default;
-  FontAtlas(const FontAtlas&) = delete;  // the face records point into its own buffers
+  FontAtlas(const FontAtlas&) = delete;
   FontAtlas& operator=(const FontAtlas&) = delete;
 
   static constexpr float kBakeSize = 48;
@@ -41,21 +41,24 @@ class FontAtlas {
 
   int width() const { return width_; }
   int height() const { return height_; }
+  /// The atlas texels, until ReleasePixels.
   const std::vector<std::uint8_t>& pixels() const { return pixels_; }
-  bool loaded() const { return !pixels_.empty(); }
+  bool loaded() const { return loaded_; }
+  /// Lets go of the texels once they are on the GPU; glyphs and metrics stay.
+  void ReleasePixels() { std::vector<std::uint8_t>().swap(pixels_); }
 
  private:
   struct Face {
-    std::vector<unsigned char> data;
     std::unordered_map<char32_t, Glyph> glyphs;
-    std::unordered_map<char32_t, int> glyphIndex;
+    // Kerning of every pair of baked codepoints that has any, in bake pixels: read once at
+    // load, so the font files need not stay in memory.
+    std::unordered_map<std::uint64_t, float> kerning;
     float scale = 0, ascent = 0, descent = 0, lineGap = 0;
-    const void* info = nullptr;
   };
   const Face& face(bool bold) const { return bold ? bold_ : regular_; }
 
   Face regular_, bold_;
-  std::vector<unsigned char> infos_;  // the two stbtt_fontinfo records
   int width_ = 0, height_ = 0;
   std::vector<std::uint8_t> pixels_;
+  bool loaded_ = false;
 };

@@ -40,6 +40,7 @@ std::string Renderer::Init(const RendererSettings& settings) {
   if (!parts_->font.Load(settings.regularFont, settings.boldFont, err))
     Debug::LogWarning("Text: {0}; texts will not be drawn", err);
   if (!parts_->scene.Init(err) || !parts_->ui.Init(parts_->font, err)) return err;
+  parts_->font.ReleasePixels();  // the texture holds them now
   parts_->samples = settings.samples;
   return "";
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/world_text.hpp"
 #include "render/font_atlas.hpp"
 #include "render/icon_shapes.hpp"
+#include "render/label_clearance.hpp"
 #include "render/scene_renderer.hpp"
 #include "render/shaders.hpp"
 #include "render/transform_history.hpp"
@@ -103,18 +104,26 @@ void UiRenderer::TextBlock(std::string_view text, const TextLayout::Style& style
   if (!font_ || !font_->loaded() || text.empty() || color.a <= 0.002f) return;
   glyphs_.clear();
   TextLayout::Layout(*font_, text, style, box, glyphs_);
+  Glyphs(color, outline);
+}
+
+void UiRenderer::Glyphs(Color color, Color outline) {
   if (outline.a > 0.002f)
     for (const PlacedGlyph& g : glyphs_) Quad(g.quad, g.glyph->uv0, g.glyph->uv1, outline, {kGlyphOutline, kOutlineWidth, 0, 0});
   for (const PlacedGlyph& g : glyphs_) Quad(g.quad, g.glyph->uv0, g.glyph->uv1, color, {kGlyph, 0, 0, 0});
 }
 
-void UiRenderer::DrawWorldTexts(const Scene& scene, const RenderView& view, const TransformHistory& history,
-                                float alpha) {
+void UiRenderer::DrawWorldTexts(const Scene& scene, const std::vector<UiElement>& elements, const RenderView& view,
+                                const TransformHistory& history, float alpha) {
   const float tanHalf = std::tan(glm::radians(view.fieldOfView) * 0.5f);
+  buttons_.clear();
+  for (const UiElement& e : elements)
+    if (auto* b = e.object->GetComponent<Button>(); b && b->enabled) buttons_.push_back(e.rect);
   for (GameObject* go : scene.objects()) {
     if (go->pendingRemoval() || !go->activeInHierarchy()) continue;
     auto* wt = go->GetComponent<WorldText>();
     if (!wt || !wt->enabled || wt->text.empty()) continue;
+    if (!font_ || !font_->loaded() || wt->color.a <= 0.002f) continue;
     glm::mat4 m = history.Interpolated(go->instanceId(), go->transform().localToWorldMatrix(), alpha);
     glm::vec4 clip = view.viewProjection * glm::vec4(Vec3(m[3]), 1);
     if (clip.w <= 0.05f) continue;  // behind the camera
@@ -123,7 +132,17 @@ void UiRenderer::DrawWorldTexts(const Scene& scene, const RenderView& view, cons
     float px = std::clamp(wt->size * view.viewport.y / (2 * tanHalf * clip.w), 4.0f, 600.0f);
     TextLayout::Style style{px, wt->bold, 1, 1, false};
     Rect box{pixel - Vec2(px * 8, px), Vec2(px * 16, px * 2)};
-    TextBlock(wt->text, style, box, wt->color, wt->outlineColor);
+    glyphs_.clear();
+    TextLayout::Layout(*font_, wt->text, style, box, glyphs_);
+    if (glyphs_.empty()) continue;
+    Vec2 lo = glyphs_.front().quad.position, hi = glyphs_.front().quad.max();
+    for (const PlacedGlyph& g : glyphs_) {
+      lo = glm::min(lo, g.quad.position);
+      hi = glm::max(hi, g.quad.max());
+    }
+    const Vec2 shift = LabelClearance::Shift({lo, hi - lo}, buttons_, view.viewport);
+    for (PlacedGlyph& g : glyphs_) g.quad.position += shift;
+    Glyphs(wt->color, wt->outlineColor);
   }
 }
 
@@ -170,7 +189,7 @@ void UiRenderer::Draw(const Scene& scene, const std::vector<UiElement>& elements
                       const TransformHistory& history, float alpha, const JoystickDrag& drag,
                       const Joystick* joystick) {
   vertices_.clear();
-  DrawWorldTexts(scene, view, history, alpha);
+  DrawWorldTexts(scene, elements, view, history, alpha);
   DrawElements(elements);
   if (drag.active()) {
     Joystick look;

@@ -1,5 +1,5 @@
 #pragma once
-// Draws the UI over the scene: world-space labels first, then every canvas's panels,
+// Draws the UI over the scene: world-space labels first (kept off the buttons), then every canvas's panels,
 // images, icons, buttons (with a pressed look) and texts, then the floating joystick.
 // Everything goes out in one batch with one draw call.
 #include "platform/ui/ui_layout.hpp"
@@ -46,8 +46,12 @@ class UiRenderer {
   void Triangles(const std::vector<Vec2>& points, Color c);
   void TextBlock(std::string_view text, const TextLayout::Style& style, const Rect& box, Color color,
                  Color outline);
+  /// Emits the glyphs laid out in `glyphs_`, their outline first.
+  void Glyphs(Color color, Color outline);
   void Quad(const Rect& r, Vec2 uv0, Vec2 uv1, Color c, Vec4 params);
-  void DrawWorldTexts(const Scene& scene, const RenderView& view, const TransformHistory& history, float alpha);
+  /// World labels, each moved off the buttons among `elements` if it would cover one.
+  void DrawWorldTexts(const Scene& scene, const std::vector<UiElement>& elements, const RenderView& view,
+                      const TransformHistory& history, float alpha);
   void DrawElements(const std::vector<UiElement>& elements);
   void Flush(const RenderView& view);
 
@@ -59,4 +63,5 @@ class UiRenderer {
   std::vector<Vertex> vertices_;
   std::vector<PlacedGlyph> glyphs_;
   std::vector<Vec2> shape_;
+  std::vector<Rect> buttons_;
 };

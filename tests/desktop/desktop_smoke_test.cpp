@@ -250,6 +250,22 @@ TEST_F(DesktopRun, OutputsIntoAMissingFolderAreRefusedBeforeTheWindowOpens) {
   }
 }
 
+// The same check as the headless runner's, before SDL starts: a folder given as a file
+// passes the option parser (its parent exists) but can never be written.
+TEST_F(DesktopRun, OutputsThatCannotBeWrittenAreRefusedBeforeTheWindowOpens) {
+  for (const char* option : {"--log", "--events", "--state", "--record", "--screenshot"}) {
+    RunDir d("folderout");
+    std::filesystem::create_directories(d.Path("a-folder"));
+    const std::string folder = d.Path("a-folder");
+    EXPECT_EQ(DesktopWithItsOwnLog(d, std::string(option) + " \"" + folder + "\" --frames 300"), 2) << option;
+    std::string err = d.Read("stderr.txt");
+    EXPECT_NE(err.find(std::string("option ") + option + ": cannot write " + folder + ": it is a folder"),
+              std::string::npos)
+        << err;
+    EXPECT_FALSE(std::filesystem::exists(d.Path("data"))) << option << ": nothing should have started";
+  }
+}
+
 // A short run that moves the player, with two rivals placed in view so that their
 // seed-picked colours and moves show.
 const char* const kRivalsInView =

@@ -67,8 +67,8 @@ TEST(Headless, BadOptionsAreRejectedWithOneSentence) {
     const char* args;
     const char* message;
   } cases[] = {
-      {"--level 0", "option --level: expected a level number of 1 or more"},
-      {"--level two", "option --level: expected a level number of 1 or more"},
+      {"--level 0", "option --level: expected a level number from 1 to 1000000"},
+      {"--level two", "option --level: expected a level number from 1 to 1000000"},
       {"--frames -5", "option --frames: expected a frame count of 0 or more"},
       {"--seed", "option --seed needs a value: S"},
       {"--bogus", "unknown option '--bogus' (see --help)"},
@@ -107,6 +107,7 @@ TEST(Headless, OutputPathsThatCannotBeWrittenStopTheRunBeforeItStarts) {
   } cases[] = {
       {"--events \"" + folder + "\"", "option --events: cannot write " + folder + ": it is a folder"},
       {"--state \"" + folder + "\"", "option --state: cannot write " + folder + ": it is a folder"},
+      {"--log \"" + folder + "\"", "option --log: cannot write " + folder + ": it is a folder"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(run.Run(c.args + " --frames 30"), 2) << c.args;

@@ -1,5 +1,6 @@
 #include "hosts/common/run_options.hpp"
 
+#include "match/manager.hpp"
 #include "temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,25 @@ TEST(RunOptions, ADashSendsTheLogToStandardError) {
   EXPECT_TRUE(IsStandardError(o.log));
   EXPECT_FALSE(IsStandardError("log.txt"));
   EXPECT_FALSE(IsStandardError(""));
+}
+
+// The command line takes exactly the levels the match can store and reach.
+TEST(RunOptions, LevelTakesTheMatchsRange) {
+  const std::string top = std::to_string(Manager::kMaxLevel);
+  const std::string past = std::to_string(Manager::kMaxLevel + 1);
+  struct Case {
+    std::string value;
+    std::optional<int> level;
+  } cases[] = {{"1", 1}, {top, Manager::kMaxLevel}, {past, std::nullopt}, {"0", std::nullopt}};
+  for (const Case& c : cases) {
+    RunOptions o;
+    std::string err = Parse({"--level", c.value}, o);
+    EXPECT_EQ(o.level, c.level) << c.value;
+    if (c.level)
+      EXPECT_EQ(err, "") << c.value;
+    else
+      EXPECT_EQ(err, "option --level: expected a level number from 1 to " + top) << c.value;
+  }
 }
 
 TEST(RunOptions, HelpTellsEachHostsDefaults) {

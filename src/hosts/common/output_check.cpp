@@ -1,8 +1,9 @@
 #include "hosts/common/output_check.hpp"
 
+#include "platform/store/atomic_file.hpp"
+
 #include <fmt/format.h>
 
-#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -16,11 +17,6 @@ std::string Why(const std::string& path) {
 }
 }  // namespace
 
-std::string UniqueTempPath(const std::string& path) {
-  static std::atomic<unsigned> next{0};
-  return fmt::format("{}.{}-{}.tmp", path, static_cast<long>(::getpid()), next++);
-}
-
 std::string CheckWritable(const std::string& path, OutputUse use) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) return fmt::format("cannot write {}: it is a folder", path);
@@ -30,10 +26,19 @@ std::string CheckWritable(const std::string& path, OutputUse use) {
     ::close(fd);
     return "";
   }
-  const std::string probe = UniqueTempPath(path);
+  const std::string probe = AtomicFile::TempPath(path).string();
   const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return Why(path);
   ::close(fd);
   ::unlink(probe.c_str());
+  return "";
+}
+
+std::string CheckOutputs(std::initializer_list<RequestedOutput> outputs) {
+  for (const RequestedOutput& o : outputs) {
+    if (o.path.empty()) continue;
+    if (std::string why = CheckWritable(o.path, o.use); !why.empty())
+      return fmt::format("option {}: {}", o.option, why);
+  }
   return "";
 }

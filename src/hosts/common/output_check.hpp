@@ -1,7 +1,9 @@
 #pragma once
 // Output files checked before a run starts, so that a run never plays every frame only to
 // find it cannot write what it was asked for.
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 enum class OutputUse { Append, Replace };
 
@@ -10,5 +12,13 @@ enum class OutputUse { Append, Replace };
 /// it is missing; replacing leaves nothing behind.
 std::string CheckWritable(const std::string& path, OutputUse use);
 
-/// A temporary name beside `path` that no other run uses at the same time.
-std::string UniqueTempPath(const std::string& path);
+/// A file a run was asked to write, with the option that asked for it.
+struct RequestedOutput {
+  std::string_view option;
+  std::string path;  ///< empty: not asked for, nothing to check
+  OutputUse use;
+};
+
+/// What every host checks before its first frame: "" when each requested file can be
+/// written, else "option <name>: <why>" for the first that cannot.
+std::string CheckOutputs(std::initializer_list<RequestedOutput> outputs);

@@ -1,5 +1,7 @@
 #include "hosts/common/run_options.hpp"
 
+#include "match/manager.hpp"
+
 #include <fmt/format.h>
 
 #include <cerrno>
@@ -79,8 +81,8 @@ void AddCommonOptions(ArgParser& p, RunOptions& o, const HostDefaults& defaults)
   };
   p.Add("--level", "N", "play level N (stored as the current level before the scene starts)",
         [&o](const std::string& v) -> std::string {
-          auto n = ParseInteger(v, 1, 1000000);
-          if (!n) return "expected a level number of 1 or more";
+          auto n = ParseInteger(v, 1, Manager::kMaxLevel);
+          if (!n) return fmt::format("expected a level number from 1 to {}", Manager::kMaxLevel);
           o.level = static_cast<int>(*n);
           return "";
         });

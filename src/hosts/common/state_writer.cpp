@@ -1,16 +1,13 @@
 #include "hosts/common/state_writer.hpp"
 
 #include "content/state_report.hpp"
-#include "hosts/common/output_check.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/scene/layers.hpp"
+#include "platform/store/atomic_file.hpp"
 
 #include <fmt/format.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 namespace StateWriter {
 double Num(float f) { return std::strtod(fmt::format("{}", f).c_str(), nullptr); }
@@ -43,25 +40,8 @@ nlohmann::ordered_json Snapshot(Engine& engine) {
 }
 
 bool Write(Engine& engine, const std::string& path, std::string& error) {
-  // Its own temporary name: two runs writing one state file never share one.
-  const std::string tmp = UniqueTempPath(path);
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      error = fmt::format("{}: cannot write the state file", path);
-      return false;
-    }
-    out << Snapshot(engine).dump(2) << '\n';
-    if (!out.flush()) {
-      error = fmt::format("{}: writing the state file failed", path);
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    error = fmt::format("{}: cannot replace the state file ({})", path, ec.message());
-    std::filesystem::remove(tmp, ec);
+  if (std::string why = AtomicFile::Write(path, Snapshot(engine).dump(2) + '\n'); !why.empty()) {
+    error = fmt::format("{}: cannot write the state file ({})", path, why);
     return false;
   }
   return true;

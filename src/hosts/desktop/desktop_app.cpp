@@ -1,6 +1,7 @@
 #include "hosts/desktop/desktop_app.hpp"
 
 #include "hosts/common/log_sink.hpp"
+#include "hosts/common/output_check.hpp"
 #include "hosts/common/scene_choice.hpp"
 #include "hosts/common/script_player.hpp"
 #include "hosts/common/state_writer.hpp"
@@ -180,6 +181,14 @@ int DesktopApp::Run() {
 int DesktopApp::Open() {
   s_ = std::make_unique<Session>();
   Session& s = *s_;
+  // What the run will write is checked now, not after the window closes.
+  if (std::string why = CheckOutputs({{"--log", IsStandardError(run_.log) ? "" : run_.log, OutputUse::Append},
+                                      {"--events", run_.events, OutputUse::Append},
+                                      {"--state", run_.state, OutputUse::Replace},
+                                      {"--record", desktop_.record, OutputUse::Replace},
+                                      {"--screenshot", desktop_.screenshot, OutputUse::Replace}});
+      !why.empty())
+    return Fail(why, 2);
   std::string err;
   if (!run_.script.empty()) {
     s.script = Script::Load(run_.script, err);

@@ -16,7 +16,6 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -54,13 +53,12 @@ int main(int argc, char** argv) {
   }
 
   // What the run will write is checked now, not after the last frame.
-  for (const auto& [option, path, use] : {std::tuple{"--events", opt.events, OutputUse::Append},
-                                          std::tuple{"--state", opt.state, OutputUse::Replace}}) {
-    if (path.empty()) continue;
-    if (std::string why = CheckWritable(path, use); !why.empty()) {
-      fmt::print(stderr, "pogosaw-headless: option {}: {}\n", option, why);
-      return 2;
-    }
+  if (std::string why = CheckOutputs({{"--log", IsStandardError(opt.log) ? "" : opt.log, OutputUse::Append},
+                                      {"--events", opt.events, OutputUse::Append},
+                                      {"--state", opt.state, OutputUse::Replace}});
+      !why.empty()) {
+    fmt::print(stderr, "pogosaw-headless: {}\n", why);
+    return 2;
   }
 
   Script script;
@@ -83,6 +81,7 @@ int main(int argc, char** argv) {
   config.seed = opt.seed.value_or(kDefaultSeed);
   config.dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
   config.eventsFile = opt.events;
+  config.sound = ClipLibrary::Sound::Silent;  // nobody hears this run
   Engine engine(config);
   engine.input().SetScreenSize(kScreen);
   if (opt.level) engine.store().SetInt("Level", *opt.level);

@@ -83,13 +83,13 @@ void AnalyticsClient::Append(const std::string& line) {
   std::error_code ec;
   if (path_.has_parent_path()) fs::create_directories(path_.parent_path(), ec);
   if (ec) {
-    Debug::Log("Analytics: cannot create folder {0} ({1}); event kept in memory", path_.parent_path().string(),
+    Debug::LogWarning("Analytics: cannot create folder {0} ({1}); event kept in memory", path_.parent_path().string(),
                ec.message());
     return;
   }
   std::FILE* f = std::fopen(path_.c_str(), "a+b");
   if (!f) {
-    Debug::Log("Analytics: cannot open {0} ({1}); event kept in memory", path_.string(), ErrnoText());
+    Debug::LogWarning("Analytics: cannot open {0} ({1}); event kept in memory", path_.string(), ErrnoText());
     return;
   }
   std::string text = EndsMidLine(f) ? "\n" + line + "\n" : line + "\n";
@@ -100,7 +100,7 @@ void AnalyticsClient::Append(const std::string& line) {
     why = ErrnoText();
   }
   if (!ok) {
-    Debug::Log("Analytics: cannot append to {0} ({1}); event kept in memory", path_.string(), why);
+    Debug::LogWarning("Analytics: cannot append to {0} ({1}); event kept in memory", path_.string(), why);
     return;
   }
   saved_ = true;

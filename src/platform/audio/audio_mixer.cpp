@@ -166,7 +166,7 @@ bool AudioMixer::AdvanceVoice(Voice& v, int frames) {
     if (!RenderVoice(v, nullptr, 1, 1)) return false;
   if (done == frames) return true;
   if (target == 0) return RenderVoice(v, nullptr, frames - done, 1);  // silent from here: at once
-  const double length = static_cast<double>(v.clip->samples().size());
+  const double length = static_cast<double>(v.clip->frames());
   if (v.step != 1.0 || v.position != std::floor(v.position) || !(length < 9.0e15))
     return RenderVoice(v, nullptr, frames - done, 1);
   const double end = v.position + static_cast<double>(frames - done);
@@ -188,7 +188,8 @@ void AudioMixer::Render(float* out, int frames, int channels) {
 // Adds one voice into `out` (or only advances it when `out` is null); false once it has ended.
 bool AudioMixer::RenderVoice(Voice& v, float* out, int frames, int channels) {
   const std::vector<float>& s = v.clip->samples();
-  const double length = static_cast<double>(s.size());
+  const double length = static_cast<double>(v.clip->frames());
+  if (s.empty()) out = nullptr;  // a silent clip only keeps time
   for (int i = 0; i < frames; ++i) {
     const float target = v.paused || v.stopping ? 0.0f : 1.0f;
     v.ramp = MoveTowards(v.ramp, target, rampStep_);

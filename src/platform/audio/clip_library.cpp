@@ -4,6 +4,8 @@
 #include "platform/log/debug.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -11,19 +13,24 @@ ClipLibrary* gCurrent = nullptr;
 
 // Clips are immutable and the same for every run, so they are built once per process,
 // on first use: engines made by the hundred in tests then cost nothing.
-std::shared_ptr<const AudioClip> Cached(std::string_view name, int rate) {
-  static std::map<std::pair<std::string, int>, std::shared_ptr<const AudioClip>> cache;
-  auto key = std::make_pair(std::string(name), rate);
+std::shared_ptr<const AudioClip> Cached(std::string_view name, int rate, ClipLibrary::Sound sound) {
+  static std::map<std::tuple<std::string, int, ClipLibrary::Sound>, std::shared_ptr<const AudioClip>> cache;
+  auto key = std::make_tuple(std::string(name), rate, sound);
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
-  auto built = Synth::Build(name, rate);
-  auto clip = built ? std::make_shared<const AudioClip>(*built) : nullptr;
+  std::optional<AudioClip> built;
+  if (sound == ClipLibrary::Sound::Heard) {
+    built = Synth::Build(name, rate);
+  } else if (auto frames = Synth::Frames(name, rate)) {
+    built = AudioClip::Silent(std::string(name), rate, *frames);
+  }
+  auto clip = built ? std::make_shared<const AudioClip>(std::move(*built)) : nullptr;
   cache.emplace(std::move(key), clip);
   return clip;
 }
 }  // namespace
 
-ClipLibrary::ClipLibrary(int sampleRate) : sampleRate_(sampleRate) {}
+ClipLibrary::ClipLibrary(int sampleRate, Sound sound) : sampleRate_(sampleRate), sound_(sound) {}
 
 ClipLibrary::~ClipLibrary() {
   if (gCurrent == this) gCurrent = nullptr;
@@ -36,7 +43,7 @@ std::shared_ptr<const AudioClip> ClipLibrary::Get(std::string_view name) const {
   auto it = clips_.find(name);
   if (it != clips_.end()) return it->second;
   bool known = std::find(std::begin(Synth::kNames), std::end(Synth::kNames), name) != std::end(Synth::kNames);
-  auto clip = known ? Cached(name, sampleRate_) : nullptr;
+  auto clip = known ? Cached(name, sampleRate_, sound_) : nullptr;
   if (!clip) {
     Debug::Log("Audio: no clip named '{0}'", name);
     return nullptr;

@@ -9,8 +9,12 @@
 
 class ClipLibrary {
  public:
+  /// Whether the clips are heard: a library for a run without sound serves silent clips of
+  /// the same lengths (see AudioClip::Silent) and synthesises nothing.
+  enum class Sound { Heard, Silent };
+
   /// Serves every clip of `Synth::kNames` at `sampleRate` (44100 or 48000), built on first use.
-  explicit ClipLibrary(int sampleRate = 48000);
+  explicit ClipLibrary(int sampleRate = 48000, Sound sound = Sound::Heard);
   ClipLibrary(const ClipLibrary&) = delete;
   ClipLibrary& operator=(const ClipLibrary&) = delete;
   ~ClipLibrary();
@@ -18,6 +22,7 @@ class ClipLibrary {
   /// The clip of that name; null and one log line for a name the library does not hold.
   std::shared_ptr<const AudioClip> Get(std::string_view name) const;
   int sampleRate() const { return sampleRate_; }
+  Sound sound() const { return sound_; }
 
   /// The library game code reaches through `Audio::Clip`; set by the engine, may be null.
   static ClipLibrary* current();
@@ -25,5 +30,6 @@ class ClipLibrary {
 
  private:
   int sampleRate_;
+  Sound sound_;
   mutable std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
 };

@@ -13,7 +13,10 @@ constexpr double kTwoPi = 2 * kPi;
 
 using Buffer = std::vector<double>;
 
-Buffer Silence(int rate, double seconds) { return Buffer(static_cast<std::size_t>(std::lround(rate * seconds)), 0.0); }
+// Silence as long as the named clip.
+Buffer Silence(std::string_view name, int rate) {
+  return Buffer(static_cast<std::size_t>(*Synth::Frames(name, rate)), 0.0);
+}
 
 // White noise in [-1, 1] from a fixed seed, so every run builds the same clip.
 class Noise {
@@ -105,7 +108,7 @@ void AddStrike(Buffer& s, int rate, double start, double attack, double tau, Ton
 AudioClip Synth::Saw(int rate) {
   // Every partial completes a whole number of cycles in the 1 s loop, so the end runs
   // straight into the start.
-  Buffer s = Silence(rate, 1.0);
+  Buffer s = Silence("Saw", rate);
   const double loop = static_cast<double>(s.size());
 
   Buffer grit(s.size());
@@ -134,7 +137,7 @@ AudioClip Synth::Saw(int rate) {
 }
 
 AudioClip Synth::Window(int rate) {
-  Buffer s = Silence(rate, 0.8);
+  Buffer s = Silence("Window", rate);
   Noise noise(0x57696e646f77);
 
   // The crack: bright noise (kept under 9 kHz so it does not hiss), a sharp hit and a
@@ -164,7 +167,7 @@ AudioClip Synth::Window(int rate) {
 }
 
 AudioClip Synth::Drop(int rate) {
-  Buffer s = Silence(rate, 0.7);
+  Buffer s = Silence("Drop", rate);
   Noise noise(0x44726f70);
 
   // The whoosh: noise whose brightness falls away as the splash settles.
@@ -191,7 +194,7 @@ AudioClip Synth::Drop(int rate) {
 }
 
 AudioClip Synth::Smoke(int rate) {
-  Buffer s = Silence(rate, 0.5);
+  Buffer s = Silence("Smoke", rate);
   Noise noise(0x536d6f6b65);
 
   // Dark noise that swells in and dies away, over a faint thump.
@@ -204,6 +207,12 @@ AudioClip Synth::Smoke(int rate) {
   }
   AddStrike(s, rate, 0.0, 0.005, 0.05, [](double t) { return 0.35 * std::sin(kTwoPi * 85 * t); });
   return FinishOneShot("Smoke", rate, std::move(s), 0.6, 0.003, 0.1);
+}
+
+std::optional<int> Synth::Frames(std::string_view name, int rate) {
+  for (std::size_t i = 0; i < kNames.size(); ++i)
+    if (kNames[i] == name) return static_cast<int>(std::lround(rate * kSeconds[i]));
+  return std::nullopt;
 }
 
 std::optional<AudioClip> Synth::Build(std::string_view name, int rate) {

@@ -10,6 +10,8 @@
 namespace Synth {
 /// The clip names, in the order of the game's sound list.
 inline constexpr std::array<std::string_view, 4> kNames = {"Saw", "Window", "Drop", "Smoke"};
+/// Their lengths in seconds, in the same order.
+inline constexpr std::array<double, 4> kSeconds = {1.0, 0.8, 0.7, 0.5};
 
 /// A buzzing saw, exactly 1 s, seamless when looped.
 AudioClip Saw(int sampleRate);
@@ -22,4 +24,7 @@ AudioClip Smoke(int sampleRate);
 
 /// The clip of that name, or nothing for a name not in `kNames`.
 std::optional<AudioClip> Build(std::string_view name, int sampleRate);
+/// The length in frames `Build` gives that clip, without building it; nothing for a name
+/// not in `kNames`.
+std::optional<int> Frames(std::string_view name, int sampleRate);
 }  // namespace Synth

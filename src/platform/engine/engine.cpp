@@ -4,11 +4,18 @@
 
 namespace {
 Engine* g_engine = nullptr;
+
+EngineConfig Seeded(std::uint64_t seed) {
+  EngineConfig config;
+  config.seed = seed;
+  return config;
 }
+}  // namespace
 
-Engine::Engine(std::uint64_t seed) : Engine(EngineConfig{seed, {}, {}}) {}
+Engine::Engine(std::uint64_t seed) : Engine(Seeded(seed)) {}
 
-Engine::Engine(const EngineConfig& config) : routines_(scene_), tweens_(scene_) {
+Engine::Engine(const EngineConfig& config)
+    : clips_(kAudioRate, config.sound), routines_(scene_), tweens_(scene_) {
   Random::InitState(config.seed);
   store_ = config.dataDir.empty() ? std::make_unique<Store>() : std::make_unique<Store>(config.dataDir);
   std::filesystem::path events = config.eventsFile;

@@ -26,6 +26,9 @@ struct EngineConfig {
   std::filesystem::path dataDir;
   /// Analytics file; empty means the default name in dataDir.
   std::filesystem::path eventsFile;
+  /// Silent for a run that nobody hears: clips keep only their lengths, so sounds still
+  /// start, loop and end on the same frames, but no samples are synthesised.
+  ClipLibrary::Sound sound = ClipLibrary::Sound::Heard;
 };
 
 class Engine {
@@ -70,7 +73,7 @@ class Engine {
   InputState input_;
   std::unique_ptr<Store> store_;
   std::unique_ptr<AnalyticsClient> analytics_;
-  ClipLibrary clips_{kAudioRate};
+  ClipLibrary clips_;
   AudioMixer mixer_{kAudioRate};
   Haptics haptics_;
   bool audioDevice_ = false;

@@ -204,6 +204,18 @@ struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
 };
 }  // namespace
 
+namespace {
+// Bullet's pools hold 4,096 contact manifolds and as many pair algorithms, filled in
+// (so resident) up front: 4 MB per world. A level-15 match peaks near 170 manifolds; past
+// the pools Bullet allocates from the heap, with the same results.
+btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 512;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  return info;
+}
+}  // namespace
+
 struct Physics::Impl {
   explicit Impl(Scene& s) : scene(s) {
     world.setGravity(btVector3(0, -9.81f, 0));
@@ -216,7 +228,7 @@ struct Physics::Impl {
   }
 
   Scene& scene;
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{PoolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -39,14 +40,17 @@ void SyncFolder(const std::filesystem::path& folder) {
 }  // namespace
 
 std::filesystem::path AtomicFile::TempPath(const std::filesystem::path& path) {
+  // The process id keeps two processes apart, the count two writers in one process.
+  static std::atomic<unsigned> next{0};
   std::filesystem::path tmp = path;
-  tmp += ".tmp";
+  tmp += fmt::format(".{}-{}.tmp", static_cast<long>(::getpid()), next++);
   return tmp;
 }
 
 std::string AtomicFile::Write(const std::filesystem::path& path, std::string_view contents) {
   const std::filesystem::path tmp = TempPath(path);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Never through a file that is already there: it is someone else's.
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return Failure("cannot create", tmp);
 
   std::string error;

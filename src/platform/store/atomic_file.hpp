@@ -5,11 +5,12 @@
 #include <string_view>
 
 namespace AtomicFile {
-/// Writes `contents` to `<path>.tmp` in the same folder, flushes it to disk and renames
-/// it over `path`. Returns an empty string on success, otherwise what went wrong; on
-/// failure `path` is untouched and the temporary file is removed.
+/// Writes `contents` to a temporary file of its own beside `path` (see TempPath), flushes it
+/// to disk and renames it over `path`. Returns an empty string on success, otherwise what
+/// went wrong; on failure `path` is untouched and the temporary file is removed.
 std::string Write(const std::filesystem::path& path, std::string_view contents);
 
-/// The temporary name `Write` uses for `path`.
+/// A new temporary name beside `path` on every call, `<path>.<process id>-<count>.tmp`:
+/// processes sharing a folder, and writers within one process, never share one.
 std::filesystem::path TempPath(const std::filesystem::path& path);
 }  // namespace AtomicFile

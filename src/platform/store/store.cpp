@@ -83,7 +83,7 @@ void Store::Load() {
       why = parsed.error;
     }
   }
-  Debug::Log("Store: ignoring unreadable file {0} ({1})", path_.string(), why);
+  Debug::LogWarning("Store: ignoring unreadable file {0} ({1})", path_.string(), why);
   unreadableOnDisk_ = true;
 }
 
@@ -98,14 +98,14 @@ bool Store::MoveUnreadableAside() {
       return true;  // someone removed it meanwhile: nothing left to keep
     }
     if (ec) {
-      Debug::Log("Store: cannot move unreadable file {0} aside ({1}); not saving over it", path_.string(),
+      Debug::LogWarning("Store: cannot move unreadable file {0} aside ({1}); not saving over it", path_.string(),
                  ec.message());
       return false;
     }
     Debug::Log("Store: kept unreadable file as {0}", target.string());
     return true;
   }
-  Debug::Log("Store: too many kept copies of {0}; not saving over it", path_.string());
+  Debug::LogWarning("Store: too many kept copies of {0}; not saving over it", path_.string());
   return false;
 }
 
@@ -115,7 +115,7 @@ void Store::Save() {
   std::error_code ec;
   fs::create_directories(path_.parent_path(), ec);
   if (ec) {
-    Debug::Log("Store: cannot create folder {0} ({1}); values kept in memory", path_.parent_path().string(),
+    Debug::LogWarning("Store: cannot create folder {0} ({1}); values kept in memory", path_.parent_path().string(),
                ec.message());
     return;
   }
@@ -125,7 +125,7 @@ void Store::Save() {
   }
   std::string error = AtomicFile::Write(path_, StoreFile::Format(values_));
   if (!error.empty()) {
-    Debug::Log("Store: cannot save {0} ({1}); values kept in memory", path_.string(), error);
+    Debug::LogWarning("Store: cannot save {0} ({1}); values kept in memory", path_.string(), error);
     return;
   }
   saved_ = true;

@@ -102,6 +102,7 @@ TEST_F(AnalyticsClientTest, UnwritableFileLogsAndKeepsTheEvent) {
   ASSERT_EQ(client.events().size(), 1u);
   ASSERT_EQ(log->lines.size(), 1u);
   EXPECT_TRUE(log->lines[0].starts_with("Analytics: cannot open " + File().string())) << log->lines[0];
+  EXPECT_EQ(log->warnings, log->lines) << "a lost event is a warning, shown where warnings are";
 }
 
 TEST_F(AnalyticsClientTest, NonFiniteScoreIsRecordedAsZero) {

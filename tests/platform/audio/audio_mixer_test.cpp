@@ -289,18 +289,25 @@ TEST_P(AudioMixerAdvanceTest, AdvanceLeavesVoicesWhereMixingWould) {
   std::vector<float> samples(static_cast<std::size_t>(c.clipFrames));
   for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<float>(i % 97) / 200.0f;
   auto clip = std::make_shared<const AudioClip>("Ramp", c.clipRate, samples);
-  AudioMixer heard(kRate), silent(kRate);
-  const VoiceId a = heard.Play(clip, 0.8f, c.loop), b = silent.Play(clip, 0.8f, c.loop);
+  // The length alone, as a run nobody hears holds it.
+  auto lengthOnly = std::make_shared<const AudioClip>(AudioClip::Silent("Ramp", c.clipRate, c.clipFrames));
+  AudioMixer heard(kRate), silent(kRate), unheard(kRate);
+  const VoiceId a = heard.Play(clip, 0.8f, c.loop), b = silent.Play(clip, 0.8f, c.loop),
+                u = unheard.Play(lengthOnly, 0.8f, c.loop);
   std::vector<float> out(1600);
   for (int frame = 0; frame < 60; ++frame) {
-    if (frame == c.pauseAt) heard.Pause(a), silent.Pause(b);
-    if (frame == c.resumeAt) heard.Resume(a), silent.Resume(b);
-    if (frame == c.stopAt) heard.Stop(a), silent.Stop(b);
+    if (frame == c.pauseAt) heard.Pause(a), silent.Pause(b), unheard.Pause(u);
+    if (frame == c.resumeAt) heard.Resume(a), silent.Resume(b), unheard.Resume(u);
+    if (frame == c.stopAt) heard.Stop(a), silent.Stop(b), unheard.Stop(u);
     heard.Mix(out.data(), 1600, 1);
     silent.Advance(1600);
+    unheard.Advance(1600);
     ASSERT_EQ(heard.IsPlaying(a), silent.IsPlaying(b)) << "frame " << frame;
     ASSERT_EQ(heard.IsPaused(a), silent.IsPaused(b)) << "frame " << frame;
     ASSERT_EQ(heard.VoiceCount(), silent.VoiceCount()) << "frame " << frame;
+    ASSERT_EQ(heard.IsPlaying(a), unheard.IsPlaying(u)) << "frame " << frame;
+    ASSERT_EQ(heard.IsPaused(a), unheard.IsPaused(u)) << "frame " << frame;
+    ASSERT_EQ(heard.VoiceCount(), unheard.VoiceCount()) << "frame " << frame;
   }
   // From here on both play the same samples: each voice stands on the same one.
   std::vector<float> x(480), y(480);
@@ -387,6 +394,19 @@ TEST_F(AudioMixerThreadsTest, VoicesTheAudioThreadEndsAreFreeForTheGameAgain) {
     EXPECT_EQ(mixer.VoiceCount(), 0);
   }
   EXPECT_EQ(mixer.played().size(), 4u * AudioMixer::kMaxVoices);
+}
+
+TEST_F(AudioMixerTest, SilentClipMixesAsSilenceAndEndsOnTime) {
+  auto clip = std::make_shared<const AudioClip>(AudioClip::Silent("Quiet", kRate, 2000));
+  EXPECT_EQ(clip->frames(), 2000);
+  VoiceId id = mixer.Play(clip);
+  ASSERT_TRUE(id);
+  std::vector<float> out(2 * 1500, 1.0f);
+  mixer.Mix(out.data(), 1500, 2);
+  EXPECT_EQ(out, std::vector<float>(2 * 1500, 0.0f));
+  EXPECT_TRUE(mixer.IsPlaying(id));
+  mixer.Mix(out.data(), 1500, 2);
+  EXPECT_FALSE(mixer.IsPlaying(id));
 }
 
 TEST_F(AudioMixerTest, BadOutputRateFallsBackTo48000) {

@@ -19,6 +19,21 @@ TEST(ClipLibrary, HoldsEveryGameClipAtItsRate) {
   EXPECT_EQ(library.Get("Drop"), library.Get("Drop"));
 }
 
+TEST(ClipLibrary, SilentLibraryServesEveryClipAtItsLengthWithoutSamples) {
+  ClipLibrary heard(48000), silent(48000, ClipLibrary::Sound::Silent);
+  for (std::string_view name : Synth::kNames) {
+    auto clip = silent.Get(name);
+    ASSERT_NE(clip, nullptr) << name;
+    EXPECT_EQ(clip->name(), name);
+    EXPECT_EQ(clip->sampleRate(), 48000);
+    EXPECT_EQ(clip->frames(), heard.Get(name)->frames()) << name;
+    EXPECT_TRUE(clip->silent()) << name << ": nothing synthesised";
+    EXPECT_TRUE(clip->samples().empty()) << name;
+  }
+  EXPECT_FALSE(heard.Get("Saw")->silent());
+  EXPECT_EQ(silent.Get("Trumpet"), nullptr);
+}
+
 TEST(ClipLibrary, UnknownNameGivesNullAndALogLine) {
   auto log = std::make_shared<MemorySink>();
   Debug::AddSink(log);

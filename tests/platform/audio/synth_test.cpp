@@ -64,6 +64,15 @@ TEST_P(SynthTest, ClipsHaveTheirLengthNameAndRate) {
   }
 }
 
+// A run without sound takes each clip's length from Frames: it must be the built length.
+TEST_P(SynthTest, FramesIsEachBuiltClipsLength) {
+  for (std::string_view name : Synth::kNames) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Synth::Frames(name, GetParam()), Synth::Build(name, GetParam())->frames());
+  }
+  EXPECT_EQ(Synth::Frames("Trumpet", GetParam()), std::nullopt);
+}
+
 TEST_P(SynthTest, PeaksAreAudibleButNeverAboveNinetyPercent) {
   for (const ClipShape& shape : kClips) {
     SCOPED_TRACE(shape.name);

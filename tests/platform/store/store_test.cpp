@@ -17,6 +17,13 @@ class StoreTest : public ::testing::Test {
   void TearDown() override { Debug::RemoveSink(log); }
 
   fs::path File() const { return dir.path / "prefs.txt"; }
+  // Whatever a save left in the folder besides the prefs file itself.
+  std::vector<std::string> Leftovers() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path))
+      if (e.path() != File()) names.push_back(e.path().filename().string());
+    return names;
+  }
 
   TempDir dir;
   std::shared_ptr<MemorySink> log = std::make_shared<MemorySink>();
@@ -65,6 +72,7 @@ TEST_F(StoreTest, CorruptFileReadsEmptyAndLogsOneLineNamingIt) {
   ASSERT_EQ(log->lines.size(), 1u);
   EXPECT_EQ(log->lines[0],
             "Store: ignoring unreadable file " + File().string() + " (line 3: incomplete last line (file truncated))");
+  EXPECT_EQ(log->warnings, log->lines) << "a lost save is a warning, shown where warnings are";
 }
 
 TEST_F(StoreTest, CorruptFileIsLeftAloneUntilTheFirstSave) {
@@ -109,27 +117,53 @@ TEST_F(StoreTest, FolderInPlaceOfTheFileIsUnreadableAndMovedAside) {
 TEST_F(StoreTest, SaveLeavesNoTemporaryFileAndACompleteTarget) {
   Store store(dir.path);
   store.SetInt("Level", 9);
-  EXPECT_FALSE(fs::exists(AtomicFile::TempPath(File())));
-  EXPECT_EQ(ReadText(File()), StoreFile::Format({{"Level", 9}}));
+  store.SetInt("Level", 10);
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  EXPECT_EQ(ReadText(File()), StoreFile::Format({{"Level", 10}}));
+}
+
+// Another process saving into the same folder holds its own temporary file: under the old
+// fixed name, `prefs.txt.tmp`, and under the names of today's writers.
+TEST_F(StoreTest, AnotherWritersTemporaryFileDoesNotStopTheSave) {
+  const fs::path others[] = {dir.path / "prefs.txt.tmp", AtomicFile::TempPath(File())};
+  for (const fs::path& p : others) fs::create_directory(p);
+  Store store(dir.path);
+  store.SetInt("Level", 4);
+  EXPECT_TRUE(store.saved());
+  EXPECT_EQ(Store(dir.path).GetInt("Level", 1), 4);
+  for (const fs::path& p : others) EXPECT_TRUE(fs::is_directory(p)) << p << " is not ours to touch";
+  EXPECT_EQ(Leftovers().size(), 2u);
+}
+
+TEST_F(StoreTest, TemporaryNamesAreNewOnEveryCallAndStayInTheFolder) {
+  const fs::path a = AtomicFile::TempPath(File()), b = AtomicFile::TempPath(File());
+  EXPECT_NE(a, b);
+  for (const fs::path& p : {a, b}) {
+    EXPECT_EQ(p.parent_path(), dir.path) << "a rename only stays atomic within one file system";
+    EXPECT_TRUE(p.filename().string().starts_with("prefs.txt.")) << p;
+  }
 }
 
 TEST_F(StoreTest, FailedSaveKeepsOldFileAndValuesInMemory) {
   Store store(dir.path);
   store.SetInt("Level", 2);
-  const std::string before = ReadText(File());
 
-  // A folder squatting on the temporary name makes the write fail, even for root.
-  fs::create_directory(AtomicFile::TempPath(File()));
+  // A folder with something in it where the file was: the rename over it fails, even for root.
+  fs::remove(File());
+  fs::create_directory(File());
+  WriteText(File() / "kept.txt", "someone's");
   store.SetInt("Level", 3);
   EXPECT_FALSE(store.saved());
   EXPECT_EQ(store.GetInt("Level", 1), 3);
-  EXPECT_EQ(ReadText(File()), before);
+  EXPECT_EQ(ReadText(File() / "kept.txt"), "someone's");
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
   ASSERT_EQ(log->lines.size(), 1u);
   EXPECT_TRUE(log->lines[0].starts_with("Store: cannot save " + File().string())) << log->lines[0];
   EXPECT_TRUE(log->lines[0].ends_with("; values kept in memory")) << log->lines[0];
+  EXPECT_EQ(log->warnings, log->lines);
 
   // Once writing works again, setting the same value still saves what memory holds.
-  fs::remove(AtomicFile::TempPath(File()));
+  fs::remove_all(File());
   store.SetInt("Level", 3);
   EXPECT_TRUE(store.saved());
   EXPECT_EQ(Store(dir.path).GetInt("Level", 1), 3);
@@ -146,7 +180,7 @@ TEST_F(StoreTest, SaveIntoReadOnlyFolderKeepsOldFile) {
   EXPECT_FALSE(store.saved());
   EXPECT_EQ(store.GetInt("Level", 1), 5);
   EXPECT_EQ(ReadText(File()), before);
-  EXPECT_FALSE(fs::exists(AtomicFile::TempPath(File())));
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 }
 
 TEST_F(StoreTest, UncreatableFolderLogsAndKeepsValues) {
@@ -156,6 +190,7 @@ TEST_F(StoreTest, UncreatableFolderLogsAndKeepsValues) {
   EXPECT_FALSE(store.saved());
   EXPECT_EQ(store.GetInt("Level", 1), 2);
   EXPECT_TRUE(log->Contains("Store: cannot create folder " + (dir.path / "file" / "data").string()));
+  EXPECT_EQ(log->warnings, log->lines);
 }
 
 TEST_F(StoreTest, UnchangedValueIsNotWrittenAgain) {
