@@ -2,6 +2,8 @@
 // shows it for a number of frames, and exits: the floor under the game's memory.
 //
 //   gl_floor [--size WxH] [--frames N]
+#include "hosts/desktop/window.hpp"
+
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
@@ -22,6 +24,30 @@ bool ReadInt(const char* text, int lo, int hi, int& out) {
 int Usage() {
   std::fprintf(stderr, "usage: gl_floor [--size WxH] [--frames N]\n");
   return 2;
+}
+
+// The desktop host's own window and context, cleared and shown: what it costs is the floor.
+int ShowFrames(int width, int height, int frames) {
+  Window window;
+  std::string error;
+  if (!window.Open("gl_floor", width, height, false, error)) {
+    std::fprintf(stderr, "gl_floor: %s\n", error.c_str());
+    return 1;
+  }
+  for (int f = 0; f < frames; ++f) {
+    SDL_Event e;
+    bool quit = false;
+    while (SDL_PollEvent(&e))
+      if (e.type == SDL_QUIT) quit = true;
+    if (quit) break;
+    const float shade = static_cast<float>(f % 60) / 60.0f;
+    glViewport(0, 0, width, height);
+    glClearColor(0.2f, 0.4f, 0.6f + 0.3f * shade, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    window.Swap();
+    SDL_Delay(16);  // about the game's own pace on a software driver
+  }
+  return 0;
 }
 }  // namespace
 
@@ -52,40 +78,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gl_floor: cannot start SDL's video: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_Window* window = SDL_CreateWindow("gl_floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-  if (!context) {
-    std::fprintf(stderr, "gl_floor: no window or OpenGL ES 3.0 context: %s\n", SDL_GetError());
-    if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
-    return 1;
-  }
-  if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
-
-  for (int f = 0; f < frames; ++f) {
-    SDL_Event e;
-    bool quit = false;
-    while (SDL_PollEvent(&e))
-      if (e.type == SDL_QUIT) quit = true;
-    if (quit) break;
-    const float shade = static_cast<float>(f % 60) / 60.0f;
-    glViewport(0, 0, width, height);
-    glClearColor(0.2f, 0.4f, 0.6f + 0.3f * shade, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    SDL_GL_SwapWindow(window);
-    SDL_Delay(16);  // about the game's own pace on a software driver
-  }
-  SDL_GL_DeleteContext(context);
-  SDL_DestroyWindow(window);
+  const int status = ShowFrames(width, height, frames);
   SDL_Quit();
-  return 0;
+  return status;
 }

@@ -163,14 +163,27 @@ double Atan2D(double y, double x) {
   return y < 0 ? -a : a;
 }
 
-/// float of a double already known to lie within float's range (or to be ±0).
-float ToFloat(double v) { return static_cast<float>(v); }
+/// The nearest float to v; past float's largest (by half a step or more) that is infinity.
+float ToFloat(double v) {
+  constexpr double kOverflow = 3.4028235677973366e38;  // 2^128 − 2^103
+  if (v >= kOverflow) return kInf;
+  if (v <= -kOverflow) return -kInf;
+  return static_cast<float>(v);
+}
 
 /// e^z as a float, for any finite z: overflow to infinity, underflow to zero.
 float ExpToFloat(double z) {
   if (z > 88.8) return kInf;
   if (z < -104.0) return 0.0f;
   return ToFloat(ExpD(z));
+}
+
+/// ln x · scale (exact for scale 1), with the C library's values outside the domain.
+float LogScaled(float x, double scale) {
+  if (IsNaN(x) || x < 0) return kNaN;
+  if (x == 0) return -kInf;
+  if (x == kInf) return kInf;
+  return ToFloat(LogD(x) * scale);
 }
 
 bool IsOddInteger(float y) {
@@ -275,26 +288,9 @@ float Expm1(float x) {
   return ToFloat(ExpD(x) - 1);
 }
 
-float Log(float x) {
-  if (IsNaN(x) || x < 0) return kNaN;
-  if (x == 0) return -kInf;
-  if (x == kInf) return kInf;
-  return ToFloat(LogD(x));
-}
-
-float Log2(float x) {
-  if (IsNaN(x) || x < 0) return kNaN;
-  if (x == 0) return -kInf;
-  if (x == kInf) return kInf;
-  return ToFloat(LogD(x) * kInvLn2);
-}
-
-float Log10(float x) {
-  if (IsNaN(x) || x < 0) return kNaN;
-  if (x == 0) return -kInf;
-  if (x == kInf) return kInf;
-  return ToFloat(LogD(x) * kInvLn10);
-}
+float Log(float x) { return LogScaled(x, 1.0); }
+float Log2(float x) { return LogScaled(x, kInvLn2); }
+float Log10(float x) { return LogScaled(x, kInvLn10); }
 
 float Log1p(float x) {
   if (IsNaN(x) || x < -1) return kNaN;
