@@ -42,6 +42,8 @@ nlohmann::ordered_json Snapshot(Engine& engine) {
   return s;
 }
 
+std::string Text(Engine& engine) { return Snapshot(engine).dump(2) + '\n'; }
+
 bool Write(Engine& engine, const std::string& path, std::string& error) {
   // Its own temporary name: two runs writing one state file never share one.
   const std::string tmp = UniqueTempPath(path);
@@ -51,7 +53,7 @@ bool Write(Engine& engine, const std::string& path, std::string& error) {
       error = fmt::format("{}: cannot write the state file", path);
       return false;
     }
-    out << Snapshot(engine).dump(2) << '\n';
+    out << Text(engine);
     if (!out.flush()) {
       error = fmt::format("{}: writing the state file failed", path);
       return false;
