@@ -185,12 +185,14 @@ void WebApp::BuildGame() {
   config.dataDir = kDataDir;
   Engine& engine = s.engine.emplace(config);
   engine.input().SetScreenSize(ViewFit::kGameScreen);
-  if (options_.run.level) engine.store().SetInt("Level", *options_.run.level);
+  // What IndexedDB holds; a level from the URL is a change to send back.
   s.synced = engine.store().values();
+  if (options_.run.level) engine.store().SetInt("Level", *options_.run.level);
   s.audio.Attach(&engine.mixer(), Engine::kAudioRate);
   engine.SetAudioDevice(s.audio.running());
   s.input.emplace(engine.input());
   engine.scene().Build(SceneBuilder(options_.run));
+  SyncStore();
   s.pacer = FramePacer(engine.clock().fixedStep());
   if (s.paused) {
     s.savedTimeScale = engine.clock().timeScale();
