@@ -360,6 +360,11 @@ std::string WebApp::RunScript(int level, std::uint64_t seed, int frames, const s
   std::string err;
   std::optional<Script> script = Script::Parse(text, "script", err);
   if (!script) return ErrorJson("runScript: " + err);
+  // A state command names a file: here it could overwrite the player's stored level.
+  for (const ScriptCommand& c : script->commands)
+    if (c.kind == ScriptCommand::Kind::State)
+      return ErrorJson(fmt::format("runScript: script:{}: state commands write files, which the page does not; "
+                                   "runScript returns the final state", c.line));
 
   Session& s = *s_;
   // The engine's services are the current ones for game code: only one match at a time.
