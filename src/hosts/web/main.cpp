@@ -11,21 +11,40 @@ namespace {
 std::unique_ptr<WebApp> g_app;
 WebOptions g_options;
 
-// Mounts IndexedDB at the data folder and reads it in; the game starts when that is done
-// (or without the saved level, with a warning, when the browser refuses storage).
+// Mounts IndexedDB at the data folder and reads it in; the game starts when that is done.
+// Storage that is refused, or silent for 5 s (a headless browser's virtual clock never hears
+// back), starts the game without it, and then nothing is written back: the level saved
+// earlier stays as it was.
 EM_JS(void, MountDataAndStart, (const char* dir), {
   const path = UTF8ToString(dir);
+  const store = globalThis.pogosawStore || (globalThis.pogosawStore = {busy: false, again: false, offline: false});
+  let started = false;
+  const start = function() {
+    if (started) return;
+    started = true;
+    _pogosaw_start();
+  };
+  const offline = function(why, e) {
+    console.warn('pogosaw: ' + why + '; the level reached in this session will not be kept', e || '');
+    store.offline = true;
+    start();
+  };
   try {
     FS.mkdir(path);
     FS.mount(IDBFS, {}, path);
   } catch (e) {
-    console.warn('pogosaw: browser storage is unavailable; the level will not be kept', e);
-    _pogosaw_start();
+    offline('browser storage is unavailable', e);
     return;
   }
+  const timer = setTimeout(function() { offline('browser storage did not answer'); }, 5000);
   FS.syncfs(true, function(err) {
-    if (err) console.warn('pogosaw: reading browser storage failed; starting afresh', err);
-    _pogosaw_start();
+    if (started) return;
+    clearTimeout(timer);
+    if (err) {
+      offline('reading browser storage failed', err);
+      return;
+    }
+    start();
   });
 });
 }  // namespace

@@ -135,9 +135,13 @@
       }
     },
     instantiateWasm: function (imports, receive) {
+      // Compiled on this thread once it is here (3 MB compiles in a fraction of a second):
+      // a headless browser's virtual clock then waits for it as for any other script work.
       fetchWithProgress('pogosaw.wasm', progress.wasm)
-        .then(function (bytes) { return WebAssembly.instantiate(bytes, imports); })
-        .then(function (r) { receive(r.instance, r.module); })
+        .then(function (bytes) {
+          const module = new WebAssembly.Module(bytes);
+          receive(new WebAssembly.Instance(module, imports), module);
+        })
         .catch(function (e) {
           console.warn('pogosaw: the game could not load:', e);
           fail('The game could not load (' + e.message + '). Reload the page to try again.');

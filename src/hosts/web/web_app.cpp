@@ -76,7 +76,8 @@ std::string ErrorJson(const std::string& message) {
 
 // Writes the data folder back to IndexedDB; the next write waits for this one.
 EM_JS(void, SyncDataOut, (), {
-  const page = globalThis.pogosawStore || (globalThis.pogosawStore = {busy: false, again: false});
+  const page = globalThis.pogosawStore || (globalThis.pogosawStore = {busy: false, again: false, offline: false});
+  if (page.offline) return;
   if (page.busy) { page.again = true; return; }
   page.busy = true;
   FS.syncfs(false, function done(err) {
