@@ -12,10 +12,11 @@
 //                        framesDrawn}; steps are timed only with ?stats in the URL
 //   pogosaw.runScript({level, seed, frames, script})
 //                        plays a fresh match as `pogosaw-headless --level L --seed S
-//                        --frames F --script FILE` does (defaults 1, 1, 900 and no script;
-//                        `script` is the script's text) and returns its final state as JSON
-//                        text; the live game starts anew afterwards. Throws on bad arguments
-//                        (and on `state` commands: the page writes no files for them).
+//                        --frames F --script FILE --data-dir EMPTY` does (defaults 1, 1, 900
+//                        and no script; `script` is the script's text) and returns its final
+//                        state as JSON text; the live game starts anew afterwards. Throws on
+//                        bad arguments (and on `state` commands: the page writes no files
+//                        for them).
 //
 // Everything but runScript only reads. URL options: ?level=N, ?seed=N, ?stats, ?log (the
 // whole debug log on the console).
