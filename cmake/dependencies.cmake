@@ -1,9 +1,10 @@
 # Where every library behind the engine layer comes from. The targets are the same in every
 # build (fmt::fmt, glm::glm, nlohmann_json::nlohmann_json, CGAL::CGAL, Bullet::Bullet,
-# Clipper2::Clipper2); only their source differs:
+# Clipper2::Clipper2, Stb::Stb); only their source differs:
 #   native       Debian's packages, found the usual way;
 #   WebAssembly  Debian's headers for the header-only libraries (never its native .so files),
-#                Bullet from its pinned release; Clipper2 from its pinned release in both.
+#                Bullet from its pinned release, stb's implementations compiled from its
+#                headers; Clipper2 from its pinned release in both.
 
 include(cmake/fetch.cmake)
 include(cmake/clipper2.cmake)
@@ -18,6 +19,10 @@ if(NOT EMSCRIPTEN)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET GLOBAL bullet)
   add_library(Bullet::Bullet ALIAS PkgConfig::BULLET)
+  # Debian's libstb holds the implementations of the stb headers.
+  find_library(STB_LIBRARY stb REQUIRED)
+  add_library(Stb::Stb INTERFACE IMPORTED GLOBAL)
+  set_target_properties(Stb::Stb PROPERTIES INTERFACE_LINK_LIBRARIES ${STB_LIBRARY})
   return()
 endif()
 
@@ -47,6 +52,11 @@ pogosaw_header_library(fmt::fmt DEFINES FMT_HEADER_ONLY=1)
 pogosaw_header_library(glm::glm)
 pogosaw_header_library(nlohmann_json::nlohmann_json)
 pogosaw_header_library(stb::stb)
+# Debian's libstb is native code: the implementations the game uses are built here instead.
+add_library(pogosaw_stb STATIC ${PROJECT_SOURCE_DIR}/cmake/stb_implementation.cpp)
+target_link_libraries(pogosaw_stb PUBLIC stb::stb)
+target_compile_options(pogosaw_stb PRIVATE -w)
+add_library(Stb::Stb ALIAS pogosaw_stb)
 # No GMP for WebAssembly: CGAL's exact numbers come from Boost.Multiprecision. WebAssembly
 # has no directed rounding, so CGAL's interval filters must not try to switch it.
 pogosaw_header_library(CGAL::CGAL DEFINES CGAL_DISABLE_GMP CGAL_ALWAYS_ROUND_TO_NEAREST CGAL_HEADER_ONLY)

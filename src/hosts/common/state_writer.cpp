@@ -39,8 +39,10 @@ nlohmann::ordered_json Snapshot(Engine& engine) {
   return s;
 }
 
+std::string Text(Engine& engine) { return Snapshot(engine).dump(2) + '\n'; }
+
 bool Write(Engine& engine, const std::string& path, std::string& error) {
-  if (std::string why = AtomicFile::Write(path, Snapshot(engine).dump(2) + '\n'); !why.empty()) {
+  if (std::string why = AtomicFile::Write(path, Text(engine)); !why.empty()) {
     error = fmt::format("{}: cannot write the state file ({})", path, why);
     return false;
   }

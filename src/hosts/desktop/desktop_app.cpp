@@ -1,5 +1,6 @@
 #include "hosts/desktop/desktop_app.hpp"
 
+#include "hosts/common/frame_pacer.hpp"
 #include "hosts/common/log_sink.hpp"
 #include "hosts/common/output_check.hpp"
 #include "hosts/common/scene_choice.hpp"
@@ -7,7 +8,6 @@
 #include "hosts/common/state_writer.hpp"
 #include "hosts/desktop/audio_device.hpp"
 #include "hosts/desktop/desktop_input.hpp"
-#include "hosts/desktop/frame_pacer.hpp"
 #include "hosts/desktop/frame_stats.hpp"
 #include "hosts/desktop/gamepad_haptics.hpp"
 #include "hosts/desktop/input_recorder.hpp"

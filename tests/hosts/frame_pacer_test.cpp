@@ -1,4 +1,4 @@
-#include "hosts/desktop/frame_pacer.hpp"
+#include "hosts/common/frame_pacer.hpp"
 
 #include <gtest/gtest.h>
 

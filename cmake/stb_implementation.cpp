@@ -1,0 +1,8 @@
+// The stb implementations the game uses (pictures read and written, TrueType), for builds that
+// cannot link Debian's native libstb.
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb/stb_truetype.h>

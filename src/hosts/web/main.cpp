@@ -1,0 +1,107 @@
+// The browser game. The page's script passes the URL's options as arguments (level, seed,
+// stats, log); the data folder comes back from IndexedDB before the game starts.
+#include "hosts/common/run_options.hpp"
+#include "hosts/web/web_app.hpp"
+
+#include <emscripten.h>
+
+#include <memory>
+
+namespace {
+std::unique_ptr<WebApp> g_app;
+WebOptions g_options;
+
+// Mounts IndexedDB at the data folder and reads it in; the game starts when that is done.
+// Storage that is refused, or silent for 5 s (a headless browser's virtual clock never hears
+// back), starts the game without it, and then nothing is written back: the level saved
+// earlier stays as it was.
+EM_JS(void, MountDataAndStart, (const char* dir), {
+  const path = UTF8ToString(dir);
+  const store = globalThis.pogosawStore || (globalThis.pogosawStore = {busy: false, again: false, offline: false});
+  let started = false;
+  const start = function() {
+    if (started) return;
+    started = true;
+    _pogosaw_start();
+  };
+  const offline = function(why, e) {
+    console.warn('pogosaw: ' + why + '; the level reached in this session will not be kept', e || '');
+    store.offline = true;
+    start();
+  };
+  try {
+    FS.mkdir(path);
+    FS.mount(IDBFS, {}, path);
+  } catch (e) {
+    offline('browser storage is unavailable', e);
+    return;
+  }
+  const timer = setTimeout(function() { offline('browser storage did not answer'); }, 5000);
+  FS.syncfs(true, function(err) {
+    if (started) return;
+    clearTimeout(timer);
+    if (err) {
+      offline('reading browser storage failed', err);
+      return;
+    }
+    start();
+  });
+});
+}  // namespace
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void pogosaw_start() {
+  g_app = std::make_unique<WebApp>(g_options);
+  if (!g_app->Start()) g_app.reset();
+}
+
+// The page hook (see page.js): read-only views of the live game, and runScript.
+EMSCRIPTEN_KEEPALIVE int pogosaw_frames() { return g_app ? g_app->framesDrawn() : 0; }
+
+EMSCRIPTEN_KEEPALIVE const char* pogosaw_state() {
+  static std::string text;
+  text = g_app ? g_app->State() : "null";
+  return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* pogosaw_player() {
+  static std::string text;
+  text = g_app ? g_app->Player() : "null";
+  return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int pogosaw_level() { return g_app ? g_app->StoredLevel() : 0; }
+
+EMSCRIPTEN_KEEPALIVE const char* pogosaw_stats() {
+  static std::string text;
+  text = g_app ? g_app->Stats() : "null";
+  return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* pogosaw_run_script(int level, double seed, int frames, const char* script) {
+  static std::string text;
+  if (!g_app) {
+    text = R"({"error":"runScript: the game is not running"})";
+  } else if (!(seed >= 0 && seed <= 9007199254740991.0 && seed == static_cast<double>(static_cast<std::uint64_t>(seed)))) {
+    text = R"({"error":"runScript: seed must be a whole number from 0 to 2^53 - 1"})";
+  } else {
+    text = g_app->RunScript(level, static_cast<std::uint64_t>(seed), frames, script ? script : "");
+  }
+  return text.c_str();
+}
+}
+
+int main(int argc, char** argv) {
+  ArgParser parser;
+  AddCommonOptions(parser, g_options.run);
+  parser.AddFlag("--stats", "time the simulation's steps (pogosaw.stats(), and a console line every 10 s)",
+                 [] { g_options.stats = true; });
+  parser.AddFlag("--log-all", "the whole debug log on the console", [] { g_options.log = true; });
+  if (std::string err = parser.Parse(argc, argv); !err.empty()) {
+    // A bad URL option: play with the defaults rather than not at all.
+    emscripten_log(EM_LOG_CONSOLE | EM_LOG_WARN, "pogosaw: %s; ignoring the page's options", err.c_str());
+    g_options = WebOptions{};
+  }
+  MountDataAndStart(WebApp::kDataDir);
+  return 0;
+}

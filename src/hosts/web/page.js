@@ -1,0 +1,209 @@
+// The page around the game: fits the 9:16 stage to the screen, shows the download, checks
+// for WebGL 2 before anything large is fetched, offers fullscreen, and exposes a small hook
+// for tests on window.pogosaw:
+//
+//   pogosaw.ready        a Promise, resolved once the first frame is drawn
+//   pogosaw.frames()     frames drawn so far
+//   pogosaw.state()      the live game's state as JSON text, exactly as
+//                        `pogosaw-headless --state FILE` writes it
+//   pogosaw.player()     the player's position, {x, y, z} (null without a player)
+//   pogosaw.level()      the stored level
+//   pogosaw.stats()      simulation milliseconds per step: {frames, medianMs, p99Ms, maxMs,
+//                        framesDrawn}; steps are timed only with ?stats in the URL
+//   pogosaw.runScript({level, seed, frames, script})
+//                        plays a fresh match as `pogosaw-headless --level L --seed S
+//                        --frames F --script FILE --data-dir EMPTY` does (defaults 1, 1, 900
+//                        and no script; `script` is the script's text) and returns its final
+//                        state as JSON text; the live game starts anew afterwards. Throws on
+//                        bad arguments (and on `state` commands: the page writes no files
+//                        for them).
+//
+// Everything but runScript only reads. URL options: ?level=N, ?seed=N, ?stats, ?log (the
+// whole debug log on the console).
+(function () {
+  'use strict';
+
+  const stage = document.getElementById('stage');
+  const canvas = document.getElementById('canvas');
+  const loading = document.getElementById('loading');
+  const fill = loading.querySelector('.fill');
+  const statusText = loading.querySelector('.status');
+  const message = document.getElementById('message');
+  const fullscreen = document.getElementById('fullscreen');
+
+  function fit() {
+    const w = window.innerWidth, h = window.innerHeight;
+    const width = Math.min(w, h * 9 / 16), height = width * 16 / 9;
+    stage.style.width = Math.floor(width) + 'px';
+    stage.style.height = Math.floor(height) + 'px';
+  }
+  window.addEventListener('resize', fit);
+  window.addEventListener('orientationchange', fit);
+  fit();
+
+  // Nothing on the page may scroll or zoom under a finger.
+  document.addEventListener('touchmove', function (e) { e.preventDefault(); }, {passive: false});
+  document.addEventListener('gesturestart', function (e) { e.preventDefault(); });
+  canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+
+  function fail(text) {
+    loading.hidden = true;
+    message.textContent = text;
+    message.hidden = false;
+  }
+
+  // Fullscreen where the browser offers it (not on iPhones, for one).
+  const root = document.documentElement;
+  const request = root.requestFullscreen || root.webkitRequestFullscreen;
+  const enabled = document.fullscreenEnabled || document.webkitFullscreenEnabled;
+  if (request && enabled) {
+    fullscreen.hidden = false;
+    fullscreen.addEventListener('click', function () {
+      const current = document.fullscreenElement || document.webkitFullscreenElement;
+      if (current) {
+        (document.exitFullscreen || document.webkitExitFullscreen).call(document);
+      } else {
+        const p = request.call(root);
+        if (p && p.catch) p.catch(function () {});
+      }
+    });
+  }
+
+  // URL options the game understands, handed over as its command line; nothing else passes.
+  const args = [];
+  const query = new URLSearchParams(window.location.search);
+  for (const name of ['level', 'seed']) {
+    const v = query.get(name);
+    if (v !== null) {
+      if (/^[0-9]{1,15}$/.test(v)) args.push('--' + name, v);
+      else console.warn('pogosaw: ignoring ?' + name + '=' + v + ' (a whole number is expected)');
+    }
+  }
+  if (query.has('stats')) args.push('--stats');
+  if (query.has('log')) args.push('--log-all');
+
+  // Download progress: the wasm fetched here, the packaged fonts through the loader's status.
+  const progress = {wasm: [0, 0], data: [0, 0]};
+  function showProgress() {
+    const done = progress.wasm[0] + progress.data[0], total = progress.wasm[1] + progress.data[1];
+    const pct = total > 0 ? Math.min(100, Math.round(100 * done / total)) : 0;
+    fill.style.width = pct + '%';
+    loading.setAttribute('aria-valuenow', String(pct));
+    statusText.textContent = total > 0 ? 'Loading… ' + pct + '%' : 'Loading…';
+  }
+
+  function fetchWithProgress(url, slot) {
+    return fetch(url, {credentials: 'same-origin'}).then(function (response) {
+      if (!response.ok) throw new Error(url + ': HTTP ' + response.status);
+      const total = Number(response.headers.get('Content-Length')) || 0;
+      if (!response.body || !total) return response.arrayBuffer();
+      slot[1] = total;
+      const reader = response.body.getReader();
+      const parts = [];
+      let received = 0;
+      function pump() {
+        return reader.read().then(function (r) {
+          if (r.done) {
+            const all = new Uint8Array(received);
+            let at = 0;
+            for (const p of parts) { all.set(p, at); at += p.length; }
+            return all.buffer;
+          }
+          parts.push(r.value);
+          received += r.value.length;
+          slot[0] = Math.min(received, total);
+          showProgress();
+          return pump();
+        });
+      }
+      return pump();
+    });
+  }
+
+  let firstFrame;
+  const ready = new Promise(function (resolve) { firstFrame = resolve; });
+
+  const Module = {
+    arguments: args,
+    canvas: canvas,
+    print: function (text) { console.log(text); },
+    printErr: function (text) { console.warn(text); },
+    setStatus: function (text) {
+      const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
+      if (m) {
+        progress.data = [Number(m[1]), Number(m[2])];
+        showProgress();
+      }
+    },
+    instantiateWasm: function (imports, receive) {
+      // Compiled on this thread once it is here (3 MB compiles in a fraction of a second):
+      // a headless browser's virtual clock then waits for it as for any other script work.
+      fetchWithProgress('pogosaw.wasm', progress.wasm)
+        .then(function (bytes) {
+          const module = new WebAssembly.Module(bytes);
+          receive(new WebAssembly.Instance(module, imports), module);
+        })
+        .catch(function (e) {
+          console.warn('pogosaw: the game could not load:', e);
+          fail('The game could not load (' + e.message + '). Reload the page to try again.');
+        });
+      return {};
+    },
+    onAbort: function (what) {
+      fail('The game stopped with an error. Reload the page to start again.');
+    },
+    pogosawFirstFrame: function () {
+      loading.hidden = true;
+      firstFrame();
+    },
+    pogosawFailed: function (text) { fail(text); },
+  };
+  window.Module = Module;
+
+  let running = false;  // the runtime is up and the game's functions can be called
+  Module.onRuntimeInitialized = function () { running = true; };
+  function call(name, ret, types, values) {
+    if (!running) throw new Error('pogosaw: the game has not started yet (await pogosaw.ready)');
+    return Module.ccall(name, ret, types || [], values || []);
+  }
+  function whole(v, name, lo, hi) {
+    if (!Number.isInteger(v) || v < lo || v > hi) throw new RangeError('runScript: ' + name + ' must be a whole number from ' + lo + ' to ' + hi);
+    return v;
+  }
+
+  window.pogosaw = {
+    ready: ready,
+    frames: function () { return running ? call('pogosaw_frames', 'number') : 0; },
+    state: function () { return call('pogosaw_state', 'string'); },
+    player: function () { return JSON.parse(call('pogosaw_player', 'string')); },
+    level: function () { return call('pogosaw_level', 'number'); },
+    stats: function () { return JSON.parse(call('pogosaw_stats', 'string')); },
+    runScript: function (options) {
+      const o = options || {};
+      const level = whole(o.level === undefined ? 1 : o.level, 'level', 1, 100000);
+      const seed = whole(o.seed === undefined ? 1 : o.seed, 'seed', 0, Number.MAX_SAFE_INTEGER);
+      const frames = whole(o.frames === undefined ? 900 : o.frames, 'frames', 0, 1000000);
+      const script = o.script === undefined ? '' : o.script;
+      if (typeof script !== 'string') throw new TypeError('runScript: script must be the script\'s text');
+      const out = call('pogosaw_run_script', 'string', ['number', 'number', 'number', 'string'], [level, seed, frames, script]);
+      if (out.startsWith('{"error":')) throw new Error(JSON.parse(out).error);
+      return out;
+    },
+  };
+
+  // Checked before the download: without WebGL 2 there is nothing to play.
+  const probe = document.createElement('canvas');
+  if (!window.WebAssembly || !probe.getContext('webgl2')) {
+    fail('This browser cannot show the game: it needs WebGL 2 and WebAssembly. ' +
+         'A current Chrome, Firefox, Safari or Edge has both; hardware acceleration may be switched off in its settings.');
+    return;
+  }
+  showProgress();
+  const template = document.getElementById('game-script');
+  const original = template.content.querySelector('script');
+  const script = document.createElement('script');
+  script.src = original ? original.getAttribute('src') : 'pogosaw.js';
+  script.async = true;
+  script.onerror = function () { fail('The game could not load. Reload the page to try again.'); };
+  document.body.appendChild(script);
+})();

@@ -1,0 +1,497 @@
+#include "hosts/web/web_app.hpp"
+
+#include "hosts/common/frame_pacer.hpp"
+#include "hosts/common/scene_choice.hpp"
+#include "hosts/common/script_player.hpp"
+#include "hosts/common/state_writer.hpp"
+#include "hosts/web/web_audio.hpp"
+#include "hosts/web/web_input.hpp"
+#include "platform/engine/engine.hpp"
+#include "platform/log/debug.hpp"
+#include "platform/scene/camera.hpp"
+#include "platform/ui/ui_layout.hpp"
+#include "render/renderer.hpp"
+#include "render/view_fit.hpp"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace {
+constexpr const char* kCanvas = "#canvas";
+// Packaged with the page (--preload-file).
+constexpr const char* kFontRegular = "/fonts/DejaVuSans.ttf";
+constexpr const char* kFontBold = "/fonts/DejaVuSans-Bold.ttf";
+// Sharper than this costs a phone's GPU more than anyone sees.
+constexpr double kMaxPixelRatio = 2;
+// runScript's matches keep their store and events here, apart from the player's.
+constexpr const char* kScriptRunDir = "/tmp/pogosaw-run";
+const Vec2 kScriptScreen = ViewFit::kGameScreen;  // the headless runner's screen
+
+// Debug lines to the browser's console: warnings as warnings, the rest only when asked.
+class ConsoleSink : public LogSink {
+ public:
+  explicit ConsoleSink(bool all) : all_(all) {}
+  void Write(std::string_view line) override {
+    if (all_) emscripten_log(EM_LOG_CONSOLE, "%.*s", static_cast<int>(line.size()), line.data());
+  }
+  void Warn(std::string_view line) override {
+    emscripten_log(EM_LOG_CONSOLE | EM_LOG_WARN, "%.*s", static_cast<int>(line.size()), line.data());
+  }
+
+ private:
+  bool all_;
+};
+
+const Camera* MainCamera(const Scene& scene) {
+  for (GameObject* go : scene.objects())
+    if (go->tag == "MainCamera" && go->activeInHierarchy())
+      if (auto* c = go->GetComponent<Camera>(); c && c->enabled) return c;
+  return nullptr;
+}
+
+std::uint64_t SeedFromClock() {
+  auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::system_clock::now().time_since_epoch());
+  return static_cast<std::uint64_t>(us.count()) % 1000000000u;
+}
+
+double Percentile(const std::vector<double>& sorted, double p) {
+  if (sorted.empty()) return 0;
+  const double rank = std::ceil(p / 100.0 * static_cast<double>(sorted.size()));
+  const std::size_t i = rank < 1 ? 0 : static_cast<std::size_t>(rank) - 1;
+  return sorted[std::min(i, sorted.size() - 1)];
+}
+
+std::string ErrorJson(const std::string& message) {
+  return nlohmann::json{{"error", message}}.dump();
+}
+
+// Writes the data folder back to IndexedDB; the next write waits for this one.
+EM_JS(void, SyncDataOut, (), {
+  const page = globalThis.pogosawStore || (globalThis.pogosawStore = {busy: false, again: false, offline: false});
+  if (page.offline) return;
+  if (page.busy) { page.again = true; return; }
+  page.busy = true;
+  FS.syncfs(false, function done(err) {
+    if (err) console.warn('pogosaw: saving to browser storage failed:', err);
+    if (page.again) { page.again = false; FS.syncfs(false, done); return; }
+    page.busy = false;
+  });
+});
+
+// Tells the page's script that a frame is on screen (it resolves pogosaw.ready).
+EM_JS(void, NotifyFirstFrame, (), {
+  if (Module.pogosawFirstFrame) Module.pogosawFirstFrame();
+});
+
+EM_JS(void, ShowFailure, (const char* message), {
+  if (Module.pogosawFailed) Module.pogosawFailed(UTF8ToString(message));
+});
+}  // namespace
+
+struct WebApp::Session {
+  std::shared_ptr<LogSink> sink;
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+  std::unique_ptr<Renderer> renderer;
+  std::optional<Engine> engine;
+  WebAudio audio;  // after the engine: it stops pulling before the mixer goes
+  std::optional<WebInput> input;
+  FramePacer pacer;
+  std::vector<UiElement> ui;
+  std::uint64_t seed = 1;
+  Vec2 drawable{540, 960};
+  Vec2 css{540, 960};
+  float cameraFov = 60;
+  int framesDrawn = 0;
+  bool paused = false, contextLost = false, drawStill = false;
+  float savedTimeScale = 1;
+  double last = 0;
+  StoreValues synced;
+  std::vector<double> simMs;  // steps in which game time ran, with --stats
+  double statsLogged = 0;
+
+  WebInput::View View() {
+    return {drawable, cameraFov, &ui, engine ? &engine->scene() : nullptr};
+  }
+  // CSS pixels on the canvas to drawing-buffer pixels.
+  Vec2 ToPixels(double x, double y) const {
+    return {static_cast<float>(x) * (css.x > 0 ? drawable.x / css.x : 1),
+            static_cast<float>(y) * (css.y > 0 ? drawable.y / css.y : 1)};
+  }
+};
+
+WebApp::WebApp(WebOptions options) : options_(std::move(options)), s_(std::make_unique<Session>()) {}
+
+WebApp::~WebApp() {
+  if (s_ && s_->sink) Debug::RemoveSink(s_->sink);
+}
+
+bool WebApp::Start() {
+  Session& s = *s_;
+  s.sink = std::make_shared<ConsoleSink>(options_.log);
+  Debug::AddSink(s.sink);
+
+  EmscriptenWebGLContextAttributes attrs;
+  emscripten_webgl_init_context_attributes(&attrs);
+  attrs.majorVersion = 2;
+  attrs.minorVersion = 0;
+  attrs.alpha = false;
+  attrs.depth = true;  // drawn into straight when multisampling is off
+  attrs.stencil = false;
+  attrs.antialias = false;  // the renderer multisamples offscreen and resolves into the canvas
+  attrs.preserveDrawingBuffer = false;
+  attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+  s.context = emscripten_webgl_create_context(kCanvas, &attrs);
+  if (s.context <= 0) {
+    ShowFailure("This browser could not open a WebGL 2 context, which the game needs.");
+    return false;
+  }
+  emscripten_webgl_make_context_current(s.context);
+
+  s.seed = options_.run.seed ? *options_.run.seed : SeedFromClock();
+  BuildGame();
+  if (!s.renderer) return false;
+  InstallEvents();
+  s.last = emscripten_get_now();
+  emscripten_set_main_loop_arg(&WebApp::Tick, this, 0, false);
+  return true;
+}
+
+// The live game: engine, scene and renderer, made anew (after a scripted match too).
+void WebApp::BuildGame() {
+  Session& s = *s_;
+  s.audio.Attach(nullptr, Engine::kAudioRate);
+  s.input.reset();
+  s.engine.reset();
+  s.renderer.reset();
+
+  s.renderer = std::make_unique<Renderer>();
+  if (std::string failed = s.renderer->Init({kFontRegular, kFontBold, 4}); !failed.empty()) {
+    Debug::LogWarning("Renderer: {0}", failed);
+    ShowFailure(failed.c_str());
+    s.renderer.reset();
+    return;
+  }
+  Debug::Log("seed {0}", s.seed);
+  EngineConfig config;
+  config.seed = s.seed;
+  config.dataDir = kDataDir;
+  Engine& engine = s.engine.emplace(config);
+  engine.input().SetScreenSize(ViewFit::kGameScreen);
+  // What IndexedDB holds; a level from the URL is a change to send back.
+  s.synced = engine.store().values();
+  if (options_.run.level) engine.store().SetInt("Level", *options_.run.level);
+  s.audio.Attach(&engine.mixer(), Engine::kAudioRate);
+  engine.SetAudioDevice(s.audio.running());
+  s.input.emplace(engine.input());
+  engine.scene().Build(SceneBuilder(options_.run));
+  SyncStore();
+  s.pacer = FramePacer(engine.clock().fixedStep());
+  if (s.paused) {
+    s.savedTimeScale = engine.clock().timeScale();
+    engine.clock().SetTimeScale(0);
+    s.drawStill = true;
+  }
+}
+
+void WebApp::Tick(void* self) { static_cast<WebApp*>(self)->Frame(); }
+
+void WebApp::Frame() {
+  Session& s = *s_;
+  const double now = emscripten_get_now();
+  const double elapsed = (now - s.last) / 1000.0;
+  s.last = now;
+  if (!s.engine || s.contextLost) return;
+
+  // The canvas's CSS box follows the page's layout; its drawing buffer follows the box.
+  double w = 0, h = 0;
+  emscripten_get_element_css_size(kCanvas, &w, &h);
+  const double ratio = std::min(emscripten_get_device_pixel_ratio(), kMaxPixelRatio);
+  Vec2 css(static_cast<float>(w), static_cast<float>(h));
+  Vec2 drawable(std::max(1.0f, std::round(css.x * static_cast<float>(ratio))),
+                std::max(1.0f, std::round(css.y * static_cast<float>(ratio))));
+  if (drawable != s.drawable || css != s.css) {
+    emscripten_set_canvas_element_size(kCanvas, static_cast<int>(drawable.x), static_cast<int>(drawable.y));
+    s.drawable = drawable;
+    s.css = css;
+    s.drawStill = true;
+  }
+
+  if (s.paused) {
+    // The canvas keeps its last picture; only a new size needs the still frame again.
+    if (s.drawStill) Draw(s.pacer.alpha());
+    s.drawStill = false;
+    return;
+  }
+  const int due = s.pacer.Advance(elapsed);
+  for (int i = 0; i < due; ++i) Step();
+  if (due > 0) SyncStore();
+  Draw(s.pacer.alpha());
+  if (options_.stats && now - s.statsLogged > 10000 && !s.simMs.empty()) {
+    s.statsLogged = now;
+    emscripten_log(EM_LOG_CONSOLE, "pogosaw stats: %s", Stats().c_str());
+  }
+}
+
+void WebApp::Step() {
+  Session& s = *s_;
+  Engine& engine = *s.engine;
+  engine.SetAudioDevice(s.audio.running());
+  s.input->BeforeStep();
+  if (options_.stats) {
+    const double before = engine.clock().time();
+    const double t0 = emscripten_get_now();
+    engine.Frame();
+    const double t1 = emscripten_get_now();
+    if (engine.clock().time() > before) s.simMs.push_back(t1 - t0);
+  } else {
+    engine.Frame();
+  }
+  s.renderer->RecordStep(engine.scene(), engine.clock().fixedStep());
+}
+
+void WebApp::Draw(float alpha) {
+  Session& s = *s_;
+  Scene& scene = s.engine->scene();
+  UiLayout::Collect(scene, s.drawable, s.ui);
+  if (const Camera* cam = MainCamera(scene)) s.cameraFov = cam->fieldOfView;
+  s.renderer->Draw(scene, {s.drawable, alpha, &s.ui, &s.input->drag(), s.paused});
+  if (++s.framesDrawn == 1) NotifyFirstFrame();
+}
+
+// IndexedDB keeps the data folder across reloads (local storage would hold strings only and
+// block the page on every write). The store rewrites its file on every change, so the folder
+// goes back to the browser whenever the stored values differ from those last sent.
+void WebApp::SyncStore() {
+  Session& s = *s_;
+  const StoreValues& now = s.engine->store().values();
+  if (now == s.synced) return;
+  s.synced = now;
+  SyncDataOut();
+}
+
+void WebApp::SetPaused(bool paused) {
+  Session& s = *s_;
+  if (paused == s.paused || !s.engine) return;
+  s.paused = paused;
+  Engine& engine = *s.engine;
+  if (paused) {
+    s.savedTimeScale = engine.clock().timeScale();
+    engine.clock().SetTimeScale(0);
+    s.input->ReleaseAll();
+    s.drawStill = true;
+  } else {
+    engine.clock().SetTimeScale(s.savedTimeScale);
+    s.pacer.Reset();
+    s.last = emscripten_get_now();
+  }
+  s.audio.SetPaused(paused);
+}
+
+// A tap, click or key while paused resumes the game and goes no further; any of them also
+// lets the browser start the sound.
+void WebApp::Resume() {
+  Session& s = *s_;
+  s.audio.Start();
+  if (s.paused && !emscripten_get_visibility_status(nullptr)) SetPaused(false);
+}
+
+void WebApp::OnContextLost() {
+  Session& s = *s_;
+  s.contextLost = true;
+  // Its GL objects went with the context; freeing them now calls into nothing.
+  s.renderer.reset();
+  Debug::LogWarning("WebGL: the context was lost; waiting for the browser to restore it");
+}
+
+void WebApp::OnContextRestored() {
+  Session& s = *s_;
+  emscripten_webgl_make_context_current(s.context);
+  s.renderer = std::make_unique<Renderer>();
+  if (std::string failed = s.renderer->Init({kFontRegular, kFontBold, 4}); !failed.empty()) {
+    Debug::LogWarning("Renderer after the context came back: {0}", failed);
+    ShowFailure(failed.c_str());
+    s.renderer.reset();
+    return;
+  }
+  s.contextLost = false;
+  s.drawStill = true;
+  s.pacer.Reset();
+  s.last = emscripten_get_now();
+  Debug::Log("WebGL: the context is back");
+}
+
+int WebApp::framesDrawn() const { return s_->framesDrawn; }
+
+std::string WebApp::State() { return s_->engine ? StateWriter::Text(*s_->engine) : "null"; }
+
+std::string WebApp::Player() {
+  if (!s_->engine) return "null";
+  GameObject* p = s_->engine->scene().FindWithTag("Player");
+  if (!p) return "null";
+  Vec3 v = p->transform().position();
+  return nlohmann::json{{"x", StateWriter::Num(v.x)}, {"y", StateWriter::Num(v.y)}, {"z", StateWriter::Num(v.z)}}
+      .dump();
+}
+
+int WebApp::StoredLevel() { return s_->engine ? s_->engine->store().GetInt("Level", 1) : 0; }
+
+std::string WebApp::Stats() const {
+  std::vector<double> sorted = s_->simMs;
+  std::sort(sorted.begin(), sorted.end());
+  return nlohmann::json{{"frames", sorted.size()},
+                        {"medianMs", Percentile(sorted, 50)},
+                        {"p99Ms", Percentile(sorted, 99)},
+                        {"maxMs", sorted.empty() ? 0.0 : sorted.back()},
+                        {"framesDrawn", s_->framesDrawn}}
+      .dump();
+}
+
+std::string WebApp::RunScript(int level, std::uint64_t seed, int frames, const std::string& text) {
+  if (level < 1 || level > 100000) return ErrorJson("runScript: level must be a whole number from 1 to 100000");
+  if (frames < 0 || frames > 1000000) return ErrorJson("runScript: frames must be a whole number from 0 to 1000000");
+  std::string err;
+  std::optional<Script> script = Script::Parse(text, "script", err);
+  if (!script) return ErrorJson("runScript: " + err);
+  // A state command names a file: here it could overwrite the player's stored level.
+  for (const ScriptCommand& c : script->commands)
+    if (c.kind == ScriptCommand::Kind::State)
+      return ErrorJson(fmt::format("runScript: script:{}: state commands write files, which the page does not; "
+                                   "runScript returns the final state", c.line));
+
+  Session& s = *s_;
+  // The engine's services are the current ones for game code: only one match at a time.
+  s.audio.Attach(nullptr, Engine::kAudioRate);
+  s.input.reset();
+  s.engine.reset();
+  std::string state;
+  {
+    std::error_code ec;
+    std::filesystem::remove_all(kScriptRunDir, ec);
+    EngineConfig config;
+    config.seed = seed;
+    config.dataDir = kScriptRunDir;
+    Engine engine(config);
+    engine.input().SetScreenSize(kScriptScreen);
+    engine.store().SetInt("Level", level);
+    RunOptions run;
+    run.level = level;
+    ScriptPlayer player(std::move(*script), engine, kScriptScreen);
+    engine.scene().Build(SceneBuilder(run));
+    for (int f = 0; f < frames; ++f) {
+      player.BeforeFrame(f);
+      engine.Frame();
+      if (!player.AfterFrame(f, err)) Debug::LogWarning("runScript: {0}", err);
+    }
+    state = StateWriter::Text(engine);
+  }
+  BuildGame();
+  s.last = emscripten_get_now();
+  return state;
+}
+
+void WebApp::InstallEvents() {
+  auto touch = [](int type, const EmscriptenTouchEvent* e, void* user) -> EM_BOOL {
+    auto* app = static_cast<WebApp*>(user);
+    Session& s = *app->s_;
+    if (!s.input || s.contextLost) return true;
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART && s.paused) {
+      app->Resume();
+      return true;
+    }
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) s.audio.Start();
+    const WebInput::View view = s.View();
+    for (int i = 0; i < e->numTouches; ++i) {
+      const EmscriptenTouchPoint& t = e->touches[i];
+      if (!t.isChanged) continue;
+      const Vec2 px = s.ToPixels(t.targetX, t.targetY);
+      switch (type) {
+        case EMSCRIPTEN_EVENT_TOUCHSTART: s.input->Press(t.identifier, px, view); break;
+        case EMSCRIPTEN_EVENT_TOUCHMOVE: s.input->Move(t.identifier, px, view); break;
+        case EMSCRIPTEN_EVENT_TOUCHEND: s.input->Release(t.identifier, px, view); break;
+        default: s.input->Cancel(t.identifier, view); break;
+      }
+    }
+    return true;  // no scrolling, zooming or emulated mouse events
+  };
+  emscripten_set_touchstart_callback(kCanvas, this, true, touch);
+  emscripten_set_touchmove_callback(kCanvas, this, true, touch);
+  emscripten_set_touchend_callback(kCanvas, this, true, touch);
+  emscripten_set_touchcancel_callback(kCanvas, this, true, touch);
+
+  auto mouse = [](int type, const EmscriptenMouseEvent* e, void* user) -> EM_BOOL {
+    auto* app = static_cast<WebApp*>(user);
+    Session& s = *app->s_;
+    if (!s.input || s.contextLost || e->button != 0) return false;
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && s.paused) {
+      app->Resume();
+      return true;
+    }
+    const Vec2 px = s.ToPixels(e->targetX, e->targetY);
+    switch (type) {
+      case EMSCRIPTEN_EVENT_MOUSEDOWN:
+        s.audio.Start();
+        s.input->Press(WebInput::kMouse, px, s.View());
+        break;
+      case EMSCRIPTEN_EVENT_MOUSEMOVE: s.input->Move(WebInput::kMouse, px, s.View()); break;
+      default: s.input->Release(WebInput::kMouse, px, s.View()); break;  // up, or left the canvas
+    }
+    return true;
+  };
+  emscripten_set_mousedown_callback(kCanvas, this, true, mouse);
+  emscripten_set_mousemove_callback(kCanvas, this, true, mouse);
+  emscripten_set_mouseup_callback(kCanvas, this, true, mouse);
+  emscripten_set_mouseleave_callback(kCanvas, this, true, mouse);
+
+  auto key = [](int type, const EmscriptenKeyboardEvent* e, void* user) -> EM_BOOL {
+    auto* app = static_cast<WebApp*>(user);
+    Session& s = *app->s_;
+    if (!s.input) return false;
+    const std::string_view name = WebInput::KeyName(e->key);
+    if (name.empty()) return false;  // the browser's own keys stay the browser's
+    if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
+      if (s.paused) {
+        app->Resume();
+        return true;
+      }
+      s.audio.Start();
+      if (!e->repeat) s.input->KeyDown(name);
+    } else {
+      s.input->KeyUp(name);
+    }
+    return true;
+  };
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, key);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, key);
+
+  // Hidden or out of focus, the game pauses as the desktop's does; the player's tap resumes it.
+  auto blur = [](int, const EmscriptenFocusEvent*, void* user) -> EM_BOOL {
+    static_cast<WebApp*>(user)->SetPaused(true);
+    return false;
+  };
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, blur);
+  auto visibility = [](int, const EmscriptenVisibilityChangeEvent* e, void* user) -> EM_BOOL {
+    if (e->hidden) static_cast<WebApp*>(user)->SetPaused(true);
+    return false;
+  };
+  emscripten_set_visibilitychange_callback(this, true, visibility);
+
+  auto lost = [](int, const void*, void* user) -> EM_BOOL {
+    static_cast<WebApp*>(user)->OnContextLost();
+    return true;  // asks the browser to restore it
+  };
+  auto restored = [](int, const void*, void* user) -> EM_BOOL {
+    static_cast<WebApp*>(user)->OnContextRestored();
+    return true;
+  };
+  emscripten_set_webglcontextlost_callback(kCanvas, this, true, lost);
+  emscripten_set_webglcontextrestored_callback(kCanvas, this, true, restored);
+}

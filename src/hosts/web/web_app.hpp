@@ -1,0 +1,61 @@
+#pragma once
+// The browser game: the page's canvas and WebGL 2 context, the frame loop on the browser's
+// animation frames, renderer, sound, input, the stored level in browser storage, and the
+// small hook the page exposes for tests.
+#include "hosts/common/run_options.hpp"
+
+#include <memory>
+#include <string>
+
+struct WebOptions {
+  RunOptions run;
+  /// Times every simulation step, for `pogosaw.stats()`, and logs a summary every 10 s.
+  bool stats = false;
+  /// The whole debug log on the console (else warnings only).
+  bool log = false;
+};
+
+class WebApp {
+ public:
+  /// Where the store and analytics live: the folder kept in the browser's IndexedDB.
+  static constexpr const char* kDataDir = "/data";
+
+  explicit WebApp(WebOptions options);
+  ~WebApp();
+  WebApp(const WebApp&) = delete;
+  WebApp& operator=(const WebApp&) = delete;
+
+  /// Opens the context, renderer, engine, sound and input and starts the frame loop. False
+  /// (with the reason on the console and the page) when the page cannot play.
+  bool Start();
+
+  // What the page hook reads.
+  int framesDrawn() const;
+  /// The state snapshot as the headless runner's --state file holds it.
+  std::string State();
+  /// The player's position as JSON {"x":..,"y":..,"z":..}, or "null" without a player.
+  std::string Player();
+  int StoredLevel();
+  /// Simulation milliseconds per step so far (median, p99, max) as JSON.
+  std::string Stats() const;
+  /// A fresh match as `pogosaw-headless --level L --seed S --frames F --script FILE` plays it;
+  /// its final state, or {"error": ...} for bad arguments. The live game is built anew after.
+  std::string RunScript(int level, std::uint64_t seed, int frames, const std::string& script);
+
+ private:
+  struct Session;
+  static void Tick(void* self);
+  void Frame();
+  void Step();
+  void Draw(float alpha);
+  void BuildGame();
+  void SetPaused(bool paused);
+  void Resume();
+  void OnContextLost();
+  void OnContextRestored();
+  void SyncStore();
+  void InstallEvents();
+
+  WebOptions options_;
+  std::unique_ptr<Session> s_;
+};

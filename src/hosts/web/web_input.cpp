@@ -1,0 +1,159 @@
+#include "hosts/web/web_input.hpp"
+
+#include "platform/input/input_state.hpp"
+#include "platform/scene/scene.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/joystick.hpp"
+#include "render/view_fit.hpp"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace {
+// The joystick in the scene, if the arena has one (its look and ring size).
+const Joystick* FindJoystick(const Scene* scene) {
+  if (!scene) return nullptr;
+  for (GameObject* go : scene->objects())
+    if (go->activeInHierarchy())
+      if (auto* j = go->GetComponent<Joystick>(); j && j->enabled) return j;
+  return nullptr;
+}
+}  // namespace
+
+WebInput::WebInput(InputState& input) : input_(input) {}
+
+std::string_view WebInput::KeyName(std::string_view key) {
+  static const std::array<std::pair<std::string_view, std::string_view>, 15> kNamed{{
+      {" ", "space"},           {"ArrowLeft", "left"},   {"ArrowRight", "right"},  {"ArrowUp", "up"},
+      {"ArrowDown", "down"},    {"Escape", "escape"},    {"Enter", "return"},      {"Tab", "tab"},
+      {"Backspace", "backspace"}, {"Shift", "left shift"}, {",", ","},            {".", "."},
+      {"-", "-"},               {"=", "="},              {"Spacebar", "space"},
+  }};
+  if (key.size() == 1) {
+    char c = key[0];
+    static const char* const kLetters = "abcdefghijklmnopqrstuvwxyz";
+    static const char* const kDigits = "0123456789";
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c >= 'a' && c <= 'z') return std::string_view(kLetters + (c - 'a'), 1);
+    if (c >= '0' && c <= '9') return std::string_view(kDigits + (c - '0'), 1);
+  }
+  for (const auto& [dom, name] : kNamed)
+    if (dom == key) return name;
+  return {};
+}
+
+void WebInput::KeyDown(std::string_view name) { input_.KeyDown(name); }
+void WebInput::KeyUp(std::string_view name) { input_.KeyUp(name); }
+
+void WebInput::Press(long pointer, Vec2 pixel, const View& view) {
+  if (view.ui)
+    if (Button* b = UiLayout::HitButton(*view.ui, pixel)) {
+      b->pressed = true;
+      held_.push_back({pointer, Ref<Button>(b)});
+      return;
+    }
+  Vec2 game = ViewFit::ToGameScreen(pixel, view.drawableSize, view.cameraFov);
+  if (steering_) {
+    // Another finger: a tap for the game. The steering finger's press ends first, so the
+    // game sees this one as a press of its own.
+    others_.push_back(pointer);
+    if (taps_.empty() && input_.GetMouseButton(0)) taps_.push_back({input_.mousePosition(), false});
+    taps_.push_back({game, true});
+    return;
+  }
+  steering_ = pointer;
+  // The ring's size follows the canvas the joystick would sit on.
+  const Joystick* j = FindJoystick(view.scene);
+  Canvas reference;
+  float radius = (j ? j->radius : Joystick().radius) * reference.ScaleFactor(view.drawableSize);
+  drag_.Begin(pixel, radius);
+  input_.PointerMove(game);
+  input_.PointerDown(game);
+}
+
+void WebInput::Move(long pointer, Vec2 pixel, const View& view) {
+  if (steering_ != pointer) return;
+  drag_.Move(pixel);
+  // While another finger's tap is on its way, the game's pointer stays where that tap is.
+  if (others_.empty() && taps_.empty()) input_.PointerMove(ViewFit::ToGameScreen(pixel, view.drawableSize, view.cameraFov));
+}
+
+void WebInput::Release(long pointer, Vec2 pixel, const View& view) {
+  for (auto it = held_.begin(); it != held_.end(); ++it) {
+    if (it->pointer != pointer) continue;
+    if (Button* b = it->button.get()) {
+      b->pressed = false;
+      if (view.ui && UiLayout::HitButton(*view.ui, pixel) == b) clicks_.push_back(it->button);
+    }
+    held_.erase(it);
+    return;
+  }
+  Vec2 game = ViewFit::ToGameScreen(pixel, view.drawableSize, view.cameraFov);
+  if (auto it = std::find(others_.begin(), others_.end(), pointer); it != others_.end()) {
+    others_.erase(it);
+    taps_.push_back({game, false});
+    return;
+  }
+  if (steering_ != pointer) return;
+  steering_.reset();
+  drag_.End();
+  if (!taps_.empty() || !others_.empty()) return;  // the game's pointer belongs to a tap now
+  input_.PointerMove(game);
+  input_.PointerUp(game);
+}
+
+void WebInput::Cancel(long pointer, const View& view) {
+  for (auto it = held_.begin(); it != held_.end(); ++it) {
+    if (it->pointer != pointer) continue;
+    if (Button* b = it->button.get()) b->pressed = false;
+    held_.erase(it);
+    return;
+  }
+  if (auto it = std::find(others_.begin(), others_.end(), pointer); it != others_.end()) {
+    others_.erase(it);
+    taps_.push_back({input_.mousePosition(), false});
+    return;
+  }
+  if (steering_ == pointer) Release(pointer, drag_.knob(), view);
+}
+
+void WebInput::ReleaseAll() {
+  for (Held& h : held_)
+    if (Button* b = h.button.get()) b->pressed = false;
+  held_.clear();
+  if (input_.GetMouseButton(0) || steering_) input_.PointerUp(input_.mousePosition());
+  steering_.reset();
+  others_.clear();
+  taps_.clear();
+  drag_.End();
+  input_.ReleaseAll();
+}
+
+void WebInput::BeforeStep() {
+  auto clicks = std::move(clicks_);
+  clicks_.clear();
+  for (auto& c : clicks)
+    if (Button* b = c.get(); b && b->interactable && b->gameObject().activeInHierarchy()) b->Click();
+
+  // One pointer change a step: a press and a release in one step would reach the game as
+  // one press that ends where it starts.
+  if (!taps_.empty()) {
+    Tap t = taps_.front();
+    taps_.erase(taps_.begin());
+    input_.PointerMove(t.game);
+    if (t.down)
+      input_.PointerDown(t.game);
+    else
+      input_.PointerUp(t.game);
+  }
+
+  Vec2 v = drag_.active() ? drag_.Value() : Vec2(0);
+  Vec2 stick(v.y, v.x);
+  // Only changes are handed over, so a replayed script's stick stands until the player steers.
+  if (stick != hostStick_) {
+    input_.SetStick(stick.x, stick.y);
+    hostStick_ = stick;
+  }
+}

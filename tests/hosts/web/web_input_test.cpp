@@ -1,0 +1,129 @@
+#include "hosts/web/web_input.hpp"
+
+#include "platform/input/input_state.hpp"
+#include "render/view_fit.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+constexpr float kDt = 1.0f / 30;
+
+class WebInputTest : public ::testing::Test {
+ protected:
+  InputState state;
+  WebInput input{state};
+  WebInput::View view;  // 540 x 960, no UI, no scene
+
+  Vec2 Game(Vec2 pixel) const { return ViewFit::ToGameScreen(pixel, view.drawableSize, view.cameraFov); }
+
+  // One simulation step as the host runs it: the host's changes, then the frame's input.
+  void Step() {
+    input.BeforeStep();
+    state.BeginFrame(kDt);
+  }
+
+  // What the game saw of pointer button 0 in the last step.
+  std::string Pointer() const {
+    std::string s;
+    if (state.GetMouseButtonDown(0)) s += "down ";
+    if (state.GetMouseButtonUp(0)) s += "up ";
+    s += state.GetMouseButton(0) ? "held" : "free";
+    return s;
+  }
+};
+
+TEST_F(WebInputTest, FirstFinger_PressesThePointerAndSteers) {
+  input.Press(1, {270, 700}, view);
+  input.Move(1, {270, 640}, view);
+  Step();
+  EXPECT_EQ(Pointer(), "down held");
+  EXPECT_EQ(state.mousePosition(), Game({270, 640}));
+  EXPECT_GT(state.StickVertical(), 0) << "dragging up steers forward";
+  input.Release(1, {270, 640}, view);
+  Step();
+  EXPECT_EQ(Pointer(), "up free");
+  EXPECT_EQ(state.StickVertical(), 0);
+}
+
+// While the first finger steers, a second finger's double tap reaches the game as two presses
+// of its own, one pointer change a step, and the joystick steers on throughout.
+TEST_F(WebInputTest, SecondFingerDoubleTap_ReachesTheGameStepByStep_JoystickSteersOn) {
+  input.Press(1, {270, 700}, view);
+  input.Move(1, {230, 700}, view);
+  Step();
+  const float steer = state.StickHorizontal();
+  ASSERT_LT(steer, 0);
+  const Vec2 tap{300, 400};
+  for (int k = 0; k < 2; ++k) {
+    input.Press(2, tap, view);
+    input.Release(2, tap, view);
+  }
+  input.Move(1, {225, 700}, view);  // the steering finger moves while the taps go out
+
+  const std::vector<std::string> expected = {"up free",   // the steering press ends first
+                                             "down held", "up free", "down held", "up free",
+                                             "free"};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    Step();
+    EXPECT_EQ(Pointer(), expected[i]) << "step " << i;
+    if (i > 0) {
+      EXPECT_EQ(state.mousePosition(), Game(tap)) << "step " << i << ": the taps hold the pointer";
+    }
+    EXPECT_LE(state.StickHorizontal(), steer) << "step " << i << ": the joystick still steers";
+  }
+  EXPECT_TRUE(input.drag().active());
+  input.Move(1, {220, 700}, view);
+  Step();
+  EXPECT_EQ(state.mousePosition(), Game({220, 700})) << "once the taps are out, the pointer follows the steering";
+}
+
+TEST_F(WebInputTest, SteeringFingerLiftsBeforeTheTapFinger_TapStillCompletes) {
+  input.Press(1, {270, 700}, view);
+  Step();
+  input.Press(2, {300, 400}, view);
+  input.Release(1, {270, 700}, view);
+  Step();
+  EXPECT_EQ(Pointer(), "up free");
+  Step();
+  EXPECT_EQ(Pointer(), "down held");
+  input.Release(2, {300, 400}, view);
+  Step();
+  EXPECT_EQ(Pointer(), "up free");
+  EXPECT_FALSE(input.drag().active());
+}
+
+TEST_F(WebInputTest, CancelledTouchesAndReleaseAll_LeaveNothingHeld) {
+  input.Press(1, {270, 700}, view);
+  input.Press(2, {300, 400}, view);
+  input.Cancel(2, view);
+  input.Cancel(1, view);
+  for (int i = 0; i < 4; ++i) Step();
+  EXPECT_EQ(Pointer(), "free");
+  EXPECT_FALSE(input.drag().active());
+
+  input.Press(1, {270, 700}, view);
+  input.Press(3, {300, 400}, view);
+  Step();
+  input.ReleaseAll();
+  Step();
+  Step();
+  EXPECT_EQ(Pointer(), "free");
+  EXPECT_FALSE(input.drag().active());
+  EXPECT_EQ(state.StickVertical(), 0);
+}
+
+TEST(WebInputKeys, KeyName_MapsTheDomsKeysToTheGamesNames) {
+  struct Case {
+    const char* dom;
+    const char* game;
+  };
+  const Case cases[] = {{"a", "a"},          {"A", "a"},         {"z", "z"},         {"7", "7"},
+                        {" ", "space"},      {"ArrowLeft", "left"}, {"ArrowUp", "up"}, {"Escape", "escape"},
+                        {"Enter", "return"}, {"Shift", "left shift"}, {",", ","},     {".", "."},
+                        {"F5", ""},          {"Meta", ""},       {"", ""},           {"é", ""}};
+  for (const Case& c : cases) EXPECT_EQ(WebInput::KeyName(c.dom), c.game) << "key '" << c.dom << "'";
+}
+}  // namespace
