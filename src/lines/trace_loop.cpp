@@ -7,6 +7,7 @@
 #include "lines/trace_loop.hpp"
 
 #include "platform/log/debug.hpp"
+#include "platform/math/bit_cast.hpp"
 #include "platform/scene/line_renderer.hpp"
 
 #include <algorithm>
@@ -22,7 +23,7 @@ struct Frame {
 // Over the bits of the three floats, +0 and -0 alike (exact equality), mixed well enough
 // for the low bits to index open-addressing tables.
 std::uint64_t HashOf(const Vec3& p) {
-  auto bits = [](float f) -> std::uint64_t { return f == 0.0f ? 0u : std::bit_cast<std::uint32_t>(f); };
+  auto bits = [](float f) -> std::uint64_t { return f == 0.0f ? 0u : BitCast<std::uint32_t>(f); };
   std::uint64_t h = bits(p.x) * 0x9E3779B97F4A7C15ull ^ bits(p.y) * 0xC2B2AE3D27D4EB4Full ^ bits(p.z) * 0x165667B19E3779F9ull;
   h ^= h >> 31;
   h *= 0xBF58476D1CE4E5B9ull;
