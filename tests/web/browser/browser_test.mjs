@@ -150,6 +150,7 @@ describe('the page on a phone', () => {
     const { context, page, errors } = await phone();
     try {
       await open(page, errors);
+      await frames(page, 50);  // the desktop smoke test's 60 frames: the camera has settled
       const canvas = page.locator('canvas').first();
       assert.equal(await canvas.count(), 1, 'the page has no canvas');
       const shot = await canvas.screenshot();
