@@ -89,8 +89,11 @@ function(pogosaw_test name)
   target_link_libraries(${name} PRIVATE pogosaw_options pogosaw_testsupport ${T_LIBS} GTest::gmock GTest::gtest_main)
   set(filter)
   if(EMSCRIPTEN)
-    # Listed and run through the cross-compiling emulator, Node.
+    # Listed and run through the cross-compiling emulator, Node. The code is compiled
+    # optimised; linking at -O1 skips the whole-program passes, which take over half a minute
+    # a suite and gain its run about a tenth.
     pogosaw_node_program(${name})
+    target_link_options(${name} PRIVATE -O1)
     if(T_NOT_IN_WASM)
       list(JOIN T_NOT_IN_WASM ":" excluded)
       set(filter TEST_FILTER "-${excluded}")
