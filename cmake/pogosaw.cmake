@@ -90,8 +90,8 @@ function(pogosaw_test name)
   set(filter)
   if(EMSCRIPTEN)
     # Listed and run through the cross-compiling emulator, Node. The code is compiled
-    # optimised; linking at -O1 skips the whole-program passes, which take over half a minute
-    # a suite and gain its run about a tenth.
+    # optimised, but linked at -O1: the whole-program passes of an -O3 link take over half a
+    # minute a suite and make its run only about a tenth faster.
     pogosaw_node_program(${name})
     target_link_options(${name} PRIVATE -O1)
     if(T_NOT_IN_WASM)
