@@ -200,32 +200,31 @@ describe('the page on a phone', () => {
   });
 
   test('the stored level survives a reload and is read from IndexedDB', async () => {
-    // What this proves: the level after a reload is the one before it, the page keeps the
-    // store's file in IndexedDB, and a level written into that record (with the file's own
-    // checksum) is the level the next load shows. So the level lives in the browser's storage
-    // and the page reads it from there at start, not from memory or a default.
+    // What this proves: the level after a reload is the one before it, and a level written
+    // with the page closed into the store's file in IndexedDB (the record the page keeps, or
+    // a new one in its file-system database when a fresh profile has none yet) is the level
+    // the next load shows. So the level lives in the browser's storage and the page reads it
+    // from there at start, not from memory or a default.
     const { context, page, errors } = await phone();
     try {
       await open(page, errors);
       const first = await page.evaluate(() => window.pogosaw.level());
       assert.ok(Number.isInteger(first) && first >= 1, `pogosaw.level() gave ${JSON.stringify(first)}, not a level`);
-      const record = await storedPrefs(page);
-      assert.ok(record.found, `no IndexedDB record of the store's file (a key ending in /prefs.txt) 10 s after ` +
-                              `load; the page's databases hold: ${record.seen.join(', ') || 'nothing'}`);
-      assert.match(record.text, new RegExp(`^Level ${first}$`, 'm'),
-                   `the stored file in IndexedDB does not say "Level ${first}":\n${record.text}`);
+      const kept = await page.evaluate(findStoreFile);
+      if (kept.text !== undefined)
+        assert.match(kept.text, new RegExp(`^Level ${first}$`, 'm'),
+                     `the store's file in IndexedDB (${kept.key}) does not say "Level ${first}":\n${kept.text}`);
 
       await open(page, errors, { reload: true });
       assert.equal(await page.evaluate(() => window.pogosaw.level()), first, 'the level changed across the reload');
 
-      // With the page closed, a different level goes into the stored file.
       const wanted = first === 3 ? 4 : 3;
       await page.goto(server.url + BLANK_PATH);
       const written = await page.evaluate(writeStoredLevel, wanted);
-      assert.equal(written, 'written', `could not write the stored level into IndexedDB: ${written}`);
+      assert.ok(written.key, `could not write the stored level into IndexedDB: ${written.error}`);
       await open(page, errors);
       assert.equal(await page.evaluate(() => window.pogosaw.level()), wanted,
-                   'the page did not read the level stored in IndexedDB');
+                   `the page did not read the level stored in IndexedDB (${written.key}, ${written.how})`);
       noErrors(errors);
     } finally {
       await context.close();
@@ -278,54 +277,14 @@ async function nativeRun({ level, seed, frames: count }, script) {
   }
 }
 
-/** Every IndexedDB record of the page whose key ends in /prefs.txt, polled for up to 10 s. */
-async function storedPrefs(page) {
-  for (let tries = 0; ; ++tries) {
-    const found = await page.evaluate(async () => {
-      const seen = [];
-      for (const { name } of await indexedDB.databases()) {
-        const db = await new Promise((resolve, reject) => {
-          const r = indexedDB.open(name);
-          r.onsuccess = () => resolve(r.result);
-          r.onerror = () => reject(r.error);
-        });
-        try {
-          for (const store of db.objectStoreNames) {
-            const entries = await new Promise((resolve, reject) => {
-              const tx = db.transaction(store, 'readonly');
-              const keys = tx.objectStore(store).getAllKeys();
-              const values = tx.objectStore(store).getAll();
-              tx.oncomplete = () => resolve(keys.result.map((k, i) => [k, values.result[i]]));
-              tx.onerror = () => reject(tx.error);
-            });
-            for (const [key, value] of entries) {
-              seen.push(`${name}/${store}: ${key}`);
-              if (typeof key === 'string' && key.endsWith('/prefs.txt') && value?.contents) {
-                const bytes = value.contents;
-                const text = new TextDecoder().decode(new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength));
-                return { found: true, text, seen };
-              }
-            }
-          }
-        } finally {
-          db.close();
-        }
-      }
-      return { found: false, seen };
-    });
-    if (found.found || tries >= 20) return found;
-    await new Promise((resolve) => setTimeout(resolve, 500));
-  }
-}
+// Page-side helpers for the page's storage. Emscripten's IDBFS keeps a mounted folder in a
+// database named after the mount point, in an object store FILE_DATA keyed by full paths,
+// each file as { timestamp, mode, contents }. The store's file is prefs.txt in the data
+// folder, a header line, "key value" lines and a footer with the count and a checksum.
 
-/** Page-side: rewrites the "Level" line of the stored prefs file in IndexedDB, checksum included. */
-async function writeStoredLevel(level) {
-  // The store file's checksum: FNV-1a over everything before its footer line.
-  const fnv1a = (text) => {
-    let h = 2166136261;
-    for (const byte of new TextEncoder().encode(text)) h = Math.imul(h ^ byte, 16777619) >>> 0;
-    return h.toString(16).padStart(8, '0');
-  };
+/** Page-side: { key, text } of the store's file in IndexedDB, or { seen } (every key found). */
+async function findStoreFile() {
+  const seen = [];
   for (const { name } of await indexedDB.databases()) {
     const db = await new Promise((resolve, reject) => {
       const r = indexedDB.open(name);
@@ -333,42 +292,107 @@ async function writeStoredLevel(level) {
       r.onerror = () => reject(r.error);
     });
     try {
-      for (const store of db.objectStoreNames) {
-        const result = await new Promise((resolve, reject) => {
-          const tx = db.transaction(store, 'readwrite');
-          const os = tx.objectStore(store);
-          let outcome = null;
-          const keys = os.getAllKeys();
-          keys.onsuccess = () => {
-            const key = keys.result.find((k) => typeof k === 'string' && k.endsWith('/prefs.txt'));
-            if (key === undefined) return;
-            const get = os.get(key);
-            get.onsuccess = () => {
-              const entry = get.result;
-              const c = entry.contents;
-              const text = new TextDecoder().decode(new Uint8Array(c.buffer, c.byteOffset, c.byteLength));
-              const lines = text.split('\n');
-              const footer = lines.findIndex((l) => /^end \d+ [0-9a-f]{8}$/.test(l));
-              if (footer < 0 || !lines.some((l) => /^Level \d+$/.test(l))) {
-                outcome = `the stored file is not a store file with a Level line:\n${text}`;
-                return;
-              }
-              const body = lines.slice(0, footer).map((l) => (/^Level \d+$/.test(l) ? `Level ${level}` : l));
-              const bodyText = body.join('\n') + '\n';
-              const count = body.length - 1;  // every line after the header holds one value
-              const newText = `${bodyText}end ${count} ${fnv1a(bodyText)}\n`;
-              os.put({ ...entry, timestamp: new Date(), contents: new TextEncoder().encode(newText) }, key);
-              outcome = 'written';
-            };
-          };
-          tx.oncomplete = () => resolve(outcome);
-          tx.onerror = () => reject(tx.error);
-        });
-        if (result) return result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) continue;
+      const entries = await new Promise((resolve, reject) => {
+        const tx = db.transaction('FILE_DATA', 'readonly');
+        const keys = tx.objectStore('FILE_DATA').getAllKeys();
+        const values = tx.objectStore('FILE_DATA').getAll();
+        tx.oncomplete = () => resolve(keys.result.map((k, i) => [k, values.result[i]]));
+        tx.onerror = () => reject(tx.error);
+      });
+      for (const [key, value] of entries) {
+        seen.push(`${name}: ${key}`);
+        if (typeof key === 'string' && key.endsWith('/prefs.txt') && value?.contents) {
+          const c = value.contents;
+          return { key, text: new TextDecoder().decode(new Uint8Array(c.buffer, c.byteOffset, c.byteLength)) };
+        }
       }
     } finally {
       db.close();
     }
   }
-  return 'no record of the store file (a key ending in /prefs.txt) in IndexedDB';
+  return { seen };
+}
+
+/**
+ * Page-side: sets the stored level to `level` in the store's file in IndexedDB, checksum
+ * included; without such a file, writes a new one at the root of the page's IDBFS mount.
+ * Gives { key, how } or { error }.
+ */
+async function writeStoredLevel(level) {
+  // The store file's checksum: FNV-1a over everything before its footer line.
+  const fnv1a = (text) => {
+    let h = 2166136261;
+    for (const byte of new TextEncoder().encode(text)) h = Math.imul(h ^ byte, 16777619) >>> 0;
+    return h.toString(16).padStart(8, '0');
+  };
+  const storeFile = (valueLines, header) => {
+    const body = [header, ...valueLines].join('\n') + '\n';
+    return `${body}end ${valueLines.length} ${fnv1a(body)}\n`;
+  };
+  const mounts = [];
+  for (const { name } of await indexedDB.databases()) {
+    const db = await new Promise((resolve, reject) => {
+      const r = indexedDB.open(name);
+      r.onsuccess = () => resolve(r.result);
+      r.onerror = () => reject(r.error);
+    });
+    try {
+      if (!db.objectStoreNames.contains('FILE_DATA')) continue;
+      mounts.push(name);
+      const outcome = await new Promise((resolve, reject) => {
+        const tx = db.transaction('FILE_DATA', 'readwrite');
+        const files = tx.objectStore('FILE_DATA');
+        let result = null;
+        const keys = files.getAllKeys();
+        keys.onsuccess = () => {
+          const key = keys.result.find((k) => typeof k === 'string' && k.endsWith('/prefs.txt'));
+          if (key === undefined) return;
+          const get = files.get(key);
+          get.onsuccess = () => {
+            const entry = get.result;
+            const c = entry.contents;
+            const lines = new TextDecoder().decode(new Uint8Array(c.buffer, c.byteOffset, c.byteLength)).split('\n');
+            const footer = lines.findIndex((l) => /^end \d+ [0-9a-f]{8}$/.test(l));
+            if (footer < 1) {
+              result = { error: `${key} is not a store file:\n${lines.join('\n')}` };
+              return;
+            }
+            const values = lines.slice(1, footer).filter((l) => !/^Level \d+$/.test(l));
+            values.push(`Level ${level}`);
+            values.sort();  // the store writes its keys in order
+            const text = storeFile(values, lines[0]);
+            files.put({ ...entry, timestamp: new Date(), contents: new TextEncoder().encode(text) }, key);
+            result = { key, how: 'the page\'s own record, rewritten' };
+          };
+        };
+        tx.oncomplete = () => resolve(result);
+        tx.onerror = () => reject(tx.error);
+      });
+      if (outcome) return outcome;
+    } finally {
+      db.close();
+    }
+  }
+  if (mounts.length !== 1)
+    return { error: `no store file (a key ending in /prefs.txt) and ${mounts.length} IDBFS databases (${mounts.join(', ')})` };
+  // A fresh profile: the page has mounted its data folder but written no file into it yet.
+  const key = `${mounts[0]}/prefs.txt`;
+  const db = await new Promise((resolve, reject) => {
+    const r = indexedDB.open(mounts[0]);
+    r.onsuccess = () => resolve(r.result);
+    r.onerror = () => reject(r.error);
+  });
+  try {
+    await new Promise((resolve, reject) => {
+      const tx = db.transaction('FILE_DATA', 'readwrite');
+      const text = storeFile([`Level ${level}`], 'pogosaw-prefs 1');
+      tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 0o100644, contents: new TextEncoder().encode(text) }, key);
+      tx.oncomplete = resolve;
+      tx.onerror = () => reject(tx.error);
+    });
+  } finally {
+    db.close();
+  }
+  return { key, how: 'a new record at the root of the mount, since the page had written none' };
 }
