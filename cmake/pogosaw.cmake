@@ -87,14 +87,28 @@ function(pogosaw_folder folder)
   pogosaw_include_view(${target} ${folder} ${scope})
 endfunction()
 
-# pogosaw_test(<name> LIBS <targets...>) builds every *.cpp beside the calling
-# CMakeLists.txt into one GoogleTest binary and registers its cases with CTest.
+# pogosaw_test(<name> LIBS <targets...> [SOURCES <files...>] [NOT_IN_WASM <patterns...>])
+# builds every *.cpp beside the calling CMakeLists.txt (or SOURCES) into one GoogleTest binary
+# and registers its cases with CTest. NOT_IN_WASM names GoogleTest patterns a WebAssembly
+# build leaves out; the caller says why beside them.
 function(pogosaw_test name)
-  cmake_parse_arguments(T "" "" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(T "" "" "LIBS;SOURCES;NOT_IN_WASM" ${ARGN})
   if(NOT T_SOURCES)
     file(GLOB T_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE pogosaw_options pogosaw_testsupport ${T_LIBS} GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  set(filter)
+  if(EMSCRIPTEN)
+    # Listed and run through the cross-compiling emulator, Node. The code is compiled
+    # optimised, but linked at -O1: the whole-program passes of an -O3 link take over half a
+    # minute a suite and make its run only about a tenth faster.
+    pogosaw_node_program(${name})
+    target_link_options(${name} PRIVATE -O1)
+    if(T_NOT_IN_WASM)
+      list(JOIN T_NOT_IN_WASM ":" excluded)
+      set(filter TEST_FILTER "-${excluded}")
+    endif()
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST ${filter})
 endfunction()
