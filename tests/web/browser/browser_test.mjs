@@ -109,10 +109,10 @@ function noErrors(errors) {
 }
 
 /** Opens (or reloads into) the page and waits for its hook's `ready` and a few more frames. */
-async function open(page, errors, { reload = false } = {}) {
+async function open(page, errors, { reload = false, query = '' } = {}) {
   const reported = () => (errors.length ? `; the page reported:\n  ${errors.join('\n  ')}` : '');
   if (reload) await page.reload();
-  else await page.goto(`${server.url}/pogosaw.html`);
+  else await page.goto(`${server.url}/pogosaw.html${query}`);
   try {
     await page.waitForFunction(() => typeof window.pogosaw === 'object' && window.pogosaw !== null, null,
                                { timeout: 20_000 });
@@ -171,7 +171,9 @@ describe('the page on a phone', () => {
   test('a finger dragged up from the lower middle steers the player', async () => {
     const { context, page, errors } = await phone();
     try {
-      await open(page, errors);
+      // A fixed seed: the player starts away from the edge it is steered to (with the clock's
+      // seed it may start there and ride into the water at once).
+      await open(page, errors, { query: '?seed=1' });
       const box = await page.locator('canvas').first().boundingBox();
       assert.ok(box && box.width > 0 && box.height > 0, 'the canvas has no size on the page');
       const cdp = await context.newCDPSession(page);
@@ -181,17 +183,19 @@ describe('the page on a phone', () => {
       const x = box.x + box.width / 2, y0 = box.y + box.height * 0.75;
       const before = await player(page);
       await touch('touchStart', x, y0);
-      // A real drag: the finger travels over several frames, then holds its place.
-      for (let step = 1; step <= 8; ++step) {
-        await touch('touchMove', x, y0 - step * 12);
+      // A real drag: the finger travels over several frames, then holds its place. The
+      // player rides fast, so its position is read at every frame and the drag ends once it
+      // has gone somewhere (held longer it would ride off the plate into the water).
+      let during = before, moved = 0;
+      for (let step = 1; step <= 40 && moved <= 0.5; ++step) {
+        await touch('touchMove', x, y0 - Math.min(step, 8) * 12);
         await frames(page, 1);
+        during = await player(page);
+        moved = Math.hypot(during.x - before.x, during.z - before.z);
       }
-      await frames(page, 30);
-      const during = await player(page);
       await touch('touchEnd', x, y0 - 96);
       await frames(page, 5);
-      const moved = Math.hypot(during.x - before.x, during.z - before.z);
-      assert.ok(moved > 0.5, `the player moved ${moved.toFixed(3)} units on the floor during a one-second drag ` +
+      assert.ok(moved > 0.5, `the player moved ${moved.toFixed(3)} units on the floor during a drag of 40 frames ` +
                              `(from ${JSON.stringify(before)} to ${JSON.stringify(during)})`);
       noErrors(errors);
     } finally {
