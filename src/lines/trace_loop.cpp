@@ -30,29 +30,38 @@ std::uint64_t HashOf(const Vec3& p) {
   return h;
 }
 
-// In the key filter 0 marks an empty place.
-std::uint64_t KeyHashOf(const Vec3& p) { return std::max<std::uint64_t>(HashOf(p), 1); }
 }  // namespace
 
 namespace Lines {
-LoopTracer::LoopTracer(const IntersectionRegistry& registry, const Vec3& start) : registry_(registry), start_(start) {
-  // Most points are no crossing: a table of the keys' hashes answers that without the
-  // registry's own lookup.
-  keyHashes_.assign(std::bit_ceil(std::max<std::size_t>(16, 2 * registry.size())), 0);
-  const std::size_t mask = keyHashes_.size() - 1;
-  registry.ForEach([&](const Vec3& key, const PairSet&) {
-    const std::uint64_t h = KeyHashOf(key);
-    std::size_t i = static_cast<std::size_t>(h) & mask;
-    while (keyHashes_[i] != 0 && keyHashes_[i] != h) i = (i + 1) & mask;
-    keyHashes_[i] = h;
+LoopTracer::LoopTracer(const IntersectionRegistry& registry, const Vec3& start) : start_(start) {
+  // The registry's keys in a table of their own, their pairs already turned into nodes: the
+  // walk asks at every point whether it is a crossing, and most are not.
+  keys_.reserve(registry.size());
+  keyTable_.assign(std::bit_ceil(std::max<std::size_t>(16, 2 * registry.size())), -1);
+  const std::size_t mask = keyTable_.size() - 1;
+  registry.ForEach([&](const Vec3& key, const PairSet& set) {
+    std::size_t i = static_cast<std::size_t>(HashOf(key)) & mask;
+    while (keyTable_[i] >= 0) i = (i + 1) & mask;  // keys are unique
+    keyTable_[i] = static_cast<int>(keys_.size());
+    const auto begin = static_cast<std::uint32_t>(keyNodes_.size());
+    for (const RegistryPair& pair : set) {
+      const int slot = SlotOf(pair.line);
+      keyNodes_.push_back({slot, pair.index});
+      if (slot < 0 || pair.index < 0) continue;
+      LineSlot& s = slots_[static_cast<std::size_t>(slot)];
+      s.firstPair = s.firstPair < 0 ? pair.index : std::min(s.firstPair, pair.index);
+      s.lastPair = std::max(s.lastPair, pair.index);
+    }
+    keys_.push_back({key, begin, static_cast<std::uint32_t>(keyNodes_.size())});
   });
 }
 
-const PairSet* LoopTracer::Crossing(const Vec3& p) const {
-  const std::uint64_t h = KeyHashOf(p);
-  const std::size_t mask = keyHashes_.size() - 1;
-  for (std::size_t i = static_cast<std::size_t>(h) & mask; keyHashes_[i] != 0; i = (i + 1) & mask)
-    if (keyHashes_[i] == h) return registry_.Find(p);
+const LoopTracer::Key* LoopTracer::Crossing(const Vec3& p) const {
+  const std::size_t mask = keyTable_.size() - 1;
+  for (std::size_t i = static_cast<std::size_t>(HashOf(p)) & mask; keyTable_[i] >= 0; i = (i + 1) & mask) {
+    const Key& k = keys_[static_cast<std::size_t>(keyTable_[i])];
+    if (Vectors::Exact(k.point, p)) return &k;
+  }
   return nullptr;
 }
 
@@ -77,6 +86,33 @@ void LoopTracer::Mark(const Node& n) {
   char& mark = v[static_cast<std::size_t>(n.index)];
   if (!mark) ++visitedCount_;
   mark = 1;
+}
+
+// The points of a line before its first crossing, or after its last, lead nowhere but back
+// to that crossing: the walk would go down them to the line's end, mark them and record
+// nothing, unless one of them is the start, a crossing after all, or a point the path holds
+// (whose removal on the way back would change the path). Otherwise they are marked at once.
+bool LoopTracer::SkipTail(const Node& n) {
+  LineSlot& s = slots_[static_cast<std::size_t>(n.slot)];
+  if (s.firstPair < 0) return false;
+  const std::vector<Vec3>& points = s.line->positions();
+  const int count = static_cast<int>(points.size());
+  int from, to, joint;
+  if (n.index == s.firstPair - 1) {
+    from = 0, to = n.index, joint = s.firstPair;
+  } else if (n.index == s.lastPair + 1) {
+    from = n.index, to = count - 1, joint = s.lastPair;
+  } else {
+    return false;
+  }
+  if (joint >= count || !Visited({n.slot, joint}) || Vectors::SamePoint(points[static_cast<std::size_t>(joint)], start_))
+    return false;
+  for (int k = from; k <= to; ++k) {
+    const Vec3& p = points[static_cast<std::size_t>(k)];
+    if (Visited({n.slot, k}) || Vectors::SamePoint(p, start_) || Crossing(p) || TraceHolds(p)) return false;
+  }
+  for (int k = from; k <= to; ++k) Mark({n.slot, k});
+  return true;
 }
 
 std::size_t LoopTracer::Probe(const Vec3& p) const {
@@ -180,6 +216,7 @@ void LoopTracer::Walk(LineRenderer& lr, int index) {
       RecordTrace(nullptr);
       return;
     }
+    if (SkipTail(node)) return;
     Mark(node);
     const std::size_t first = nexts.size();
     auto look = [&](const Node& n, const std::vector<Vec3>& on) {
@@ -193,11 +230,12 @@ void LoopTracer::Walk(LineRenderer& lr, int index) {
       if (std::find(nexts.begin() + static_cast<std::ptrdiff_t>(first), nexts.end(), n) == nexts.end())
         nexts.push_back(n);
     };
-    if (const PairSet* set = Crossing(p))
-      for (const RegistryPair& pair : *set) {
-        const int slot = SlotOf(pair.line);
+    if (const Key* key = Crossing(p))
+      for (std::uint32_t k = key->begin; k < key->end; ++k) {
+        const Node pair = keyNodes_[k];
+        const int slot = pair.slot;
         if (slot < 0) continue;
-        Mark({slot, pair.index});
+        Mark(pair);
         const std::vector<Vec3>& on = slots_[static_cast<std::size_t>(slot)].line->positions();
         if (pair.index + 1 < static_cast<int>(on.size())) look({slot, pair.index + 1}, on);
         if (pair.index - 1 >= 0) look({slot, pair.index - 1}, on);

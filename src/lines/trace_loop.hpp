@@ -32,16 +32,24 @@ class LoopTracer {
   struct LineSlot {
     LineRenderer* line;
     std::vector<char> visited;
+    int firstPair = -1, lastPair = -1;  // the smallest and largest index the registry names
   };
   struct Node {
     int slot, index;
     bool operator==(const Node&) const = default;
   };
-  /// The registry's pairs at `p`, or nullptr when it is no crossing.
-  const PairSet* Crossing(const Vec3& p) const;
+  // A registry key with its pairs as nodes (slot -1 for a line that is gone), in the
+  // registry's order.
+  struct Key {
+    Vec3 point;
+    std::uint32_t begin, end;
+  };
+  /// The registry key at `p`, or nullptr when it is no crossing.
+  const Key* Crossing(const Vec3& p) const;
   int SlotOf(const Ref<LineRenderer>& line);
   bool Visited(const Node& n) const;
   void Mark(const Node& n);
+  bool SkipTail(const Node& n);
 
   // The path: points in walk order, each held once, as a list so that the walk can also take
   // a point out of its middle (a node whose point an earlier node of the path holds).
@@ -57,9 +65,10 @@ class LoopTracer {
   std::size_t Probe(const Vec3& p) const;
   void GrowTable();
 
-  const IntersectionRegistry& registry_;
   Vec3 start_;
-  std::vector<std::uint64_t> keyHashes_;  // the registry keys' hashes, open addressing; 0 is empty
+  std::vector<Key> keys_;
+  std::vector<Node> keyNodes_;
+  std::vector<int> keyTable_;  // keys_ index by the point's hash, open addressing; -1 is empty
   std::unordered_map<ObjectId, int> slotOf_;
   std::vector<LineSlot> slots_;
   std::size_t visitedCount_ = 0;
