@@ -30,6 +30,12 @@ std::uint64_t HashOf(const Vec3& p) {
   return h;
 }
 
+std::uint64_t HashOfId(std::uint64_t id) {
+  id ^= id >> 33;
+  id *= 0xFF51AFD7ED558CCDull;
+  id ^= id >> 33;
+  return id;
+}
 }  // namespace
 
 namespace Lines {
@@ -66,26 +72,52 @@ const LoopTracer::Key* LoopTracer::Crossing(const Vec3& p) const {
 }
 
 int LoopTracer::SlotOf(const Ref<LineRenderer>& line) {
-  auto [it, added] = slotOf_.try_emplace(line.id(), static_cast<int>(slots_.size()));
-  if (added) {
-    LineRenderer* l = line.get();
-    slots_.push_back({l, std::vector<char>(l ? static_cast<std::size_t>(l->positionCount()) : 0, 0)});
+  if (2 * (slots_.size() + 1) > slotTable_.size()) {
+    slotTable_.assign(std::max<std::size_t>(64, 2 * slotTable_.size()), {0, -1});
+    const std::size_t mask = slotTable_.size() - 1;
+    // Slots keep their ids beside them: put every one back.
+    for (std::size_t s = 0; s < slotIds_.size(); ++s) {
+      std::size_t i = static_cast<std::size_t>(HashOfId(slotIds_[s])) & mask;
+      while (slotTable_[i].second >= 0) i = (i + 1) & mask;
+      slotTable_[i] = {slotIds_[s], static_cast<int>(s)};
+    }
   }
-  return slots_[static_cast<std::size_t>(it->second)].line ? it->second : -1;
+  const ObjectId id = line.id();
+  const std::size_t mask = slotTable_.size() - 1;
+  std::size_t i = static_cast<std::size_t>(HashOfId(id)) & mask;
+  for (; slotTable_[i].second >= 0; i = (i + 1) & mask)
+    if (slotTable_[i].first == id) {
+      const int slot = slotTable_[i].second;
+      return slots_[static_cast<std::size_t>(slot)].line ? slot : -1;
+    }
+  const int slot = static_cast<int>(slots_.size());
+  slotTable_[i] = {id, slot};
+  LineRenderer* l = line.get();
+  const int count = l ? l->positionCount() : 0;
+  slots_.push_back({l, marks_.size(), count});
+  slotIds_.push_back(id);
+  marks_.resize(marks_.size() + static_cast<std::size_t>(count), 0);
+  return l ? slot : -1;
 }
 
 bool LoopTracer::Visited(const Node& n) const {
-  const auto& v = slots_[static_cast<std::size_t>(n.slot)].visited;
-  return n.index >= 0 && static_cast<std::size_t>(n.index) < v.size() && v[static_cast<std::size_t>(n.index)];
+  const LineSlot& s = slots_[static_cast<std::size_t>(n.slot)];
+  if (n.index < 0) return false;
+  if (n.index < s.count) return marks_[s.marks + static_cast<std::size_t>(n.index)];
+  return std::find(farMarks_.begin(), farMarks_.end(), n) != farMarks_.end();
 }
 
 void LoopTracer::Mark(const Node& n) {
   if (n.index < 0) return;
-  auto& v = slots_[static_cast<std::size_t>(n.slot)].visited;
-  if (static_cast<std::size_t>(n.index) >= v.size()) v.resize(static_cast<std::size_t>(n.index) + 1, 0);
-  char& mark = v[static_cast<std::size_t>(n.index)];
-  if (!mark) ++visitedCount_;
-  mark = 1;
+  const LineSlot& s = slots_[static_cast<std::size_t>(n.slot)];
+  if (n.index < s.count) {
+    char& mark = marks_[s.marks + static_cast<std::size_t>(n.index)];
+    if (!mark) ++visitedCount_;
+    mark = 1;
+  } else if (std::find(farMarks_.begin(), farMarks_.end(), n) == farMarks_.end()) {
+    farMarks_.push_back(n);
+    ++visitedCount_;
+  }
 }
 
 // The points of a line before its first crossing, or after its last, lead nowhere but back

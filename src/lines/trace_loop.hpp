@@ -5,7 +5,7 @@
 #include "platform/math/vec.hpp"
 
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 /// A closed polygon of at least three floor points.
@@ -31,7 +31,8 @@ class LoopTracer {
   // A line the walk has met, by a small number, with its nodes' visited marks.
   struct LineSlot {
     LineRenderer* line;
-    std::vector<char> visited;
+    std::size_t marks;  // where its nodes' marks start in marks_
+    int count;          // its points
     int firstPair = -1, lastPair = -1;  // the smallest and largest index the registry names
   };
   struct Node {
@@ -69,8 +70,11 @@ class LoopTracer {
   std::vector<Key> keys_;
   std::vector<Node> keyNodes_;
   std::vector<int> keyTable_;  // keys_ index by the point's hash, open addressing; -1 is empty
-  std::unordered_map<ObjectId, int> slotOf_;
+  std::vector<std::pair<ObjectId, int>> slotTable_;  // slot by line id, open addressing; -1 is empty
   std::vector<LineSlot> slots_;
+  std::vector<ObjectId> slotIds_;
+  std::vector<char> marks_;
+  std::vector<Node> farMarks_;  // marks past a line's end (a registry pair out of step with it)
   std::size_t visitedCount_ = 0;
   std::vector<TraceNode> traceNodes_;
   std::vector<int> traceFree_;
