@@ -287,7 +287,17 @@ void SortTriangles(Work& w) {
       f = w.outline.Contains(CGAL::centroid(p0, p1, p2)) ? Fate::Inside : Fate::Keep;
     }
   }
-  std::sort(w.edges.begin(), w.edges.end());
+  // In the order std::sort gives, by counting on the first corner: the edges of one corner
+  // are few.
+  std::vector<int> start(w.q.size() + 1, 0);
+  for (const auto& e : w.edges) ++start[static_cast<std::size_t>(e.first.first) + 1];
+  for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+  std::vector<std::pair<EdgeKey, int>> sorted(w.edges.size());
+  std::vector<int> at(start.begin(), start.end() - 1);
+  for (const auto& e : w.edges) sorted[static_cast<std::size_t>(at[static_cast<std::size_t>(e.first.first)]++)] = e;
+  for (std::size_t i = 0; i + 1 < start.size(); ++i)
+    if (start[i + 1] - start[i] > 1) std::sort(sorted.begin() + start[i], sorted.begin() + start[i + 1]);
+  w.edges = std::move(sorted);
 }
 
 // The region to triangulate again: its corners and its edges.
