@@ -164,7 +164,7 @@ void LoopTracer::GrowTable() {
 bool LoopTracer::TraceHolds(const Vec3& p) const { return !table_.empty() && table_[Probe(p)] >= 0; }
 
 void LoopTracer::TraceAppend(const Vec3& p) {
-  if (2 * (traceSize_ + 1) > table_.size()) GrowTable();
+  if (4 * (traceSize_ + 1) > table_.size()) GrowTable();
   const std::size_t i = Probe(p);
   if (table_[i] >= 0) return;
   int at;
@@ -236,6 +236,8 @@ void LoopTracer::RecordTrace(const Vec3* last) {
 void LoopTracer::Walk(LineRenderer& lr, int index) {
   std::vector<Frame> stack;
   std::vector<Node> nexts;  // every frame's next nodes, each frame's after its parent's
+  stack.reserve(256);
+  nexts.reserve(512);
 
   // Enter one node: close a loop, or mark it and gather where the walk can go next.
   auto enter = [&](const Node& node) {
@@ -248,7 +250,8 @@ void LoopTracer::Walk(LineRenderer& lr, int index) {
       RecordTrace(nullptr);
       return;
     }
-    if (SkipTail(node)) return;
+    const LineSlot& slot = slots_[static_cast<std::size_t>(node.slot)];
+    if ((node.index == slot.firstPair - 1 || node.index == slot.lastPair + 1) && SkipTail(node)) return;
     Mark(node);
     const std::size_t first = nexts.size();
     auto look = [&](const Node& n, const std::vector<Vec3>& on) {
