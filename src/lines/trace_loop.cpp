@@ -16,6 +16,7 @@ namespace {
 struct Frame {
   int slot, index;
   Vec3 point;
+  std::uint64_t hash;
   std::size_t begin, next, end;  // the node's next nodes, in the walk's shared list
 };
 
@@ -62,9 +63,9 @@ LoopTracer::LoopTracer(const IntersectionRegistry& registry, const Vec3& start) 
   });
 }
 
-const LoopTracer::Key* LoopTracer::Crossing(const Vec3& p) const {
+const LoopTracer::Key* LoopTracer::Crossing(const Vec3& p, std::uint64_t hash) const {
   const std::size_t mask = keyTable_.size() - 1;
-  for (std::size_t i = static_cast<std::size_t>(HashOf(p)) & mask; keyTable_[i] >= 0; i = (i + 1) & mask) {
+  for (std::size_t i = static_cast<std::size_t>(hash) & mask; keyTable_[i] >= 0; i = (i + 1) & mask) {
     const Key& k = keys_[static_cast<std::size_t>(keyTable_[i])];
     if (Vectors::Exact(k.point, p)) return &k;
   }
@@ -94,7 +95,7 @@ int LoopTracer::SlotOf(const Ref<LineRenderer>& line) {
   slotTable_[i] = {id, slot};
   LineRenderer* l = line.get();
   const int count = l ? l->positionCount() : 0;
-  slots_.push_back({l, marks_.size(), count});
+  slots_.push_back({l, l ? l->positions().data() : nullptr, marks_.size(), count});
   slotIds_.push_back(id);
   marks_.resize(marks_.size() + static_cast<std::size_t>(count), 0);
   return l ? slot : -1;
@@ -141,15 +142,17 @@ bool LoopTracer::SkipTail(const Node& n) {
     return false;
   for (int k = from; k <= to; ++k) {
     const Vec3& p = points[static_cast<std::size_t>(k)];
-    if (Visited({n.slot, k}) || Vectors::SamePoint(p, start_) || Crossing(p) || TraceHolds(p)) return false;
+    if (Visited({n.slot, k}) || Vectors::SamePoint(p, start_)) return false;
+    const std::uint64_t h = HashOf(p);
+    if (Crossing(p, h) || TraceHolds(p, h)) return false;
   }
   for (int k = from; k <= to; ++k) Mark({n.slot, k});
   return true;
 }
 
-std::size_t LoopTracer::Probe(const Vec3& p) const {
+std::size_t LoopTracer::Probe(const Vec3& p, std::uint64_t hash) const {
   const std::size_t mask = table_.size() - 1;
-  for (std::size_t i = HashOf(p) & mask;; i = (i + 1) & mask) {
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const int at = table_[i];
     if (at < 0 || Vectors::Exact(traceNodes_[static_cast<std::size_t>(at)].point, p)) return i;
   }
@@ -158,14 +161,14 @@ std::size_t LoopTracer::Probe(const Vec3& p) const {
 void LoopTracer::GrowTable() {
   table_.assign(std::max<std::size_t>(64, 2 * table_.size()), -1);
   for (int i = traceHead_; i >= 0; i = traceNodes_[static_cast<std::size_t>(i)].next)
-    table_[Probe(traceNodes_[static_cast<std::size_t>(i)].point)] = i;
+    table_[Probe(traceNodes_[static_cast<std::size_t>(i)].point, traceNodes_[static_cast<std::size_t>(i)].hash)] = i;
 }
 
-bool LoopTracer::TraceHolds(const Vec3& p) const { return !table_.empty() && table_[Probe(p)] >= 0; }
+bool LoopTracer::TraceHolds(const Vec3& p, std::uint64_t hash) const { return !table_.empty() && table_[Probe(p, hash)] >= 0; }
 
-void LoopTracer::TraceAppend(const Vec3& p) {
+void LoopTracer::TraceAppend(const Vec3& p, std::uint64_t hash) {
   if (4 * (traceSize_ + 1) > table_.size()) GrowTable();
-  const std::size_t i = Probe(p);
+  const std::size_t i = Probe(p, hash);
   if (table_[i] >= 0) return;
   int at;
   if (!traceFree_.empty()) {
@@ -175,7 +178,7 @@ void LoopTracer::TraceAppend(const Vec3& p) {
     at = static_cast<int>(traceNodes_.size());
     traceNodes_.emplace_back();
   }
-  traceNodes_[static_cast<std::size_t>(at)] = {p, traceTail_, -1};
+  traceNodes_[static_cast<std::size_t>(at)] = {p, hash, traceTail_, -1};
   if (traceTail_ >= 0)
     traceNodes_[static_cast<std::size_t>(traceTail_)].next = at;
   else
@@ -185,16 +188,16 @@ void LoopTracer::TraceAppend(const Vec3& p) {
   ++traceSize_;
 }
 
-void LoopTracer::TraceRemove(const Vec3& p) {
+void LoopTracer::TraceRemove(const Vec3& p, std::uint64_t hash) {
   if (table_.empty()) return;
-  std::size_t i = Probe(p);
+  std::size_t i = Probe(p, hash);
   const int at = table_[i];
   if (at < 0) return;
   // Take it out of the table, moving back later entries of its probe run into the gap.
   const std::size_t mask = table_.size() - 1;
   table_[i] = -1;
   for (std::size_t j = (i + 1) & mask; table_[j] >= 0; j = (j + 1) & mask) {
-    const std::size_t home = HashOf(traceNodes_[static_cast<std::size_t>(table_[j])].point) & mask;
+    const std::size_t home = traceNodes_[static_cast<std::size_t>(table_[j])].hash & mask;
     // The entry at j may fill the gap at i unless its home lies cyclically within (i, j].
     const bool stays = i <= j ? (home > i && home <= j) : (home > i || home <= j);
     if (stays) continue;
@@ -242,43 +245,43 @@ void LoopTracer::Walk(LineRenderer& lr, int index) {
   // Enter one node: close a loop, or mark it and gather where the walk can go next.
   auto enter = [&](const Node& node) {
     if (node.slot < 0) return;
-    const LineRenderer& l = *slots_[static_cast<std::size_t>(node.slot)].line;
-    const std::vector<Vec3>& points = l.positions();
-    if (node.index < 0 || node.index >= static_cast<int>(points.size())) return;
-    const Vec3 p = points[static_cast<std::size_t>(node.index)];
+    const LineSlot& slot = slots_[static_cast<std::size_t>(node.slot)];
+    const Vec3* points = slot.points;
+    if (node.index < 0 || node.index >= slot.count) return;
+    const Vec3 p = points[node.index];
     if (Vectors::SamePoint(p, start_) && traceSize_ >= 3) {
       RecordTrace(nullptr);
       return;
     }
-    const LineSlot& slot = slots_[static_cast<std::size_t>(node.slot)];
     if ((node.index == slot.firstPair - 1 || node.index == slot.lastPair + 1) && SkipTail(node)) return;
     Mark(node);
+    const std::uint64_t hash = HashOf(p);
     const std::size_t first = nexts.size();
-    auto look = [&](const Node& n, const std::vector<Vec3>& on) {
+    auto look = [&](const Node& n, const Vec3* on) {
       if (Visited(n)) {
         // Back next to the start: the loop closes through this node's point, so it holds
         // it (without it the cut would shortcut the last corner).
-        if (Vectors::SamePoint(on[static_cast<std::size_t>(n.index)], start_) && !TraceHolds(p) && traceSize_ >= 2)
+        if (Vectors::SamePoint(on[n.index], start_) && !TraceHolds(p, hash) && traceSize_ >= 2)
           RecordTrace(&p);
         return;
       }
       if (std::find(nexts.begin() + static_cast<std::ptrdiff_t>(first), nexts.end(), n) == nexts.end())
         nexts.push_back(n);
     };
-    if (const Key* key = Crossing(p))
+    if (const Key* key = Crossing(p, hash))
       for (std::uint32_t k = key->begin; k < key->end; ++k) {
         const Node pair = keyNodes_[k];
         const int slot = pair.slot;
         if (slot < 0) continue;
         Mark(pair);
-        const std::vector<Vec3>& on = slots_[static_cast<std::size_t>(slot)].line->positions();
-        if (pair.index + 1 < static_cast<int>(on.size())) look({slot, pair.index + 1}, on);
-        if (pair.index - 1 >= 0) look({slot, pair.index - 1}, on);
+        const LineSlot& with = slots_[static_cast<std::size_t>(slot)];
+        if (pair.index + 1 < with.count) look({slot, pair.index + 1}, with.points);
+        if (pair.index - 1 >= 0 && pair.index - 1 < with.count) look({slot, pair.index - 1}, with.points);
       }
-    if (node.index + 1 < static_cast<int>(points.size())) look({node.slot, node.index + 1}, points);
+    if (node.index + 1 < slot.count) look({node.slot, node.index + 1}, points);
     if (node.index - 1 >= 0) look({node.slot, node.index - 1}, points);
-    TraceAppend(p);
-    stack.push_back({node.slot, node.index, p, first, first, nexts.size()});
+    TraceAppend(p, hash);
+    stack.push_back({node.slot, node.index, p, hash, first, first, nexts.size()});
   };
 
   enter({SlotOf(Ref<LineRenderer>(lr)), index});
@@ -290,7 +293,7 @@ void LoopTracer::Walk(LineRenderer& lr, int index) {
       continue;
     }
     // Leave the node.
-    TraceRemove(top.point);
+    TraceRemove(top.point, top.hash);
     nexts.resize(top.begin);
     stack.pop_back();
   }

@@ -14,7 +14,7 @@ using Loop = std::vector<Vec3>;
 namespace Lines {
 /// One search for the loops closed at `start`: walks may begin at several nodes and share
 /// what they have visited, so a loop is recorded once however many nodes lie on `start`.
-/// The lines and the registry must not change while it walks.
+/// The lines and the registry must not change from its construction until its last walk.
 class LoopTracer {
  public:
   LoopTracer(const IntersectionRegistry& registry, const Vec3& start);
@@ -31,6 +31,7 @@ class LoopTracer {
   // A line the walk has met, by a small number, with its nodes' visited marks.
   struct LineSlot {
     LineRenderer* line;
+    const Vec3* points;  // its points, which hold still while the tracer lives
     std::size_t marks;  // where its nodes' marks start in marks_
     int count;          // its points
     int firstPair = -1, lastPair = -1;  // the smallest and largest index the registry names
@@ -46,7 +47,7 @@ class LoopTracer {
     std::uint32_t begin, end;
   };
   /// The registry key at `p`, or nullptr when it is no crossing.
-  const Key* Crossing(const Vec3& p) const;
+  const Key* Crossing(const Vec3& p, std::uint64_t hash) const;
   int SlotOf(const Ref<LineRenderer>& line);
   bool Visited(const Node& n) const;
   void Mark(const Node& n);
@@ -56,14 +57,16 @@ class LoopTracer {
   // a point out of its middle (a node whose point an earlier node of the path holds).
   struct TraceNode {
     Vec3 point;
+    std::uint64_t hash = 0;
     int prev = -1, next = -1;
   };
-  bool TraceHolds(const Vec3& p) const;
-  void TraceAppend(const Vec3& p);
-  void TraceRemove(const Vec3& p);
+  // Each takes the point with its hash, worked out once per node.
+  bool TraceHolds(const Vec3& p, std::uint64_t hash) const;
+  void TraceAppend(const Vec3& p, std::uint64_t hash);
+  void TraceRemove(const Vec3& p, std::uint64_t hash);
   void RecordTrace(const Vec3* last);
   // Open addressing over the points' bits: where each point of the path sits in traceNodes_.
-  std::size_t Probe(const Vec3& p) const;
+  std::size_t Probe(const Vec3& p, std::uint64_t hash) const;
   void GrowTable();
 
   Vec3 start_;
