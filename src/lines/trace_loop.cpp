@@ -3,7 +3,8 @@
 // to its start. The walk keeps its own stack so long lines cannot exhaust the call stack;
 // the order of visiting, marking and recording is exactly that of the recursive form. The
 // lines it meets get small numbers, so that visited marks and the path's membership test
-// take constant time: a walk costs in proportion to the nodes it reaches.
+// take constant time: a walk costs in proportion to the nodes it reaches. The ends of lines
+// past their last crossing lead nowhere; they are marked without being walked.
 #include "lines/trace_loop.hpp"
 
 #include "platform/log/debug.hpp"
