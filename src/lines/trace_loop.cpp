@@ -306,15 +306,21 @@ std::vector<Loop> TraceLoops(const IntersectionRegistry& registry, LineRenderer&
   return tracer.TakeLoops();
 }
 
-std::vector<Loop> TraceLoopsThrough(const IntersectionRegistry& registry, LineRenderer& line, const Vec3& start,
-                                    bool firstOnly) {
-  LoopTracer tracer(registry, start);
+std::vector<int> TraceStarts(const LineRenderer& line, const Vec3& start, bool firstOnly) {
+  std::vector<int> starts;
   for (int index = 0; index < line.positionCount(); ++index) {
     if (!Vectors::SamePoint(line.GetPosition(index), start)) continue;
     Debug::Log("Tracing from index={0}, p={1}", index, start);
-    tracer.Walk(line, index);
+    starts.push_back(index);
     if (firstOnly) break;
   }
+  return starts;
+}
+
+std::vector<Loop> TraceLoopsThrough(const IntersectionRegistry& registry, LineRenderer& line, const Vec3& start,
+                                    bool firstOnly) {
+  LoopTracer tracer(registry, start);
+  for (int index : TraceStarts(line, start, firstOnly)) tracer.Walk(line, index);
   return tracer.TakeLoops();
 }
 }  // namespace Lines

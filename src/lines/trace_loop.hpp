@@ -94,4 +94,8 @@ std::vector<Loop> TraceLoops(const IntersectionRegistry& registry, LineRenderer&
 /// at `start` (only the first with `firstOnly`), sharing one visited set.
 std::vector<Loop> TraceLoopsThrough(const IntersectionRegistry& registry, LineRenderer& line, const Vec3& start,
                                     bool firstOnly);
+
+/// The points of `line` at `start` that TraceLoopsThrough walks from, each logged as it logs
+/// them: for a crossing whose loops are not wanted, the log without the walk.
+std::vector<int> TraceStarts(const LineRenderer& line, const Vec3& start, bool firstOnly);
 }  // namespace Lines
