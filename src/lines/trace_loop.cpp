@@ -77,7 +77,7 @@ int LoopTracer::SlotOf(const Ref<LineRenderer>& line) {
   if (2 * (slots_.size() + 1) > slotTable_.size()) {
     slotTable_.assign(std::max<std::size_t>(64, 2 * slotTable_.size()), {0, -1});
     const std::size_t mask = slotTable_.size() - 1;
-    // Slots keep their ids beside them: put every one back.
+    // Grown: every slot goes back in by its line's id.
     for (std::size_t s = 0; s < slotIds_.size(); ++s) {
       std::size_t i = static_cast<std::size_t>(HashOfId(slotIds_[s])) & mask;
       while (slotTable_[i].second >= 0) i = (i + 1) & mask;
