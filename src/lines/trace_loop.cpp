@@ -102,24 +102,26 @@ int LoopTracer::SlotOf(const Ref<LineRenderer>& line) {
   return l ? slot : -1;
 }
 
-bool LoopTracer::Visited(const Node& n) const {
+inline bool LoopTracer::Visited(const Node& n) const {
   const LineSlot& s = slots_[static_cast<std::size_t>(n.slot)];
   if (n.index < 0) return false;
   if (n.index < s.count) return marks_[s.marks + static_cast<std::size_t>(n.index)];
   return std::find(farMarks_.begin(), farMarks_.end(), n) != farMarks_.end();
 }
 
-void LoopTracer::Mark(const Node& n) {
+inline void LoopTracer::Mark(const Node& n) {
   if (n.index < 0) return;
   const LineSlot& s = slots_[static_cast<std::size_t>(n.slot)];
-  if (n.index < s.count) {
-    char& mark = marks_[s.marks + static_cast<std::size_t>(n.index)];
-    if (!mark) ++visitedCount_;
-    mark = 1;
-  } else if (std::find(farMarks_.begin(), farMarks_.end(), n) == farMarks_.end()) {
-    farMarks_.push_back(n);
-    ++visitedCount_;
-  }
+  if (n.index >= s.count) return MarkFar(n);
+  char& mark = marks_[s.marks + static_cast<std::size_t>(n.index)];
+  visitedCount_ += mark == 0;
+  mark = 1;
+}
+
+void LoopTracer::MarkFar(const Node& n) {
+  if (std::find(farMarks_.begin(), farMarks_.end(), n) != farMarks_.end()) return;
+  farMarks_.push_back(n);
+  ++visitedCount_;
 }
 
 // The points of a line before its first crossing, or after its last, lead nowhere but back

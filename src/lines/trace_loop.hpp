@@ -51,6 +51,7 @@ class LoopTracer {
   int SlotOf(const Ref<LineRenderer>& line);
   bool Visited(const Node& n) const;
   void Mark(const Node& n);
+  void MarkFar(const Node& n);
   bool SkipTail(const Node& n);
 
   // The path: points in walk order, each held once, as a list so that the walk can also take
