@@ -64,7 +64,7 @@ LoopTracer::LoopTracer(const IntersectionRegistry& registry, const Vec3& start) 
   });
 }
 
-const LoopTracer::Key* LoopTracer::Crossing(const Vec3& p, std::uint64_t hash) const {
+inline const LoopTracer::Key* LoopTracer::Crossing(const Vec3& p, std::uint64_t hash) const {
   const std::size_t mask = keyTable_.size() - 1;
   for (std::size_t i = static_cast<std::size_t>(hash) & mask; keyTable_[i] >= 0; i = (i + 1) & mask) {
     const Key& k = keys_[static_cast<std::size_t>(keyTable_[i])];
@@ -153,7 +153,7 @@ bool LoopTracer::SkipTail(const Node& n) {
   return true;
 }
 
-std::size_t LoopTracer::Probe(const Vec3& p, std::uint64_t hash) const {
+inline std::size_t LoopTracer::Probe(const Vec3& p, std::uint64_t hash) const {
   const std::size_t mask = table_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const int at = table_[i];
