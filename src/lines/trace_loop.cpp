@@ -45,6 +45,9 @@ LoopTracer::LoopTracer(const IntersectionRegistry& registry, const Vec3& start) 
   // The registry's keys in a table of their own, their pairs already turned into nodes: the
   // walk asks at every point whether it is a crossing, and most are not.
   keys_.reserve(registry.size());
+  keyNodes_.reserve(3 * registry.size());
+  slots_.reserve(registry.size() + 1);
+  slotIds_.reserve(registry.size() + 1);
   keyTable_.assign(std::bit_ceil(std::max<std::size_t>(16, 2 * registry.size())), -1);
   const std::size_t mask = keyTable_.size() - 1;
   registry.ForEach([&](const Vec3& key, const PairSet& set) {
@@ -242,8 +245,8 @@ void LoopTracer::RecordTrace(const Vec3* last) {
 void LoopTracer::Walk(LineRenderer& lr, int index) {
   std::vector<Frame> stack;
   std::vector<Node> nexts;  // every frame's next nodes, each frame's after its parent's
-  stack.reserve(256);
-  nexts.reserve(512);
+  stack.reserve(1024);
+  nexts.reserve(2048);
 
   // Enter one node: close a loop, or mark it and gather where the walk can go next.
   auto enter = [&](const Node& node) {
