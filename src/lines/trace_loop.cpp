@@ -132,27 +132,27 @@ void LoopTracer::MarkFar(const Node& n) {
 // nothing, unless one of them is the start, a crossing after all, or a point the path holds
 // (whose removal on the way back would change the path). Otherwise they are marked at once.
 bool LoopTracer::SkipTail(const Node& n) {
-  LineSlot& s = slots_[static_cast<std::size_t>(n.slot)];
+  const LineSlot& s = slots_[static_cast<std::size_t>(n.slot)];
   if (s.firstPair < 0) return false;
-  const std::vector<Vec3>& points = s.line->positions();
-  const int count = static_cast<int>(points.size());
+  const Vec3* points = s.points;
   int from, to, joint;
   if (n.index == s.firstPair - 1) {
     from = 0, to = n.index, joint = s.firstPair;
   } else if (n.index == s.lastPair + 1) {
-    from = n.index, to = count - 1, joint = s.lastPair;
+    from = n.index, to = s.count - 1, joint = s.lastPair;
   } else {
     return false;
   }
-  if (joint >= count || !Visited({n.slot, joint}) || Vectors::SamePoint(points[static_cast<std::size_t>(joint)], start_))
-    return false;
+  if (joint >= s.count || !Visited({n.slot, joint}) || Vectors::SamePoint(points[joint], start_)) return false;
+  char* marks = marks_.data() + s.marks;
+  for (int k = from; k <= to; ++k)
+    if (marks[k] || Vectors::SamePoint(points[k], start_)) return false;
   for (int k = from; k <= to; ++k) {
-    const Vec3& p = points[static_cast<std::size_t>(k)];
-    if (Visited({n.slot, k}) || Vectors::SamePoint(p, start_)) return false;
-    const std::uint64_t h = HashOf(p);
-    if (Crossing(p, h) || TraceHolds(p, h)) return false;
+    const std::uint64_t h = HashOf(points[k]);
+    if (Crossing(points[k], h) || TraceHolds(points[k], h)) return false;
   }
-  for (int k = from; k <= to; ++k) Mark({n.slot, k});
+  std::fill(marks + from, marks + to + 1, char{1});
+  visitedCount_ += static_cast<std::size_t>(to - from + 1);
   return true;
 }
 
