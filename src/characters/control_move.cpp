@@ -199,7 +199,8 @@ void ControlMove::DispatchCrossings() {
       if (!scene().Find(holder)) scene().CreateObject(holder);
       if (MatchServices* m = mg.get()) Utils::DebugIntersections(m->intersections, "Global intersections: ");
     }
-    for (const Vec3& p : found) {
+    for (std::size_t k = 0; k < found.size(); ++k) {
+      const Vec3& p = found[k];
       if (HasDebug(1)) {
         const char* holder = ownLine ? "intraPoints" : "iPoints";
         GameObject& marker = scene().CreateObject(LogText(p));
@@ -207,8 +208,11 @@ void ControlMove::DispatchCrossings() {
         marker.transform().SetLocalScale(Vec3(0.1f));
         marker.transform().SetPosition(p);
       }
-      // Each crossing starts a fresh search; the last one's loops are the ones weighed.
-      loops = Lines::TraceLoopsThrough(*reg, own, p, ownLine);
+      // Only the last crossing's loops are weighed: the others are logged, not walked.
+      if (k + 1 < found.size())
+        Lines::TraceStarts(own, p, ownLine);
+      else
+        loops = Lines::TraceLoopsThrough(*reg, own, p, ownLine);
     }
     SelectAndCut(loops, ownLine);
   }

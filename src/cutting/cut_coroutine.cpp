@@ -45,6 +45,9 @@ struct Measure {
   bool ok = false;
   std::shared_ptr<Mesh> newMesh;
   std::shared_ptr<Mesh> piece;
+  // The hole's outline as the split made it, at the trail's height; empty when the split
+  // did not draw one (the trail itself is drawn then).
+  std::vector<Vec3> outline;
   float pieceArea = 0, area0 = 0, area1 = 0, deltaArea = 0;
   // The floor it was measured on, to tell whether another cut has changed it since.
   const Mesh* floorMesh = nullptr;
@@ -81,6 +84,8 @@ Measure MeasureCut(CutHole& hole, const MeshFilter& filter, const Mesh& cutter, 
     m.piece->SetTriangles(split.inside.triangles());
     m.piece->RecalculateNormals();
     m.piece->RecalculateBounds();
+    m.outline = std::move(split.outline);
+    for (Vec3& p : m.outline) p.y = loop.front().y;
   } else {
     CsgResult result = Csg::Difference(*filter.mesh, PlacementOf(floor), cutter, PlacementOf(cutterAt));
     if (!result.ok) Debug::Log("Mesh boolean failed: {0}", result.error);
@@ -195,7 +200,8 @@ Routine CutCoroutine(Scene& s, CutSettings settings, std::vector<Vec3> linePoses
       if (auto* c = holeLine.GetComponent<CutLine>()) c->visual = true;
       if (auto* l = holeLine.GetComponent<LineRenderer>()) {
         l->loop = true;
-        l->SetPositions(linePoses0);
+        // Along the cut as made, snapped onto the floor's corners, so it runs on the hole's rim.
+        l->SetPositions(m.outline.empty() ? linePoses0 : m.outline);
       }
     }
 

@@ -3,7 +3,8 @@
 // to its start. The walk keeps its own stack so long lines cannot exhaust the call stack;
 // the order of visiting, marking and recording is exactly that of the recursive form. The
 // lines it meets get small numbers, so that visited marks and the path's membership test
-// take constant time: a walk costs in proportion to the nodes it reaches.
+// take constant time: a walk costs in proportion to the nodes it reaches. The ends of lines
+// past their last crossing lead nowhere; they are marked without being walked.
 #include "lines/trace_loop.hpp"
 
 #include "platform/log/debug.hpp"
@@ -17,6 +18,7 @@ namespace {
 struct Frame {
   int slot, index;
   Vec3 point;
+  std::uint64_t hash;
   std::size_t begin, next, end;  // the node's next nodes, in the walk's shared list
 };
 
@@ -31,58 +33,133 @@ std::uint64_t HashOf(const Vec3& p) {
   return h;
 }
 
-// In the key filter 0 marks an empty place.
-std::uint64_t KeyHashOf(const Vec3& p) { return std::max<std::uint64_t>(HashOf(p), 1); }
+std::uint64_t HashOfId(std::uint64_t id) {
+  id ^= id >> 33;
+  id *= 0xFF51AFD7ED558CCDull;
+  id ^= id >> 33;
+  return id;
+}
 }  // namespace
 
 namespace Lines {
-LoopTracer::LoopTracer(const IntersectionRegistry& registry, const Vec3& start) : registry_(registry), start_(start) {
-  // Most points are no crossing: a table of the keys' hashes answers that without the
-  // registry's own lookup.
-  keyHashes_.assign(std::bit_ceil(std::max<std::size_t>(16, 2 * registry.size())), 0);
-  const std::size_t mask = keyHashes_.size() - 1;
-  registry.ForEach([&](const Vec3& key, const PairSet&) {
-    const std::uint64_t h = KeyHashOf(key);
-    std::size_t i = static_cast<std::size_t>(h) & mask;
-    while (keyHashes_[i] != 0 && keyHashes_[i] != h) i = (i + 1) & mask;
-    keyHashes_[i] = h;
+LoopTracer::LoopTracer(const IntersectionRegistry& registry, const Vec3& start) : start_(start) {
+  // The registry's keys in a table of their own, their pairs already turned into nodes: the
+  // walk asks at every point whether it is a crossing, and most are not.
+  keys_.reserve(registry.size());
+  keyNodes_.reserve(3 * registry.size());
+  slots_.reserve(registry.size() + 1);
+  slotIds_.reserve(registry.size() + 1);
+  keyTable_.assign(std::bit_ceil(std::max<std::size_t>(16, 2 * registry.size())), -1);
+  const std::size_t mask = keyTable_.size() - 1;
+  registry.ForEach([&](const Vec3& key, const PairSet& set) {
+    std::size_t i = static_cast<std::size_t>(HashOf(key)) & mask;
+    while (keyTable_[i] >= 0) i = (i + 1) & mask;  // keys are unique
+    keyTable_[i] = static_cast<int>(keys_.size());
+    const auto begin = static_cast<std::uint32_t>(keyNodes_.size());
+    for (const RegistryPair& pair : set) {
+      const int slot = SlotOf(pair.line);
+      keyNodes_.push_back({slot, pair.index});
+      if (slot < 0 || pair.index < 0) continue;
+      LineSlot& s = slots_[static_cast<std::size_t>(slot)];
+      s.firstPair = s.firstPair < 0 ? pair.index : std::min(s.firstPair, pair.index);
+      s.lastPair = std::max(s.lastPair, pair.index);
+    }
+    keys_.push_back({key, begin, static_cast<std::uint32_t>(keyNodes_.size())});
   });
 }
 
-const PairSet* LoopTracer::Crossing(const Vec3& p) const {
-  const std::uint64_t h = KeyHashOf(p);
-  const std::size_t mask = keyHashes_.size() - 1;
-  for (std::size_t i = static_cast<std::size_t>(h) & mask; keyHashes_[i] != 0; i = (i + 1) & mask)
-    if (keyHashes_[i] == h) return registry_.Find(p);
+inline const LoopTracer::Key* LoopTracer::Crossing(const Vec3& p, std::uint64_t hash) const {
+  const std::size_t mask = keyTable_.size() - 1;
+  for (std::size_t i = static_cast<std::size_t>(hash) & mask; keyTable_[i] >= 0; i = (i + 1) & mask) {
+    const Key& k = keys_[static_cast<std::size_t>(keyTable_[i])];
+    if (Vectors::Exact(k.point, p)) return &k;
+  }
   return nullptr;
 }
 
 int LoopTracer::SlotOf(const Ref<LineRenderer>& line) {
-  auto [it, added] = slotOf_.try_emplace(line.id(), static_cast<int>(slots_.size()));
-  if (added) {
-    LineRenderer* l = line.get();
-    slots_.push_back({l, std::vector<char>(l ? static_cast<std::size_t>(l->positionCount()) : 0, 0)});
+  if (2 * (slots_.size() + 1) > slotTable_.size()) {
+    slotTable_.assign(std::max<std::size_t>(64, 2 * slotTable_.size()), {0, -1});
+    const std::size_t mask = slotTable_.size() - 1;
+    // Grown: every slot goes back in by its line's id.
+    for (std::size_t s = 0; s < slotIds_.size(); ++s) {
+      std::size_t i = static_cast<std::size_t>(HashOfId(slotIds_[s])) & mask;
+      while (slotTable_[i].second >= 0) i = (i + 1) & mask;
+      slotTable_[i] = {slotIds_[s], static_cast<int>(s)};
+    }
   }
-  return slots_[static_cast<std::size_t>(it->second)].line ? it->second : -1;
+  const ObjectId id = line.id();
+  const std::size_t mask = slotTable_.size() - 1;
+  std::size_t i = static_cast<std::size_t>(HashOfId(id)) & mask;
+  for (; slotTable_[i].second >= 0; i = (i + 1) & mask)
+    if (slotTable_[i].first == id) {
+      const int slot = slotTable_[i].second;
+      return slots_[static_cast<std::size_t>(slot)].line ? slot : -1;
+    }
+  const int slot = static_cast<int>(slots_.size());
+  slotTable_[i] = {id, slot};
+  LineRenderer* l = line.get();
+  const int count = l ? l->positionCount() : 0;
+  slots_.push_back({l, l ? l->positions().data() : nullptr, marks_.size(), count});
+  slotIds_.push_back(id);
+  marks_.resize(marks_.size() + static_cast<std::size_t>(count), 0);
+  return l ? slot : -1;
 }
 
-bool LoopTracer::Visited(const Node& n) const {
-  const auto& v = slots_[static_cast<std::size_t>(n.slot)].visited;
-  return n.index >= 0 && static_cast<std::size_t>(n.index) < v.size() && v[static_cast<std::size_t>(n.index)];
+inline bool LoopTracer::Visited(const Node& n) const {
+  const LineSlot& s = slots_[static_cast<std::size_t>(n.slot)];
+  if (n.index < 0) return false;
+  if (n.index < s.count) return marks_[s.marks + static_cast<std::size_t>(n.index)];
+  return std::find(farMarks_.begin(), farMarks_.end(), n) != farMarks_.end();
 }
 
-void LoopTracer::Mark(const Node& n) {
+inline void LoopTracer::Mark(const Node& n) {
   if (n.index < 0) return;
-  auto& v = slots_[static_cast<std::size_t>(n.slot)].visited;
-  if (static_cast<std::size_t>(n.index) >= v.size()) v.resize(static_cast<std::size_t>(n.index) + 1, 0);
-  char& mark = v[static_cast<std::size_t>(n.index)];
-  if (!mark) ++visitedCount_;
+  const LineSlot& s = slots_[static_cast<std::size_t>(n.slot)];
+  if (n.index >= s.count) return MarkFar(n);
+  char& mark = marks_[s.marks + static_cast<std::size_t>(n.index)];
+  visitedCount_ += mark == 0;
   mark = 1;
 }
 
-std::size_t LoopTracer::Probe(const Vec3& p) const {
+void LoopTracer::MarkFar(const Node& n) {
+  if (std::find(farMarks_.begin(), farMarks_.end(), n) != farMarks_.end()) return;
+  farMarks_.push_back(n);
+  ++visitedCount_;
+}
+
+// The points of a line before its first crossing, or after its last, lead nowhere but back
+// to that crossing: the walk would go down them to the line's end, mark them and record
+// nothing, unless one of them is the start, a crossing after all, or a point the path holds
+// (whose removal on the way back would change the path). Otherwise they are marked at once.
+bool LoopTracer::SkipTail(const Node& n) {
+  const LineSlot& s = slots_[static_cast<std::size_t>(n.slot)];
+  if (s.firstPair < 0) return false;
+  const Vec3* points = s.points;
+  int from, to, joint;
+  if (n.index == s.firstPair - 1) {
+    from = 0, to = n.index, joint = s.firstPair;
+  } else if (n.index == s.lastPair + 1) {
+    from = n.index, to = s.count - 1, joint = s.lastPair;
+  } else {
+    return false;
+  }
+  if (joint >= s.count || !Visited({n.slot, joint}) || Vectors::SamePoint(points[joint], start_)) return false;
+  char* marks = marks_.data() + s.marks;
+  for (int k = from; k <= to; ++k)
+    if (marks[k] || Vectors::SamePoint(points[k], start_)) return false;
+  for (int k = from; k <= to; ++k) {
+    const std::uint64_t h = HashOf(points[k]);
+    if (Crossing(points[k], h) || TraceHolds(points[k], h)) return false;
+  }
+  std::fill(marks + from, marks + to + 1, char{1});
+  visitedCount_ += static_cast<std::size_t>(to - from + 1);
+  return true;
+}
+
+inline std::size_t LoopTracer::Probe(const Vec3& p, std::uint64_t hash) const {
   const std::size_t mask = table_.size() - 1;
-  for (std::size_t i = HashOf(p) & mask;; i = (i + 1) & mask) {
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const int at = table_[i];
     if (at < 0 || Vectors::Exact(traceNodes_[static_cast<std::size_t>(at)].point, p)) return i;
   }
@@ -91,14 +168,14 @@ std::size_t LoopTracer::Probe(const Vec3& p) const {
 void LoopTracer::GrowTable() {
   table_.assign(std::max<std::size_t>(64, 2 * table_.size()), -1);
   for (int i = traceHead_; i >= 0; i = traceNodes_[static_cast<std::size_t>(i)].next)
-    table_[Probe(traceNodes_[static_cast<std::size_t>(i)].point)] = i;
+    table_[Probe(traceNodes_[static_cast<std::size_t>(i)].point, traceNodes_[static_cast<std::size_t>(i)].hash)] = i;
 }
 
-bool LoopTracer::TraceHolds(const Vec3& p) const { return !table_.empty() && table_[Probe(p)] >= 0; }
+bool LoopTracer::TraceHolds(const Vec3& p, std::uint64_t hash) const { return !table_.empty() && table_[Probe(p, hash)] >= 0; }
 
-void LoopTracer::TraceAppend(const Vec3& p) {
-  if (2 * (traceSize_ + 1) > table_.size()) GrowTable();
-  const std::size_t i = Probe(p);
+void LoopTracer::TraceAppend(const Vec3& p, std::uint64_t hash) {
+  if (4 * (traceSize_ + 1) > table_.size()) GrowTable();
+  const std::size_t i = Probe(p, hash);
   if (table_[i] >= 0) return;
   int at;
   if (!traceFree_.empty()) {
@@ -108,7 +185,7 @@ void LoopTracer::TraceAppend(const Vec3& p) {
     at = static_cast<int>(traceNodes_.size());
     traceNodes_.emplace_back();
   }
-  traceNodes_[static_cast<std::size_t>(at)] = {p, traceTail_, -1};
+  traceNodes_[static_cast<std::size_t>(at)] = {p, hash, traceTail_, -1};
   if (traceTail_ >= 0)
     traceNodes_[static_cast<std::size_t>(traceTail_)].next = at;
   else
@@ -118,16 +195,16 @@ void LoopTracer::TraceAppend(const Vec3& p) {
   ++traceSize_;
 }
 
-void LoopTracer::TraceRemove(const Vec3& p) {
+void LoopTracer::TraceRemove(const Vec3& p, std::uint64_t hash) {
   if (table_.empty()) return;
-  std::size_t i = Probe(p);
+  std::size_t i = Probe(p, hash);
   const int at = table_[i];
   if (at < 0) return;
   // Take it out of the table, moving back later entries of its probe run into the gap.
   const std::size_t mask = table_.size() - 1;
   table_[i] = -1;
   for (std::size_t j = (i + 1) & mask; table_[j] >= 0; j = (j + 1) & mask) {
-    const std::size_t home = HashOf(traceNodes_[static_cast<std::size_t>(table_[j])].point) & mask;
+    const std::size_t home = traceNodes_[static_cast<std::size_t>(table_[j])].hash & mask;
     // The entry at j may fill the gap at i unless its home lies cyclically within (i, j].
     const bool stays = i <= j ? (home > i && home <= j) : (home > i || home <= j);
     if (stays) continue;
@@ -169,44 +246,49 @@ void LoopTracer::RecordTrace(const Vec3* last) {
 void LoopTracer::Walk(LineRenderer& lr, int index) {
   std::vector<Frame> stack;
   std::vector<Node> nexts;  // every frame's next nodes, each frame's after its parent's
+  stack.reserve(1024);
+  nexts.reserve(2048);
 
   // Enter one node: close a loop, or mark it and gather where the walk can go next.
   auto enter = [&](const Node& node) {
     if (node.slot < 0) return;
-    const LineRenderer& l = *slots_[static_cast<std::size_t>(node.slot)].line;
-    const std::vector<Vec3>& points = l.positions();
-    if (node.index < 0 || node.index >= static_cast<int>(points.size())) return;
-    const Vec3 p = points[static_cast<std::size_t>(node.index)];
+    const LineSlot& slot = slots_[static_cast<std::size_t>(node.slot)];
+    const Vec3* points = slot.points;
+    if (node.index < 0 || node.index >= slot.count) return;
+    const Vec3 p = points[node.index];
     if (Vectors::SamePoint(p, start_) && traceSize_ >= 3) {
       RecordTrace(nullptr);
       return;
     }
+    if ((node.index == slot.firstPair - 1 || node.index == slot.lastPair + 1) && SkipTail(node)) return;
     Mark(node);
+    const std::uint64_t hash = HashOf(p);
     const std::size_t first = nexts.size();
-    auto look = [&](const Node& n, const std::vector<Vec3>& on) {
+    auto look = [&](const Node& n, const Vec3* on) {
       if (Visited(n)) {
         // Back next to the start: the loop closes through this node's point, so it holds
         // it (without it the cut would shortcut the last corner).
-        if (Vectors::SamePoint(on[static_cast<std::size_t>(n.index)], start_) && !TraceHolds(p) && traceSize_ >= 2)
+        if (Vectors::SamePoint(on[n.index], start_) && !TraceHolds(p, hash) && traceSize_ >= 2)
           RecordTrace(&p);
         return;
       }
       if (std::find(nexts.begin() + static_cast<std::ptrdiff_t>(first), nexts.end(), n) == nexts.end())
         nexts.push_back(n);
     };
-    if (const PairSet* set = Crossing(p))
-      for (const RegistryPair& pair : *set) {
-        const int slot = SlotOf(pair.line);
+    if (const Key* key = Crossing(p, hash))
+      for (std::uint32_t k = key->begin; k < key->end; ++k) {
+        const Node pair = keyNodes_[k];
+        const int slot = pair.slot;
         if (slot < 0) continue;
-        Mark({slot, pair.index});
-        const std::vector<Vec3>& on = slots_[static_cast<std::size_t>(slot)].line->positions();
-        if (pair.index + 1 < static_cast<int>(on.size())) look({slot, pair.index + 1}, on);
-        if (pair.index - 1 >= 0) look({slot, pair.index - 1}, on);
+        Mark(pair);
+        const LineSlot& with = slots_[static_cast<std::size_t>(slot)];
+        if (pair.index + 1 < with.count) look({slot, pair.index + 1}, with.points);
+        if (pair.index - 1 >= 0 && pair.index - 1 < with.count) look({slot, pair.index - 1}, with.points);
       }
-    if (node.index + 1 < static_cast<int>(points.size())) look({node.slot, node.index + 1}, points);
+    if (node.index + 1 < slot.count) look({node.slot, node.index + 1}, points);
     if (node.index - 1 >= 0) look({node.slot, node.index - 1}, points);
-    TraceAppend(p);
-    stack.push_back({node.slot, node.index, p, first, first, nexts.size()});
+    TraceAppend(p, hash);
+    stack.push_back({node.slot, node.index, p, hash, first, first, nexts.size()});
   };
 
   enter({SlotOf(Ref<LineRenderer>(lr)), index});
@@ -218,7 +300,7 @@ void LoopTracer::Walk(LineRenderer& lr, int index) {
       continue;
     }
     // Leave the node.
-    TraceRemove(top.point);
+    TraceRemove(top.point, top.hash);
     nexts.resize(top.begin);
     stack.pop_back();
   }
@@ -230,15 +312,21 @@ std::vector<Loop> TraceLoops(const IntersectionRegistry& registry, LineRenderer&
   return tracer.TakeLoops();
 }
 
-std::vector<Loop> TraceLoopsThrough(const IntersectionRegistry& registry, LineRenderer& line, const Vec3& start,
-                                    bool firstOnly) {
-  LoopTracer tracer(registry, start);
+std::vector<int> TraceStarts(const LineRenderer& line, const Vec3& start, bool firstOnly) {
+  std::vector<int> starts;
   for (int index = 0; index < line.positionCount(); ++index) {
     if (!Vectors::SamePoint(line.GetPosition(index), start)) continue;
     Debug::Log("Tracing from index={0}, p={1}", index, start);
-    tracer.Walk(line, index);
+    starts.push_back(index);
     if (firstOnly) break;
   }
+  return starts;
+}
+
+std::vector<Loop> TraceLoopsThrough(const IntersectionRegistry& registry, LineRenderer& line, const Vec3& start,
+                                    bool firstOnly) {
+  LoopTracer tracer(registry, start);
+  for (int index : TraceStarts(line, start, firstOnly)) tracer.Walk(line, index);
   return tracer.TakeLoops();
 }
 }  // namespace Lines

@@ -5,7 +5,7 @@
 #include "platform/math/vec.hpp"
 
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 /// A closed polygon of at least three floor points.
@@ -14,7 +14,7 @@ using Loop = std::vector<Vec3>;
 namespace Lines {
 /// One search for the loops closed at `start`: walks may begin at several nodes and share
 /// what they have visited, so a loop is recorded once however many nodes lie on `start`.
-/// The lines and the registry must not change while it walks.
+/// The lines and the registry must not change from its construction until its last walk.
 class LoopTracer {
  public:
   LoopTracer(const IntersectionRegistry& registry, const Vec3& start);
@@ -31,37 +31,54 @@ class LoopTracer {
   // A line the walk has met, by a small number, with its nodes' visited marks.
   struct LineSlot {
     LineRenderer* line;
-    std::vector<char> visited;
+    const Vec3* points;  // its points, which hold still while the tracer lives
+    std::size_t marks;  // where its nodes' marks start in marks_
+    int count;          // its points
+    int firstPair = -1, lastPair = -1;  // the smallest and largest index the registry names
   };
   struct Node {
     int slot, index;
     bool operator==(const Node&) const = default;
   };
-  /// The registry's pairs at `p`, or nullptr when it is no crossing.
-  const PairSet* Crossing(const Vec3& p) const;
+  // A registry key with its pairs as nodes (slot -1 for a line that is gone), in the
+  // registry's order.
+  struct Key {
+    Vec3 point;
+    std::uint32_t begin, end;
+  };
+  /// The registry key at `p`, or nullptr when it is no crossing.
+  const Key* Crossing(const Vec3& p, std::uint64_t hash) const;
   int SlotOf(const Ref<LineRenderer>& line);
   bool Visited(const Node& n) const;
   void Mark(const Node& n);
+  void MarkFar(const Node& n);
+  bool SkipTail(const Node& n);
 
   // The path: points in walk order, each held once, as a list so that the walk can also take
   // a point out of its middle (a node whose point an earlier node of the path holds).
   struct TraceNode {
     Vec3 point;
+    std::uint64_t hash = 0;
     int prev = -1, next = -1;
   };
-  bool TraceHolds(const Vec3& p) const;
-  void TraceAppend(const Vec3& p);
-  void TraceRemove(const Vec3& p);
+  // Each takes the point with its hash, worked out once per node.
+  bool TraceHolds(const Vec3& p, std::uint64_t hash) const;
+  void TraceAppend(const Vec3& p, std::uint64_t hash);
+  void TraceRemove(const Vec3& p, std::uint64_t hash);
   void RecordTrace(const Vec3* last);
   // Open addressing over the points' bits: where each point of the path sits in traceNodes_.
-  std::size_t Probe(const Vec3& p) const;
+  std::size_t Probe(const Vec3& p, std::uint64_t hash) const;
   void GrowTable();
 
-  const IntersectionRegistry& registry_;
   Vec3 start_;
-  std::vector<std::uint64_t> keyHashes_;  // the registry keys' hashes, open addressing; 0 is empty
-  std::unordered_map<ObjectId, int> slotOf_;
+  std::vector<Key> keys_;
+  std::vector<Node> keyNodes_;
+  std::vector<int> keyTable_;  // keys_ index by the point's hash, open addressing; -1 is empty
+  std::vector<std::pair<ObjectId, int>> slotTable_;  // slot by line id, open addressing; -1 is empty
   std::vector<LineSlot> slots_;
+  std::vector<ObjectId> slotIds_;
+  std::vector<char> marks_;
+  std::vector<Node> farMarks_;  // marks past a line's end (a registry pair out of step with it)
   std::size_t visitedCount_ = 0;
   std::vector<TraceNode> traceNodes_;
   std::vector<int> traceFree_;
@@ -78,4 +95,8 @@ std::vector<Loop> TraceLoops(const IntersectionRegistry& registry, LineRenderer&
 /// at `start` (only the first with `firstOnly`), sharing one visited set.
 std::vector<Loop> TraceLoopsThrough(const IntersectionRegistry& registry, LineRenderer& line, const Vec3& start,
                                     bool firstOnly);
+
+/// The points of `line` at `start` that TraceLoopsThrough walks from, each logged as it logs
+/// them: for a crossing whose loops are not wanted, the log without the walk.
+std::vector<int> TraceStarts(const LineRenderer& line, const Vec3& start, bool firstOnly);
 }  // namespace Lines

@@ -14,6 +14,7 @@
 #include "platform/shatter/shatter.hpp"
 #include "platform/time/clock.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -73,6 +74,23 @@ class CutTest : public ArenaTest {
 };
 }  // namespace
 
+// A trail that passes just off the floor's corners is cut along them; the outline drawn
+// around the hole follows the cut, not the trail, so it encloses what was taken away.
+TEST_F(CutTest, HoleOutlineFollowsTheSnappedCut) {
+  const Loop loop = Square(-6.06f, -6.04f, 4);
+  const float before = FloorArea();
+  player().CutMesh(loop);
+  Run(2);
+  const float removed = before - FloorArea();
+  GameObject* outline = Find("HoleLine");
+  ASSERT_NE(outline, nullptr);
+  const std::vector<Vec3>& drawn = outline->GetComponent<LineRenderer>()->positions();
+  EXPECT_GT(std::abs(std::abs(Utils::CalculateArea(loop)) - removed), 0.05f) << "the trail itself is off the cut";
+  EXPECT_NEAR(std::abs(Utils::CalculateArea(drawn)), removed, 1e-3f);
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), Vec3(-6, 0.05f, -6)), drawn.end()) << "the corner it snapped onto";
+  for (const Vec3& p : drawn) EXPECT_EQ(p.y, loop.front().y) << "at the trail's height";
+}
+
 TEST_F(CutTest, AcceptedCutOpensTheFloorAndPutsThePieceInTheOpening) {
   const Loop loop = Square(-6, -6, 4);
   const float before = FloorArea();
@@ -114,7 +132,9 @@ TEST_F(CutTest, AcceptedCutOpensTheFloorAndPutsThePieceInTheOpening) {
   EXPECT_TRUE(outline->GetComponent<CutLine>()->visual);
   EXPECT_TRUE(outline->GetComponent<CutLine>()->attached()) << "it never decays";
   EXPECT_TRUE(outline->GetComponent<LineRenderer>()->loop);
-  EXPECT_EQ(outline->GetComponent<LineRenderer>()->positions(), loop);
+  // The cut as made: the loop with the floor corners its sides run through.
+  const Loop made = {{-6, 0.05f, -6}, {-3, 0.05f, -6}, {-2, 0.05f, -6}, {-2, 0.05f, -2}, {-6, 0.05f, -2}, {-6, 0.05f, -3}};
+  EXPECT_EQ(outline->GetComponent<LineRenderer>()->positions(), made);
 
   GameObject* cutter = Find("CutObject");
   ASSERT_NE(cutter, nullptr);

@@ -71,13 +71,10 @@ struct PlainWalk {
 
 class TraceLoopTangleTest : public LinesTest, public ::testing::WithParamInterface<int> {
  protected:
-  // `count` wandering lines of 10 points on a 12 x 12 floor, drawn point by point in turn,
-  // every new segment's crossings with every line (its own included) registered.
-  std::vector<LineRenderer*> Tangle(int count) {
-    Rng rng(static_cast<std::uint64_t>(GetParam()));
+  static std::vector<std::vector<Vec3>> Paths(Rng& rng, int count, float half) {
     std::vector<std::vector<Vec3>> paths(static_cast<std::size_t>(count));
     for (auto& path : paths) {
-      Vec3 p = P(rng.Range(-5.0f, 5.0f), rng.Range(-5.0f, 5.0f));
+      Vec3 p = P(rng.Range(-half, half), rng.Range(-half, half));
       float heading = rng.Range(0.0f, 6.28f);
       for (int k = 0; k < 10; ++k) {
         path.push_back(p);
@@ -85,8 +82,24 @@ class TraceLoopTangleTest : public LinesTest, public ::testing::WithParamInterfa
         p += Vec3(std::cos(heading), 0, std::sin(heading)) * 1.6f;
       }
     }
+    return paths;
+  }
+
+  // `count` wandering lines of 10 points on a 12 x 12 floor, drawn point by point in turn,
+  // every new segment's crossings with every line (its own included) registered. With
+  // `detached` more lines laid down whole first, only their crossings with the drawn lines
+  // are registered, so they hang off the tangle by their ends; some of them repeat a point.
+  std::vector<LineRenderer*> Tangle(int count, int detached = 0) {
+    Rng rng(static_cast<std::uint64_t>(GetParam()));
+    const std::vector<std::vector<Vec3>> paths = Paths(rng, count, 5.0f);
+    std::vector<LineRenderer*> all;
+    for (std::vector<Vec3> path : Paths(rng, detached, 7.0f)) {
+      if (rng.Range(0.0f, 1.0f) < 0.3f) path.insert(path.begin() + 3, path[3]);
+      all.push_back(&MakeLine(path, "Detached"));
+    }
     std::vector<LineRenderer*> lines;
     for (int i = 0; i < count; ++i) lines.push_back(&MakeLine({}));
+    all.insert(all.end(), lines.begin(), lines.end());
     for (std::size_t k = 0; k < 10; ++k)
       for (std::size_t i = 0; i < lines.size(); ++i) {
         LineRenderer& lb = *lines[i];
@@ -94,7 +107,7 @@ class TraceLoopTangleTest : public LinesTest, public ::testing::WithParamInterfa
         const int n = lb.positionCount();
         if (n < 2) continue;
         const Vec3 vb0 = lb.GetPosition(n - 2), vb1 = lb.GetPosition(n - 1);
-        for (LineRenderer* la : lines)
+        for (LineRenderer* la : all)
           if (la->positionCount() >= 2) {
             if (la == &lb)
               Lines::CheckIntrasect(reg(), lb, vb0, vb1, n - 2);
@@ -104,24 +117,63 @@ class TraceLoopTangleTest : public LinesTest, public ::testing::WithParamInterfa
       }
     return lines;
   }
+
+  // Every registered crossing walked both ways, against the plain walk.
+  void ExpectPlainLoops() {
+    std::size_t loopsSeen = 0;
+    reg().ForEach([&](const Vec3& key, const PairSet& set) {
+      for (bool firstOnly : {false, true}) {
+        LineRenderer& line = *set[0].line.get();
+        PlainWalk plain{reg(), key, {}, {}, {}};
+        const std::vector<Loop> expected = plain.Through(line, firstOnly);
+        EXPECT_EQ(Lines::TraceLoopsThrough(reg(), line, key, firstOnly), expected) << "from " << key.x << ", " << key.z;
+        loopsSeen += expected.size();
+      }
+    });
+    EXPECT_GT(loopsSeen, 0u);
+  }
 };
 
 TEST_P(TraceLoopTangleTest, FindsTheLoopsOfThePlainWalkInTheSameOrder) {
   Tangle(14);
-  ASSERT_GT(reg().size(), 15u) << "a tangle worth walking";
-  std::size_t loopsSeen = 0;
-  reg().ForEach([&](const Vec3& key, const PairSet& set) {
-    for (bool firstOnly : {false, true}) {
-      LineRenderer& line = *set[0].line.get();
-      PlainWalk plain{reg(), key, {}, {}, {}};
-      const std::vector<Loop> expected = plain.Through(line, firstOnly);
-      EXPECT_EQ(Lines::TraceLoopsThrough(reg(), line, key, firstOnly), expected) << "from " << key.x << ", " << key.z;
-      loopsSeen += expected.size();
-    }
-  });
-  EXPECT_GT(loopsSeen, 0u);
+  ASSERT_GT(reg().size(), 10u) << "a tangle worth walking";
+  ExpectPlainLoops();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, TraceLoopTangleTest, ::testing::Values(1, 2, 3, 4, 5, 6));
+// Lines that cross the tangle once, or whose ends run past their last crossing, are passed
+// over by the walk without being walked: the loops must not change.
+TEST_P(TraceLoopTangleTest, LinesHangingOffTheTangleChangeNoLoop) {
+  Tangle(6, 30);
+  ASSERT_GT(reg().size(), 10u) << "a tangle worth walking";
+  ExpectPlainLoops();
+}
+
+// A line end the walk passes over must not hold what would change the walk: a point that is
+// a crossing after all (registered for other lines only), or a point the path already holds
+// (the plain walk takes it out of the path on its way back). Lines O and L cross at S and
+// D; A crosses L at C and its end runs to X. The walk from S goes up L through Q to C,
+// then down A's end before going on to D and back to S.
+class TraceLoopEndTest : public LinesTest, public ::testing::WithParamInterface<std::pair<const char*, Vec3>> {};
+
+TEST_P(TraceLoopEndTest, LoopsAreThePlainWalksWhenALineEndIsNoPlainEnd) {
+  const Vec3 s = P(0, 0), d = P(4, 0), q = P(0, 2), c = P(0, 4);
+  LineRenderer& o = MakeLine({P(-1, 0), s, P(2, -1), d, P(5, 0)});
+  LineRenderer& l = MakeLine({P(0, -1), s, q, c, P(4, 4), d, P(4, -1)});
+  LineRenderer& a = MakeLine({P(-2, 4), c, P(1, 3), GetParam().second});
+  reg().Add(s, PairSet{{Ref<LineRenderer>(l), 1}, {Ref<LineRenderer>(o), 1}});
+  reg().Add(d, PairSet{{Ref<LineRenderer>(o), 3}, {Ref<LineRenderer>(l), 5}});
+  reg().Add(c, PairSet{{Ref<LineRenderer>(a), 1}, {Ref<LineRenderer>(l), 3}});
+  PlainWalk plain{reg(), s, {}, {}, {}};
+  const std::vector<Loop> expected = plain.Through(o, false);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(Lines::TraceLoopsThrough(reg(), o, s, false), expected) << GetParam().first;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, TraceLoopEndTest,
+                         ::testing::Values(std::pair{"ends on the path's point Q", P(0, 2)},
+                                           std::pair{"ends on crossing D", P(4, 0)},
+                                           std::pair{"ends nowhere special", P(1, 2)}));
+
+INSTANTIATE_TEST_SUITE_P(Seeds, TraceLoopTangleTest, ::testing::Range(1, 13));
 
 }  // namespace

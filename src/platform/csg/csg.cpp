@@ -123,8 +123,8 @@ CsgResult Csg::DifferencePlanar(const Mesh& a, const Placement& pa, const Mesh& 
 
 CsgSplit Csg::SplitPlanar(const Mesh& a, const Placement& pa, const Mesh& b, const Placement& pb, double snap) {
   Operands ops;
-  if (auto early = Prepare(a, pa, b, pb, ops)) return {early->ok, std::move(early->mesh), Mesh(a.name), early->error};
-  auto failed = [](std::string why) { return CsgSplit{false, Mesh(), Mesh(), Failure(std::move(why)).error}; };
+  if (auto early = Prepare(a, pa, b, pb, ops)) return {early->ok, std::move(early->mesh), Mesh(a.name), early->error, {}};
+  auto failed = [](std::string why) { return CsgSplit{false, Mesh(), Mesh(), Failure(std::move(why)).error, {}}; };
   auto planar = FindPlanarCase(ops);
   if (!planar) return failed("planar path needs a flat mesh and a vertical prism through its height");
   if (!PlanarBoolean::IsSimple(planar->outline)) return failed("cutter outline crosses itself");

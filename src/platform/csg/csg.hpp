@@ -4,6 +4,7 @@
 #include "platform/mesh/mesh.hpp"
 
 #include <string>
+#include <vector>
 
 /// Where a mesh sits in the world: scale first, then rotation, then translation.
 struct Placement {
@@ -25,6 +26,9 @@ struct CsgSplit {
   Mesh outside;
   Mesh inside;
   std::string error;
+  /// The prism's outline as the split drew it (after snapping, the floor corners it took in
+  /// included), in order, at `a`'s height; empty when the prism met no triangle of `a`.
+  std::vector<Vec3> outline;
 };
 
 /// a minus b. Both operands get their placement applied; the result is in world coordinates,

@@ -205,6 +205,7 @@ struct Work {
   }
   PlacedMesh out;               // a's points at the flat height, then new ones
   std::vector<int> inside;      // triangles of `out.points` inside the outline
+  std::vector<Pt> drawn;        // the outline as the region took it, corner by corner
 };
 
 // Copies of one corner become one, so the floor stays one connected mesh.
@@ -286,7 +287,17 @@ void SortTriangles(Work& w) {
       f = w.outline.Contains(CGAL::centroid(p0, p1, p2)) ? Fate::Inside : Fate::Keep;
     }
   }
-  std::sort(w.edges.begin(), w.edges.end());
+  // In the order std::sort gives, by counting on the first corner: the edges of one corner
+  // are few.
+  std::vector<int> start(w.q.size() + 1, 0);
+  for (const auto& e : w.edges) ++start[static_cast<std::size_t>(e.first.first) + 1];
+  for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+  std::vector<std::pair<EdgeKey, int>> sorted(w.edges.size());
+  std::vector<int> at(start.begin(), start.end() - 1);
+  for (const auto& e : w.edges) sorted[static_cast<std::size_t>(at[static_cast<std::size_t>(e.first.first)]++)] = e;
+  for (std::size_t i = 0; i + 1 < start.size(); ++i)
+    if (start[i + 1] - start[i] > 1) std::sort(sorted.begin() + start[i], sorted.begin() + start[i + 1]);
+  w.edges = std::move(sorted);
 }
 
 // The region to triangulate again: its corners and its edges.
@@ -737,6 +748,38 @@ bool Refine(const Work& w, const Region& r, const Outline& outline, RegionCdt& r
   return true;
 }
 
+// The outline's edges (in no set order or direction) as one closed chain of corners; empty
+// when they do not make exactly one.
+std::vector<Pt> Chained(const std::vector<std::pair<ExactPoint, ExactPoint>>& edges) {
+  using Key = std::pair<double, double>;
+  std::map<Key, std::vector<std::size_t>> at;
+  std::vector<std::pair<Pt, Pt>> e;
+  for (const auto& [a, b] : edges) {
+    e.emplace_back(ToPt(a), ToPt(b));
+    at[{e.back().first.x, e.back().first.y}].push_back(e.size() - 1);
+    at[{e.back().second.x, e.back().second.y}].push_back(e.size() - 1);
+  }
+  for (const auto& [corner, on] : at)
+    if (on.size() != 2) return {};
+  std::vector<Pt> chain;
+  std::vector<char> used(e.size(), 0);
+  std::size_t edge = 0;
+  Pt corner = e.empty() ? Pt() : e[0].first;
+  for (std::size_t k = 0; k < e.size(); ++k) {
+    used[edge] = 1;
+    chain.push_back(corner);
+    corner = e[edge].first == corner ? e[edge].second : e[edge].first;
+    const std::vector<std::size_t>& on = at[{corner.x, corner.y}];
+    const std::size_t next = on[0] == edge ? on[1] : on[0];
+    if (used[next]) {
+      if (k + 1 != e.size() || next != 0) return {};
+      break;
+    }
+    edge = next;
+  }
+  return chain.size() == e.size() ? chain : std::vector<Pt>{};
+}
+
 // Triangulates the region along the outline and adds each new triangle to the side of the
 // outline it lies on. The region grows by a neighbour when refining needs the edge they
 // share; after kMaxGrowth rounds it is taken as the plain triangulation gives it.
@@ -746,6 +789,7 @@ void Retriangulate(Work& w) {
     SnapOutline(w, r);
     std::vector<Segment> snapped;
     for (const auto& [a, b] : r.outline) snapped.emplace_back(P2(ToPt(a)), P2(ToPt(b)));
+    w.drawn = Chained(r.outline);
     const Outline outline(snapped);
 
     RegionCdt rc;
@@ -846,7 +890,7 @@ CsgSplit PlanarBoolean::Split(const PlacedMesh& a, const PlacedMesh::Flat& flat,
                               const std::string& name, double snap) {
   try {
     const Outline outline(prism);
-    Work w{a, flat, outline, std::max(snap, kWeld), {}, {}, {}, {}, {}, {}};
+    Work w{a, flat, outline, std::max(snap, kWeld), {}, {}, {}, {}, {}, {}, {}};
     w.out.points = a.points;
     for (glm::dvec3& p : w.out.points) p.y = flat.height;
     w.out.triangles.reserve(a.triangles.size() + 64);
@@ -864,9 +908,12 @@ CsgSplit PlanarBoolean::Split(const PlacedMesh& a, const PlacedMesh::Flat& flat,
     PlacedMesh in;
     in.points = w.out.points;
     in.triangles = std::move(w.inside);
-    return CsgSplit{true, w.out.ToMesh(name), in.ToMesh(name), {}};
+    std::vector<Vec3> drawn;
+    drawn.reserve(w.drawn.size());
+    for (const Pt& p : w.drawn) drawn.emplace_back(static_cast<float>(p.x), static_cast<float>(flat.height), static_cast<float>(p.y));
+    return CsgSplit{true, w.out.ToMesh(name), in.ToMesh(name), {}, std::move(drawn)};
   } catch (const std::exception& e) {
-    return CsgSplit{false, Mesh(), Mesh(), std::string("planar boolean failed: ") + e.what()};
+    return CsgSplit{false, Mesh(), Mesh(), std::string("planar boolean failed: ") + e.what(), {}};
   }
 }
 
