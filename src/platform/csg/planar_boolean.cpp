@@ -2,6 +2,7 @@
 #include "platform/csg/planar_boolean.hpp"
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
+#include <CGAL/Constrained_triangulation_plus_2.h>
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_face_base_with_info_2.h>
@@ -30,14 +31,17 @@ struct FaceInfo {
   int component = -1;
 };
 // The triangulation constructs exactly: a crossing of two constraints is their exact
-// crossing point, so nearly parallel or nearly touching edges cannot tangle it.
+// crossing point, so nearly parallel or nearly touching edges cannot tangle it. The "plus"
+// triangulation computes each crossing from the constraints as given, not from pieces cut at
+// earlier crossings: the same points, but numbers that stay shallow (without that, a
+// constraint crossing many others built exact numbers thousands of bits long).
 using EK = CGAL::Exact_predicates_exact_constructions_kernel;
 using ExactPoint = EK::Point_2;
 using Vb = CGAL::Triangulation_vertex_base_with_info_2<VertexInfo, EK>;
 using Fbi = CGAL::Triangulation_face_base_with_info_2<FaceInfo, EK>;
 using Fb = CGAL::Constrained_triangulation_face_base_2<EK, Fbi>;
 using Tds = CGAL::Triangulation_data_structure_2<Vb, Fb>;
-using Cdt = CGAL::Constrained_Delaunay_triangulation_2<EK, Tds, CGAL::Exact_intersections_tag>;
+using Cdt = CGAL::Constrained_triangulation_plus_2<CGAL::Constrained_Delaunay_triangulation_2<EK, Tds, CGAL::Exact_intersections_tag>>;
 
 Point P2(const glm::dvec2& p) { return {p.x, p.y}; }
 
