@@ -1,6 +1,7 @@
 #include "hosts/desktop/desktop_app.hpp"
 
 #include "hosts/common/frame_pacer.hpp"
+#include "hosts/common/host_scene.hpp"
 #include "hosts/common/log_sink.hpp"
 #include "hosts/common/output_check.hpp"
 #include "hosts/common/scene_choice.hpp"
@@ -67,21 +68,6 @@ struct LogRegistration {
 bool InvisibleVideoDriver(const char* name) {
   std::string_view d = name ? name : "";
   return d == "offscreen" || d == "dummy" || d == "evdev";
-}
-
-const Camera* MainCamera(const Scene& scene) {
-  for (GameObject* go : scene.objects())
-    if (go->tag == "MainCamera" && go->activeInHierarchy())
-      if (auto* c = go->GetComponent<Camera>(); c && c->enabled) return c;
-  return nullptr;
-}
-
-// A seed for a run that was given none, so that levels vary between launches; short enough
-// to type back in with --seed.
-std::uint64_t SeedFromClock() {
-  auto us = std::chrono::duration_cast<std::chrono::microseconds>(
-      std::chrono::system_clock::now().time_since_epoch());
-  return static_cast<std::uint64_t>(us.count()) % 1000000000u;
 }
 
 // The game's screenshots for the length of a run: the main camera drawn on its own, without

@@ -1,6 +1,7 @@
 #include "hosts/web/web_app.hpp"
 
 #include "hosts/common/frame_pacer.hpp"
+#include "hosts/common/host_scene.hpp"
 #include "hosts/common/scene_choice.hpp"
 #include "hosts/common/script_player.hpp"
 #include "hosts/common/state_writer.hpp"
@@ -49,19 +50,6 @@ class ConsoleSink : public LogSink {
  private:
   bool all_;
 };
-
-const Camera* MainCamera(const Scene& scene) {
-  for (GameObject* go : scene.objects())
-    if (go->tag == "MainCamera" && go->activeInHierarchy())
-      if (auto* c = go->GetComponent<Camera>(); c && c->enabled) return c;
-  return nullptr;
-}
-
-std::uint64_t SeedFromClock() {
-  auto us = std::chrono::duration_cast<std::chrono::microseconds>(
-      std::chrono::system_clock::now().time_since_epoch());
-  return static_cast<std::uint64_t>(us.count()) % 1000000000u;
-}
 
 double Percentile(const std::vector<double>& sorted, double p) {
   if (sorted.empty()) return 0;
