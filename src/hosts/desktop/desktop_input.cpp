@@ -156,12 +156,7 @@ void DesktopInput::Handle(const SDL_Event& e, const View& view) {
 }
 
 void DesktopInput::Press(long source, Vec2 pixel, const View& view) {
-  if (view.ui)
-    if (Button* b = UiLayout::HitButton(*view.ui, pixel)) {
-      b->pressed = true;
-      held_.push_back({source, Ref<Button>(b)});
-      return;
-    }
+  if (buttons_.Press(source, pixel, view.ui)) return;
   if (steering_) return;  // one pointer steers at a time; later fingers only press buttons
   steering_ = source;
   // The ring's size follows the canvas the joystick would sit on.
@@ -182,15 +177,7 @@ void DesktopInput::Move(long source, Vec2 pixel, const View& view) {
 }
 
 void DesktopInput::Release(long source, Vec2 pixel, const View& view) {
-  for (auto it = held_.begin(); it != held_.end(); ++it) {
-    if (it->source != source) continue;
-    if (Button* b = it->button.get()) {
-      b->pressed = false;
-      if (view.ui && UiLayout::HitButton(*view.ui, pixel) == b) clicks_.push_back(it->button);
-    }
-    held_.erase(it);
-    return;
-  }
+  if (buttons_.Release(source, pixel, view.ui)) return;
   if (steering_ != source) return;
   steering_.reset();
   drag_.End();
@@ -201,9 +188,7 @@ void DesktopInput::Release(long source, Vec2 pixel, const View& view) {
 }
 
 void DesktopInput::ReleaseAll() {
-  for (Held& h : held_)
-    if (Button* b = h.button.get()) b->pressed = false;
-  held_.clear();
+  buttons_.ReleaseAll();
   if (steering_) {
     input_.PointerUp(input_.mousePosition());
     if (recorder_) recorder_->Release(input_.mousePosition());
@@ -215,13 +200,10 @@ void DesktopInput::ReleaseAll() {
 }
 
 void DesktopInput::BeforeStep() {
-  auto clicks = std::move(clicks_);
-  clicks_.clear();
-  for (auto& c : clicks)
-    if (Button* b = c.get(); b && b->interactable && b->gameObject().activeInHierarchy()) {
-      if (recorder_) recorder_->Click(b->gameObject().path());
-      b->Click();
-    }
+  buttons_.TakeClicks([this](Button& b) {
+    if (recorder_) recorder_->Click(b.gameObject().path());
+    b.Click();
+  });
 
   Vec2 v = drag_.active() ? drag_.Value() : pad_;
   Vec2 stick(v.y, v.x);

@@ -4,6 +4,7 @@
 // the floating joystick there and reaches the input state as a pointer press, in game-screen
 // pixels. Keys go to the input state by name; a gamepad's left stick steers like the
 // joystick and its start button is the pause key.
+#include "hosts/common/held_buttons.hpp"
 #include "hosts/desktop/input_recorder.hpp"
 #include "platform/scene/object.hpp"
 #include "platform/ui/joystick_drag.hpp"
@@ -67,12 +68,7 @@ class DesktopInput {
   std::shared_ptr<GamepadHaptics> haptics_;
   JoystickDrag drag_;
   std::optional<long> steering_;  // the pointer that owns the joystick and the game's pointer
-  struct Held {
-    long source;
-    Ref<Button> button;
-  };
-  std::vector<Held> held_;
-  std::vector<Ref<Button>> clicks_;
+  HeldButtons buttons_;
   SDL_GameController* controller_ = nullptr;
   SDL_JoystickID controllerId_ = -1;
   Vec2 pad_{0};

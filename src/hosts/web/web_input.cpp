@@ -48,12 +48,7 @@ void WebInput::KeyDown(std::string_view name) { input_.KeyDown(name); }
 void WebInput::KeyUp(std::string_view name) { input_.KeyUp(name); }
 
 void WebInput::Press(long pointer, Vec2 pixel, const View& view) {
-  if (view.ui)
-    if (Button* b = UiLayout::HitButton(*view.ui, pixel)) {
-      b->pressed = true;
-      held_.push_back({pointer, Ref<Button>(b)});
-      return;
-    }
+  if (buttons_.Press(pointer, pixel, view.ui)) return;
   Vec2 game = ViewFit::ToGameScreen(pixel, view.drawableSize, view.cameraFov);
   if (steering_) {
     // Another finger: a tap for the game. The steering finger's press ends first, so the
@@ -81,15 +76,7 @@ void WebInput::Move(long pointer, Vec2 pixel, const View& view) {
 }
 
 void WebInput::Release(long pointer, Vec2 pixel, const View& view) {
-  for (auto it = held_.begin(); it != held_.end(); ++it) {
-    if (it->pointer != pointer) continue;
-    if (Button* b = it->button.get()) {
-      b->pressed = false;
-      if (view.ui && UiLayout::HitButton(*view.ui, pixel) == b) clicks_.push_back(it->button);
-    }
-    held_.erase(it);
-    return;
-  }
+  if (buttons_.Release(pointer, pixel, view.ui)) return;
   Vec2 game = ViewFit::ToGameScreen(pixel, view.drawableSize, view.cameraFov);
   if (auto it = std::find(others_.begin(), others_.end(), pointer); it != others_.end()) {
     others_.erase(it);
@@ -105,12 +92,7 @@ void WebInput::Release(long pointer, Vec2 pixel, const View& view) {
 }
 
 void WebInput::Cancel(long pointer, const View& view) {
-  for (auto it = held_.begin(); it != held_.end(); ++it) {
-    if (it->pointer != pointer) continue;
-    if (Button* b = it->button.get()) b->pressed = false;
-    held_.erase(it);
-    return;
-  }
+  if (buttons_.Cancel(pointer)) return;
   if (auto it = std::find(others_.begin(), others_.end(), pointer); it != others_.end()) {
     others_.erase(it);
     taps_.push_back({input_.mousePosition(), false});
@@ -120,9 +102,7 @@ void WebInput::Cancel(long pointer, const View& view) {
 }
 
 void WebInput::ReleaseAll() {
-  for (Held& h : held_)
-    if (Button* b = h.button.get()) b->pressed = false;
-  held_.clear();
+  buttons_.ReleaseAll();
   if (input_.GetMouseButton(0) || steering_) input_.PointerUp(input_.mousePosition());
   steering_.reset();
   others_.clear();
@@ -132,10 +112,7 @@ void WebInput::ReleaseAll() {
 }
 
 void WebInput::BeforeStep() {
-  auto clicks = std::move(clicks_);
-  clicks_.clear();
-  for (auto& c : clicks)
-    if (Button* b = c.get(); b && b->interactable && b->gameObject().activeInHierarchy()) b->Click();
+  buttons_.TakeClicks([](Button& b) { b.Click(); });
 
   // One pointer change a step: a press and a release in one step would reach the game as
   // one press that ends where it starts.

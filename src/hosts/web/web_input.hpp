@@ -5,6 +5,7 @@
 // pointer press, in game-screen pixels. The first finger steers; while it does, another
 // finger's quick touch goes to the game as a tap (press and release at that finger), so a
 // double tap with a second finger still jumps, and the joystick keeps its drag.
+#include "hosts/common/held_buttons.hpp"
 #include "platform/math/vec.hpp"
 #include "platform/scene/object.hpp"
 #include "platform/ui/joystick_drag.hpp"
@@ -61,12 +62,7 @@ class WebInput {
   InputState& input_;
   JoystickDrag drag_;
   std::optional<long> steering_;  // the pointer that owns the joystick and the game's pointer
-  struct Held {
-    long pointer;
-    Ref<Button> button;
-  };
-  std::vector<Held> held_;
-  std::vector<Ref<Button>> clicks_;
+  HeldButtons buttons_;
   std::vector<long> others_;  // fingers down that neither steer nor hold a button
   // Taps of other fingers, played one step apart: down at one step, up at the next.
   struct Tap {
