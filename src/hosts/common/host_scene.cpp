@@ -2,6 +2,7 @@
 
 #include "platform/scene/camera.hpp"
 #include "platform/scene/scene.hpp"
+#include "platform/ui/joystick.hpp"
 
 #include <chrono>
 
@@ -9,6 +10,14 @@ const Camera* MainCamera(const Scene& scene) {
   for (GameObject* go : scene.objects())
     if (go->tag == "MainCamera" && go->activeInHierarchy())
       if (auto* c = go->GetComponent<Camera>(); c && c->enabled) return c;
+  return nullptr;
+}
+
+const Joystick* FindJoystick(const Scene* scene) {
+  if (!scene) return nullptr;
+  for (GameObject* go : scene->objects())
+    if (go->activeInHierarchy())
+      if (auto* j = go->GetComponent<Joystick>(); j && j->enabled) return j;
   return nullptr;
 }
 

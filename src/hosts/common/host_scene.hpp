@@ -1,12 +1,16 @@
 #pragma once
-// Small things every host with a window asks of the game at start and each frame.
+// Small things every host with a screen asks of the scene, and the seed it picks.
 #include <cstdint>
 
 class Camera;
+class Joystick;
 class Scene;
 
 /// The enabled camera on the active object tagged "MainCamera"; null when there is none.
 const Camera* MainCamera(const Scene& scene);
+/// The enabled joystick on an active object (its look and ring size); null without a scene
+/// or a joystick.
+const Joystick* FindJoystick(const Scene* scene);
 /// A seed for a run that was given none, so that levels vary between launches; short enough
 /// to type back in with --seed.
 std::uint64_t SeedFromClock();

@@ -1,5 +1,6 @@
 #include "hosts/desktop/desktop_input.hpp"
 
+#include "hosts/common/host_scene.hpp"
 #include "hosts/desktop/gamepad_haptics.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/scene/scene.hpp"
@@ -13,15 +14,6 @@
 
 namespace {
 constexpr float kPadDeadZone = 0.18f;
-
-// The joystick in the scene, if the arena has one (its look and ring size).
-const Joystick* FindJoystick(const Scene* scene) {
-  if (!scene) return nullptr;
-  for (GameObject* go : scene->objects())
-    if (go->activeInHierarchy())
-      if (auto* j = go->GetComponent<Joystick>(); j && j->enabled) return j;
-  return nullptr;
-}
 }  // namespace
 
 DesktopInput::DesktopInput(InputState& input, InputRecorder* recorder, std::shared_ptr<GamepadHaptics> haptics)

@@ -1,5 +1,6 @@
 #include "hosts/web/web_input.hpp"
 
+#include "hosts/common/host_scene.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/ui/button.hpp"
@@ -10,17 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <utility>
-
-namespace {
-// The joystick in the scene, if the arena has one (its look and ring size).
-const Joystick* FindJoystick(const Scene* scene) {
-  if (!scene) return nullptr;
-  for (GameObject* go : scene->objects())
-    if (go->activeInHierarchy())
-      if (auto* j = go->GetComponent<Joystick>(); j && j->enabled) return j;
-  return nullptr;
-}
-}  // namespace
 
 WebInput::WebInput(InputState& input) : input_(input) {}
 
