@@ -6,10 +6,14 @@
 #include "frame_timing.hpp"
 #include "characters/control_move.hpp"
 #include "content/arena.hpp"
+#include "lines/cut_line.hpp"
+#include "lines/match_services.hpp"
 #include "match/manager.hpp"
 #include "match/shuffle.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/log/debug.hpp"
+#include "platform/math/random.hpp"
+#include "platform/scene/line_renderer.hpp"
 #include "platform/scene/mesh_filter.hpp"
 
 #include <benchmark/benchmark.h>
@@ -41,14 +45,43 @@ class Match {
     for (ControlMove* c : engine_->scene().FindObjectsOfType<ControlMove>()) {
       // The player circles a ring well inside the plate.
       if (!c->useNPC) c->transform().SetPosition({0, 0.26f, -7});
-      // No loop is ever large enough to cut: nobody falls, the floor stays whole.
-      if (uncuttable) c->minCutArea = std::numeric_limits<float>::infinity();
+      // No loop is ever large enough to cut and nobody stands still long enough for a disc
+      // cut: nobody falls, the floor stays whole.
+      if (uncuttable) {
+        c->minCutArea = std::numeric_limits<float>::infinity();
+        c->stayMax = std::numeric_limits<int>::max();
+      }
+    }
+  }
+
+  /// Lays `count` let-go lines of 20 points, 2.33 apart, wandering over the plate; they never
+  /// decay, so every timed frame has all of them.
+  void LayDetachedLines(int count) {
+    Rng rng(7);
+    for (int i = 0; i < count; ++i) {
+      GameObject& go = engine_->scene().CreateObject("Detached");
+      auto& lr = go.AddComponent<LineRenderer>();
+      auto& c = go.AddComponent<CutLine>();
+      c.line = go.GetComponent<LineRenderer>();
+      c.spawnTime = 0;
+      c.decayTime = std::numeric_limits<float>::infinity();
+      Vec3 p(rng.Range(-25.0f, 25.0f), 0.05f, rng.Range(-25.0f, 25.0f));
+      float heading = rng.Range(0.0f, 6.28f);
+      for (int k = 0; k < 20; ++k) {
+        lr.Append(p);
+        heading += rng.Range(-0.6f, 0.6f);
+        p += Vec3(std::cos(heading), 0, std::sin(heading)) * 2.33f;
+      }
     }
   }
 
   bool Live() const { return manager_ && !manager_->finished && engine_->clock().timeScale() > 0; }
   int Riders() const { return static_cast<int>(engine_->scene().FindObjectsOfType<ControlMove>().size()); }
   std::size_t Objects() const { return engine_->scene().objects().size(); }
+  std::size_t Crossings() const {
+    const auto* m = engine_->scene().FindObjectOfType<MatchServices>();
+    return m ? m->intersections->size() : 0;
+  }
   /// The floor's mesh: a new one is a cut landing.
   const Mesh* Floor() const {
     GameObject* plane = manager_ ? manager_->plane.get() : nullptr;
@@ -88,17 +121,21 @@ void Report(benchmark::State& state, std::vector<double> samples, std::vector<do
   state.counters["cpu_max_us"] = cpu.empty() ? 0 : cpu.back() * 1e6;
 }
 
-// Eight riders alive on every timed frame: the floor cannot be cut, so nobody falls.
+// Eight riders alive on every timed frame: the floor cannot be cut, so nobody falls. With an
+// argument, that many let-go lines lie on the floor for the whole run: the riders cross them
+// and every crossing's loops are walked.
 void BM_FrameLevel15_Steady(benchmark::State& state) {
   auto quiet = std::make_shared<MemorySink>();  // keep the log out of the timing
   Debug::AddSink(quiet);
   Match match(1, true);
+  if (state.range(0) > 0) match.LayDetachedLines(static_cast<int>(state.range(0)));
+  const Mesh* floor = match.Floor();
   std::vector<double> samples, cpu;
   samples.reserve(kFrames);
   cpu.reserve(kFrames);
   for (auto _ : state) {
-    if (!match.Live() || match.Riders() != kRiders) {
-      state.SkipWithError("a rider fell or the match ended in the steady case");
+    if (!match.Live() || match.Riders() != kRiders || match.Floor() != floor) {
+      state.SkipWithError("a rider fell, the floor was cut or the match ended in the steady case");
       break;
     }
     double c = 0;
@@ -110,10 +147,11 @@ void BM_FrameLevel15_Steady(benchmark::State& state) {
   }
   state.counters["riders"] = match.Riders();
   state.counters["objects"] = static_cast<double>(match.Objects());
+  state.counters["crossings"] = static_cast<double>(match.Crossings());
   Report(state, std::move(samples), std::move(cpu));
   Debug::RemoveSink(quiet);
 }
-BENCHMARK(BM_FrameLevel15_Steady)->Unit(benchmark::kMicrosecond)->Iterations(kFrames)->UseManualTime();
+BENCHMARK(BM_FrameLevel15_Steady)->Arg(0)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond)->Iterations(kFrames)->UseManualTime();
 
 // Real matches: cuts land, pieces shatter, riders fall. When a match ends the next seed's
 // match starts (untimed), so every timed frame is one in which the match is being played.

@@ -97,7 +97,7 @@ void BuildArena(Scene& s) {
   light.transform().SetRotation(Rotation::Euler(55, -35, 0));
 
   // The floor plate: 10 x 10 units, its top at height 0; the level scales it.
-  GameObject& plane = MeshObject(s, "Plane", MakeFloorMesh(10, 10), looks.floor);
+  GameObject& plane = MeshObject(s, "Plane", MakePlateMesh(), looks.floor);
   plane.layer = Layers::NameToLayer(LayerNames::kBoard);
   auto& plate = *plane.GetComponent<MeshRenderer>();
   plate.drawRim = plate.shadowSurface = true;

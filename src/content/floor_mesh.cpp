@@ -8,4 +8,6 @@ std::shared_ptr<Mesh> MakeFloorMesh(float size, int cells) {
   mesh->name = "Floor";
   return mesh;
 }
+
+std::shared_ptr<Mesh> MakePlateMesh() { return MakeFloorMesh(10, 4); }
 }  // namespace Content

@@ -77,7 +77,7 @@ class CutTest : public ArenaTest {
 // A trail that passes just off the floor's corners is cut along them; the outline drawn
 // around the hole follows the cut, not the trail, so it encloses what was taken away.
 TEST_F(CutTest, HoleOutlineFollowsTheSnappedCut) {
-  const Loop loop = Square(-6.06f, -6.04f, 4);
+  const Loop loop = Square(-7.56f, -7.54f, 4);
   const float before = FloorArea();
   player().CutMesh(loop);
   Run(2);
@@ -87,7 +87,7 @@ TEST_F(CutTest, HoleOutlineFollowsTheSnappedCut) {
   const std::vector<Vec3>& drawn = outline->GetComponent<LineRenderer>()->positions();
   EXPECT_GT(std::abs(std::abs(Utils::CalculateArea(loop)) - removed), 0.05f) << "the trail itself is off the cut";
   EXPECT_NEAR(std::abs(Utils::CalculateArea(drawn)), removed, 1e-3f);
-  EXPECT_NE(std::find(drawn.begin(), drawn.end(), Vec3(-6, 0.05f, -6)), drawn.end()) << "the corner it snapped onto";
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), Vec3(-7.5f, 0.05f, -7.5f)), drawn.end()) << "the corner it snapped onto";
   for (const Vec3& p : drawn) EXPECT_EQ(p.y, loop.front().y) << "at the trail's height";
 }
 
@@ -132,9 +132,9 @@ TEST_F(CutTest, AcceptedCutOpensTheFloorAndPutsThePieceInTheOpening) {
   EXPECT_TRUE(outline->GetComponent<CutLine>()->visual);
   EXPECT_TRUE(outline->GetComponent<CutLine>()->attached()) << "it never decays";
   EXPECT_TRUE(outline->GetComponent<LineRenderer>()->loop);
-  // The cut as made: the loop with the floor corners its sides run through.
-  const Loop made = {{-6, 0.05f, -6}, {-3, 0.05f, -6}, {-2, 0.05f, -6}, {-2, 0.05f, -2}, {-6, 0.05f, -2}, {-6, 0.05f, -3}};
-  EXPECT_EQ(outline->GetComponent<LineRenderer>()->positions(), made);
+  // The cut as made: the floor's edges meet this loop only at its corners (the plate's
+  // diagonal runs through two of them).
+  EXPECT_EQ(outline->GetComponent<LineRenderer>()->positions(), loop);
 
   GameObject* cutter = Find("CutObject");
   ASSERT_NE(cutter, nullptr);

@@ -71,7 +71,7 @@ inline Figures Measure(const Mesh& m, double bound = 2) {
 class Chain {
  public:
   explicit Chain(std::uint64_t seed, int level = 15) : rng_(seed) {
-    floor_ = *Content::MakeFloorMesh(10, 10);
+    floor_ = *Content::MakePlateMesh();
     const float s = 3.0f + 0.6f * static_cast<float>(Manager::DifficultyStep(level));
     placement_.scale = Vec3(s);
     half_ = 5 * s;

@@ -148,7 +148,7 @@ TEST(Scenario, ScriptedClicksPauseAndResumeThroughTheButtons) {
 
 TEST(Scenario, DeveloperCutterCutsThePickedRingOutOfAScaledFloor) {
   // The picks of dev_cutter.txt, in world units.
-  const std::vector<std::pair<double, double>> ring{{4.2, 4.2}, {6.3, 5.46}, {5.46, 6.3}, {2.94, 6.3}};
+  const std::vector<std::pair<double, double>> ring{{10.5, 10.5}, {15.75, 13.65}, {13.65, 15.75}, {7.35, 15.75}};
   double ringArea = 0;
   for (std::size_t i = 0; i < ring.size(); ++i) {
     const auto& p = ring[(i + ring.size() - 1) % ring.size()];
@@ -165,9 +165,9 @@ TEST(Scenario, DeveloperCutterCutsThePickedRingOutOfAScaledFloor) {
   auto s0 = State(before)["floor"];
   auto s1 = State(after)["floor"];
   EXPECT_NEAR(s0["area"].get<double>(), 42.0 * 42.0, 1e-2) << "no cut yet after the picks";
-  EXPECT_EQ(s0["vertices"], 121 + 3) << "one pick on a vertex, three new ones";
+  EXPECT_EQ(s0["vertices"], 25 + 3) << "one pick on a vertex, three new ones";
   EXPECT_NEAR(s0["area"].get<double>() - s1["area"].get<double>(), ringArea, 1e-2);
-  EXPECT_EQ(s1["vertices"], 124) << "no vertex lay strictly inside the ring";
+  EXPECT_EQ(s1["vertices"], 28) << "no vertex lay strictly inside the ring";
   EXPECT_EQ(s1["triangles"].get<int>(), s0["triangles"].get<int>() - 2);
   EXPECT_EQ(State(after)["match"]["floorScale"][0].get<double>(), 4.2) << "the level's scale: the mend is needed";
 }
