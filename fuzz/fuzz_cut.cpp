@@ -5,6 +5,7 @@
 // flat, up-facing meshes without doubled corners.
 #include "cutting/loop_shape.hpp"
 #include "cutting/mesh_builders.hpp"
+#include "mesh_checks.hpp"
 #include "platform/csg/csg.hpp"
 #include "platform/mesh/primitives.hpp"
 
@@ -28,40 +29,19 @@ struct Reader {
   std::abort();
 }
 
-double Area(const Mesh& m) {
-  double sum = 0;
-  const auto& v = m.vertices();
-  const auto& t = m.triangles();
-  for (std::size_t k = 0; k + 2 < t.size(); k += 3)
-    sum += 0.5 * glm::length(glm::cross(glm::dvec3(v[t[k + 1]] - v[t[k]]), glm::dvec3(v[t[k + 2]] - v[t[k]])));
-  return sum;
-}
-
-void ExpectClean(const Mesh& m) {
-  if (!m.IsValid()) Fail("a triangle names a vertex the mesh does not have");
-  const auto& v = m.vertices();
-  const auto& t = m.triangles();
-  for (const Vec3& p : v)
-    if (!std::isfinite(p.x) || !std::isfinite(p.z) || p.y != 0) Fail("a vertex off the floor's plane");
-  for (std::size_t k = 0; k + 2 < t.size(); k += 3)
-    if (glm::cross(v[t[k + 1]] - v[t[k]], v[t[k + 2]] - v[t[k]]).y <= 0) Fail("a triangle that does not face up");
-  // One copy of each corner.
-  std::vector<Vec3> sorted = v;
-  std::sort(sorted.begin(), sorted.end(), [](const Vec3& a, const Vec3& b) { return a.x < b.x || (a.x == b.x && a.z < b.z); });
-  for (std::size_t i = 0; i < sorted.size(); ++i)
-    for (std::size_t j = i + 1; j < sorted.size() && sorted[j].x - sorted[i].x <= 1e-6f; ++j)
-      if (std::abs(sorted[j].z - sorted[i].z) <= 1e-6f) Fail("two copies of one corner");
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Reader in{data, size};
-  const int level = 1 + in.Byte() % 20;
+  const std::uint8_t first = in.Byte();
+  const int level = 1 + first % 20;
+  // The arena's plate of 4 x 4 squares, or the finer 10 x 10 grid the first fuzzing used.
+  const int cells = first & 0x80 ? 10 : 4;
   const float scale = 3.0f + 0.6f * static_cast<float>(std::min(level / 3, 5));
   const float half = 5 * scale, step = half / 40;
   const int cuts = 1 + in.Byte() % 3;
 
-  Mesh floor = *Primitives::Plate(10, 10);
+  Mesh floor = *Primitives::Plate(10, cells);
   Placement placement;
   placement.scale = Vec3(scale);
   for (int cut = 0; cut < cuts && !in.empty(); ++cut) {
@@ -86,10 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (split.error.empty()) Fail("a refusal without a reason");
       continue;
     }
-    ExpectClean(split.outside);
-    ExpectClean(split.inside);
-    const double before = Area(floor) * placement.scale.x * placement.scale.z;
-    const double outside = Area(split.outside), inside = Area(split.inside);
+    for (const Mesh* part : {&split.outside, &split.inside})
+      if (const std::string fault = meshchecks::Fault(*part); !fault.empty()) Fail(fault.c_str());
+    const double before = meshchecks::Area(floor) * placement.scale.x * placement.scale.z;
+    const double outside = meshchecks::Area(split.outside), inside = meshchecks::Area(split.inside);
     if (std::abs(before - outside - inside) > 1e-3 + 1e-5 * before) Fail("the piece is not what was taken out");
     floor = std::move(split.outside);
     placement = {};

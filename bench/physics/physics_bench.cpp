@@ -147,7 +147,7 @@ void BM_Baseline_BruteForceRays_IntactPlate(benchmark::State& state) {
   benchmark::DoNotOptimize(hits);
 }
 
-// The floor as a cut installs it: the game's 60 x 60 plate of 10 x 10 cells grown by small
+// The floor as a cut installs it: the game's 60 x 60 plate of 4 x 4 cells grown by small
 // cuts (20-point star loops, radius 0.8 to 2.5) to at least `target` triangles, and that
 // floor after one more small cut for each of `count` loops, so that every install is one
 // real cut's change.
@@ -157,7 +157,7 @@ struct CutChain {
 };
 CutChain MakeCutChain(int target, int count) {
   Rng rng(20240611);
-  Mesh floor = csgtest::FloorGrid(60, 10);
+  Mesh floor = csgtest::FloorGrid(60, 4);
   while (floor.triangleCount() < target) {
     const Vec2 centre(rng.Range(-27.0f, 27.0f), rng.Range(-27.0f, 27.0f));
     CsgResult r = Csg::Difference(floor, {}, csgtest::Prism(csgtest::StarLoop(rng, centre, 0.8f, 2.5f, 20)), {});
@@ -183,7 +183,7 @@ void InstallFrame(benchmark::State& state, int target) {
   const CutChain chain = MakeCutChain(target, 50);
   // The collider starts, as the game's does, from the whole plate, and has followed the
   // floor's cuts since.
-  Arena arena(std::make_shared<Mesh>(csgtest::FloorGrid(60, 10)));
+  Arena arena(std::make_shared<Mesh>(csgtest::FloorGrid(60, 4)));
   Scene& scene = arena.engine.scene();
   auto* collider = arena.floor->GetComponent<MeshCollider>();
   collider->SetMesh(chain.base);

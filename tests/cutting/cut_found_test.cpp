@@ -5,37 +5,15 @@
 #include "content/floor_mesh.hpp"
 #include "cutting/loop_shape.hpp"
 #include "cutting/mesh_builders.hpp"
+#include "mesh_checks.hpp"
 #include "platform/csg/csg.hpp"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
-
-double Area(const Mesh& m) {
-  double sum = 0;
-  const auto& v = m.vertices();
-  const auto& t = m.triangles();
-  for (std::size_t k = 0; k + 2 < t.size(); k += 3)
-    sum += 0.5 * glm::length(glm::cross(glm::dvec3(v[t[k + 1]] - v[t[k]]), glm::dvec3(v[t[k + 2]] - v[t[k]])));
-  return sum;
-}
-
-void ExpectClean(const Mesh& m) {
-  ASSERT_TRUE(m.IsValid());
-  const auto& v = m.vertices();
-  const auto& t = m.triangles();
-  for (const Vec3& p : v) ASSERT_EQ(p.y, 0.0f);
-  for (std::size_t k = 0; k + 2 < t.size(); k += 3)
-    ASSERT_GT(glm::cross(v[t[k + 1]] - v[t[k]], v[t[k + 2]] - v[t[k]]).y, 0) << "triangle " << k / 3;
-  for (std::size_t i = 0; i < v.size(); ++i)
-    for (std::size_t j = i + 1; j < v.size(); ++j)
-      ASSERT_GT(std::max(std::abs(v[i].x - v[j].x), std::abs(v[i].z - v[j].z)), 1e-6f)
-          << "corners " << i << " and " << j << " at (" << v[i].x << ", " << v[i].z << ")";
-}
 
 struct Case {
   std::string name;
@@ -60,10 +38,10 @@ TEST_P(CutFound, EveryCutIsExactAndClean) {
     std::shared_ptr<Mesh> cutter = Utils::MakeMesh(loop);
     CsgSplit s = Csg::SplitPlanar(floor, placement, *cutter, {}, Cutting::kFloorSnap);
     ASSERT_TRUE(s.ok) << s.error;
-    ExpectClean(s.outside);
-    ExpectClean(s.inside);
-    const double before = Area(floor) * placement.scale.x * placement.scale.z;
-    EXPECT_NEAR(Area(s.outside) + Area(s.inside), before, 1e-3 + 1e-5 * before);
+    ASSERT_EQ(meshchecks::Fault(s.outside), "");
+    ASSERT_EQ(meshchecks::Fault(s.inside), "");
+    const double before = meshchecks::Area(floor) * placement.scale.x * placement.scale.z;
+    EXPECT_NEAR(meshchecks::Area(s.outside) + meshchecks::Area(s.inside), before, 1e-3 + 1e-5 * before);
     floor = std::move(s.outside);
     placement = {};
   }

@@ -96,6 +96,11 @@ std::vector<Triangle> UsableTriangles(const Mesh& mesh, const Vec3& scale) {
 float CentroidX(const Triangle& t) { return (t.corners[0] + t.corners[3] + t.corners[6]) / 3; }
 float CentroidZ(const Triangle& t) { return (t.corners[2] + t.corners[5] + t.corners[8]) / 3; }
 
+int SideFor(std::size_t triangles) {
+  if (triangles < kMinTiledTriangles) return 1;
+  return std::clamp(static_cast<int>(std::sqrt(static_cast<double>(triangles) / kTrianglesPerTile)), 1, kMaxTilesPerSide);
+}
+
 TileGrid MakeGrid(const std::vector<Triangle>& tris) {
   float x0 = BT_LARGE_FLOAT, x1 = -BT_LARGE_FLOAT, z0 = BT_LARGE_FLOAT, z1 = -BT_LARGE_FLOAT;
   for (const Triangle& t : tris) {
@@ -104,11 +109,7 @@ TileGrid MakeGrid(const std::vector<Triangle>& tris) {
     z0 = std::min(z0, CentroidZ(t));
     z1 = std::max(z1, CentroidZ(t));
   }
-  const int n = static_cast<int>(tris.size());
-  const int side = n < kMinTiledTriangles
-                       ? 1
-                       : std::clamp(static_cast<int>(std::sqrt(static_cast<double>(n) / kTrianglesPerTile)), 1,
-                                    kMaxTilesPerSide);
+  const int side = SideFor(tris.size());
   TileGrid g;
   g.x0 = x0;
   g.z0 = z0;
@@ -127,8 +128,12 @@ int TileOf(const TileGrid& g, const Triangle& t) {
   return Cell(CentroidZ(t), g.z0, g.cellZ, g.rows) * g.cols + Cell(CentroidX(t), g.x0, g.cellX, g.cols);
 }
 
-// Whether a grid still suits the mesh: no centroid more than a cell beyond its edges.
+// Whether a grid still suits the mesh: no centroid more than a cell beyond its edges, and
+// tiles not grown past twice the side a fresh grid would have (a floor that started as a
+// few large triangles and gained many with its cuts would otherwise rebuild one huge tile
+// on every cut).
 bool Fits(const TileGrid& g, const std::vector<Triangle>& tris) {
+  if (SideFor(tris.size()) >= 2 * std::max(g.cols, g.rows)) return false;
   const float xa = g.x0 - g.cellX, xb = g.x0 + static_cast<float>(g.cols + 1) * g.cellX;
   const float za = g.z0 - g.cellZ, zb = g.z0 + static_cast<float>(g.rows + 1) * g.cellZ;
   return std::all_of(tris.begin(), tris.end(), [&](const Triangle& t) {

@@ -168,4 +168,20 @@ TEST(TriangleMeshTiles, AMeshOutsideTheGridGetsANewOne) {
   for (const auto& t : old) EXPECT_NE(t, nullptr);  // nothing of the old grid was kept
 }
 
+TEST(TriangleMeshTiles, AMeshThatGainsManyTrianglesGetsAFinerGrid) {
+  // A few large squares at first, as the arena's plate starts: one tile.
+  Tiles old = Build(Plate(4, false));
+  ASSERT_EQ(old.size(), 1u);
+  // The same plate after many cuts, far more triangles over the same ground.
+  const Mesh grown = Plate(16, false, {{5, 5}});
+  Tiles tiles = Build(grown, old);
+  EXPECT_GT(tiles.size(), 4u) << "one tile rebuilt whole on every cut";
+  ExpectSameEdgesAsBullet(grown, tiles);
+  // Grown a little: the grid stays, and so do the tiles the change does not reach.
+  Tiles again = Build(Plate(16, false, {{5, 5}, {6, 5}}), tiles);
+  int kept = 0;
+  for (const auto& t : tiles) kept += t ? 0 : 1;
+  EXPECT_GT(kept, 0);
+}
+
 }  // namespace
