@@ -29,6 +29,13 @@ struct VertexInfo {
 };
 struct FaceInfo {
   int component = -1;
+  // What refining has worked out about the face while its corners were `of` (a flip or a
+  // split gives a face object other corners): its area, whether it has no angle below the
+  // bound, the side its centroid lies on. Each step looks again only at faces it changed.
+  const void* of[3] = {nullptr, nullptr, nullptr};
+  double area = -1;
+  bool fine = false;
+  signed char side = -1;
 };
 // The triangulation constructs exactly: a crossing of two constraints is their exact
 // crossing point, so nearly parallel or nearly touching edges cannot tangle it. The "plus"
@@ -470,16 +477,30 @@ bool InRegion(const Work& w, const Region& r, const Point& q) {
 }
 
 
-// A representative point of the piece: the centroid of its biggest face, the one least
-// troubled by rounding.
-Point Representative(const std::vector<Cdt::Face_handle>& piece) {
+// The face's notes, cleared if its corners are no longer those they were made for.
+FaceInfo& Notes(Cdt::Face_handle f) {
+  FaceInfo& info = f->info();
+  const void* now[3] = {&*f->vertex(0), &*f->vertex(1), &*f->vertex(2)};
+  if (!std::equal(now, now + 3, info.of)) {
+    std::copy(now, now + 3, info.of);
+    info.area = -1;
+    info.fine = false;
+    info.side = -1;
+  }
+  return info;
+}
+
+// The piece's representative face: its biggest, the one least troubled by rounding.
+Cdt::Face_handle Representative(const std::vector<Cdt::Face_handle>& piece) {
   Cdt::Face_handle best = piece.front();
   double bestArea = -1;
   for (Cdt::Face_handle f : piece) {
-    double area = CGAL::to_double(CGAL::area(f->vertex(0)->point(), f->vertex(1)->point(), f->vertex(2)->point()));
-    if (area > bestArea) bestArea = area, best = f;
+    FaceInfo& info = Notes(f);
+    if (info.area < 0)
+      info.area = CGAL::to_double(CGAL::area(f->vertex(0)->point(), f->vertex(1)->point(), f->vertex(2)->point()));
+    if (info.area > bestArea) bestArea = info.area, best = f;
   }
-  return P2(ToPt(CGAL::centroid(best->vertex(0)->point(), best->vertex(1)->point(), best->vertex(2)->point())));
+  return best;
 }
 
 enum class Side { None, Floor, Piece };
@@ -521,8 +542,15 @@ void Label(const Work& w, const Region& r, const Outline& outline, RegionCdt& rc
   rc.pieces = Pieces(rc.cdt);
   rc.sides.assign(rc.pieces.size(), Side::None);
   for (std::size_t i = 0; i < rc.pieces.size(); ++i) {
-    const Point c = Representative(rc.pieces[i]);
-    if (InRegion(w, r, c)) rc.sides[i] = outline.Contains(c) ? Side::Piece : Side::Floor;
+    const Cdt::Face_handle best = Representative(rc.pieces[i]);
+    FaceInfo& info = Notes(best);
+    if (info.side < 0) {
+      const Point c = P2(ToPt(CGAL::centroid(best->vertex(0)->point(), best->vertex(1)->point(), best->vertex(2)->point())));
+      Side side = Side::None;
+      if (InRegion(w, r, c)) side = outline.Contains(c) ? Side::Piece : Side::Floor;
+      info.side = static_cast<signed char>(side);
+    }
+    rc.sides[i] = static_cast<Side>(info.side);
   }
 }
 
@@ -590,6 +618,8 @@ struct Badness {
 // is to cut it off whole, not to refine inside it.
 Badness Judge(const RegionCdt& rc, Cdt::Face_handle f) {
   Badness b;
+  FaceInfo& info = Notes(f);
+  if (info.fine) return b;
   Pt p[3];
   for (int k = 0; k < 3; ++k) p[k] = ToPt(f->vertex(k)->point());
   double longest = -1;
@@ -597,8 +627,10 @@ Badness Judge(const RegionCdt& rc, Cdt::Face_handle f) {
     const double len = glm::length(p[(k + 1) % 3] - p[(k + 2) % 3]);
     if (len > longest) longest = len, b.far = k;
   }
+  bool thin = false;
   for (int k = 0; k < 3; ++k) {
     if (AngleAt(p[k], p[(k + 1) % 3], p[(k + 2) % 3]) >= kMinAngle) continue;
+    thin = true;
     Corner c = CornerAt(rc, f, f->vertex(k));
     if (c.angle < kMinAngle) continue;
     b.bad = true;
@@ -608,6 +640,7 @@ Badness Judge(const RegionCdt& rc, Cdt::Face_handle f) {
       return b;
     }
   }
+  info.fine = !thin;
   return b;
 }
 
@@ -640,8 +673,10 @@ FaceKey KeyOf(Cdt::Face_handle f) {
 // Refines bad floor faces, Ruppert's way: the circumcentre goes in where the face sees it
 // on the floor, else the constrained edge in the way is split at its midpoint. Nothing
 // goes in closer than `minLength` to a corner (a face that would need that is left as it
-// is). Returns false when the edge to split is the border with a kept triangle: the
-// region must take that triangle in first.
+// is). Returns false when an edge to split is the border with a kept triangle: the region
+// must take that triangle in first. It goes on with the other faces meanwhile, so that one
+// round gathers every triangle the region needs rather than one a round, each round a
+// triangulation built afresh.
 bool Refine(const Work& w, const Region& r, const Outline& outline, RegionCdt& rc, int budget, double minLength,
             std::vector<int>& grow) {
   std::set<FaceKey> tolerated;
@@ -701,7 +736,7 @@ bool Refine(const Work& w, const Region& r, const Outline& outline, RegionCdt& r
         }
       }
     }
-    if (bad == Cdt::Face_handle()) return true;
+    if (bad == Cdt::Face_handle()) return grow.empty();
 
     if (why.sharp >= 0) {
       // Cut the corner off at half the distance to its nearest other corner, on both sides:
@@ -729,7 +764,7 @@ bool Refine(const Work& w, const Region& r, const Outline& outline, RegionCdt& r
     const ExactPoint c(CGAL::to_double(exactCentre.x()), CGAL::to_double(exactCentre.y()));
     Cdt::Edge hit;
     if (FirstConstraint(rc.cdt, CGAL::centroid(p0, p1, p2), c, bad, hit)) {
-      if (!split(hit, bad)) return false;
+      if (!split(hit, bad)) tolerated.insert(KeyOf(bad));
       continue;
     }
     Cdt::Locate_type lt;
@@ -741,7 +776,7 @@ bool Refine(const Work& w, const Region& r, const Outline& outline, RegionCdt& r
     }
     bool tooNear = false;
     if (crowded(c, at, hit, tooNear)) {
-      if (!split(hit, bad)) return false;
+      if (!split(hit, bad)) tolerated.insert(KeyOf(bad));
     } else if (tooNear) {
       tolerated.insert(KeyOf(bad));
     } else {
@@ -749,7 +784,7 @@ bool Refine(const Work& w, const Region& r, const Outline& outline, RegionCdt& r
     }
   }
   Label(w, r, outline, rc);
-  return true;
+  return grow.empty();
 }
 
 // The outline's edges (in no set order or direction) as one closed chain of corners; empty
