@@ -2,8 +2,12 @@
 
 # CGAL's filtered predicates fall back to exact arithmetic by throwing, and the game's own
 # outside-input checks catch what they throw: exceptions work here as they do natively.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# WebAssembly's own exceptions, not Emscripten's emulation in JavaScript, which sends every
+# call that may throw through a JavaScript trampoline: with it the cuts' exact geometry ran
+# many times slower than natively (browsers since 2021 have them: Chrome 95, Firefox 100,
+# Safari 15.2).
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 # This libc++ has coroutines only as <experimental/coroutine> (time/coroutine_compat.hpp).
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 

@@ -191,10 +191,14 @@
     },
   };
 
-  // Checked before the download: without WebGL 2 there is nothing to play.
+  // Checked before the download: without WebGL 2, or without WebAssembly's own exceptions
+  // (the game is built with them), there is nothing to play. The bytes are the smallest
+  // module that declares an exception tag.
   const probe = document.createElement('canvas');
-  if (!window.WebAssembly || !probe.getContext('webgl2')) {
-    fail('This browser cannot show the game: it needs WebGL 2 and WebAssembly. ' +
+  const wasmExceptions = !!window.WebAssembly &&
+      WebAssembly.validate(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 4, 1, 96, 0, 0, 13, 3, 1, 0, 0]));
+  if (!wasmExceptions || !probe.getContext('webgl2')) {
+    fail('This browser cannot show the game: it needs WebGL 2 and WebAssembly with exceptions. ' +
          'A current Chrome, Firefox, Safari or Edge has both; hardware acceleration may be switched off in its settings.');
     return;
   }
