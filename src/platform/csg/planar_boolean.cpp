@@ -871,20 +871,53 @@ void Retriangulate(Work& w) {
       }
       return v->info().index;
     };
+    // The new faces in the order of their corners' places, each starting at its lowest
+    // corner, not in the triangulation's order: that follows where its parts sit in memory,
+    // which differs between builds, and the same floor and loop must give the same mesh,
+    // numbered alike, natively and in the page.
+    struct Face {
+      bool piece;
+      std::array<Cdt::Vertex_handle, 3> v;
+      std::array<Pt, 3> at;
+    };
+    auto placeOf = [&](Cdt::Vertex_handle v) {
+      if (v->info().index >= 0) return at(v->info().index);
+      const Pt exact = ToPt(v->point());
+      return Pt(static_cast<float>(exact.x), static_cast<float>(exact.y));
+    };
+    auto before = [](const Pt& a, const Pt& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
+    std::vector<Face> faces;
     for (std::size_t i = 0; i < rc.pieces.size(); ++i) {
       if (rc.sides[i] == Side::None) continue;
-      std::vector<int>& side = rc.sides[i] == Side::Piece ? w.inside : w.out.triangles;
       for (Cdt::Face_handle f : rc.pieces[i]) {
-        // CDT faces turn counter-clockwise in (x, z), which faces down in the world.
-        int i0 = indexOf(f->vertex(0)), i1 = indexOf(f->vertex(1)), i2 = indexOf(f->vertex(2));
-        if (i0 == i1 || i1 == i2 || i2 == i0) continue;
-        if (w.flat.facesUp) std::swap(i1, i2);
-        // A sliver can fold over once its new corners are rounded to float.
-        if (!FacesRightWay(Vec3(w.out.points[i0]), Vec3(w.out.points[i1]), Vec3(w.out.points[i2]), w.flat.facesUp)) {
-          continue;
-        }
-        side.insert(side.end(), {i0, i1, i2});
+        Face face{rc.sides[i] == Side::Piece, {f->vertex(0), f->vertex(1), f->vertex(2)}, {}};
+        for (int k = 0; k < 3; ++k) face.at[k] = placeOf(face.v[k]);
+        const int lowest = before(face.at[1], face.at[0]) ? (before(face.at[2], face.at[1]) ? 2 : 1)
+                                                          : (before(face.at[2], face.at[0]) ? 2 : 0);
+        std::rotate(face.v.begin(), face.v.begin() + lowest, face.v.end());
+        std::rotate(face.at.begin(), face.at.begin() + lowest, face.at.end());
+        faces.push_back(face);
       }
+    }
+    std::stable_sort(faces.begin(), faces.end(), [&](const Face& a, const Face& b) {
+      if (a.piece != b.piece) return b.piece;
+      for (int k = 0; k < 3; ++k) {
+        if (before(a.at[k], b.at[k])) return true;
+        if (before(b.at[k], a.at[k])) return false;
+      }
+      return false;
+    });
+    for (const Face& face : faces) {
+      std::vector<int>& side = face.piece ? w.inside : w.out.triangles;
+      // CDT faces turn counter-clockwise in (x, z), which faces down in the world.
+      int i0 = indexOf(face.v[0]), i1 = indexOf(face.v[1]), i2 = indexOf(face.v[2]);
+      if (i0 == i1 || i1 == i2 || i2 == i0) continue;
+      if (w.flat.facesUp) std::swap(i1, i2);
+      // A sliver can fold over once its new corners are rounded to float.
+      if (!FacesRightWay(Vec3(w.out.points[i0]), Vec3(w.out.points[i1]), Vec3(w.out.points[i2]), w.flat.facesUp)) {
+        continue;
+      }
+      side.insert(side.end(), {i0, i1, i2});
     }
     return;
   }
