@@ -849,10 +849,14 @@ void Retriangulate(Work& w) {
     };
     auto at = [&](int i) { return Pt(w.out.points[i].x, w.out.points[i].z); };
     for (int i : r.corners) cells[cellOf(at(i), 0, 0)].push_back(i);
+    // Where a new corner lands once rounded to float.
+    auto rounded = [](Cdt::Vertex_handle v) {
+      const Pt exact = ToPt(v->point());
+      return Pt(static_cast<float>(exact.x), static_cast<float>(exact.y));
+    };
     auto indexOf = [&](Cdt::Vertex_handle v) {
       if (v->info().index < 0) {
-        const Pt exact = ToPt(v->point());
-        const Pt p(static_cast<float>(exact.x), static_cast<float>(exact.y));
+        const Pt p = rounded(v);
         int best = -1;
         double bestD = kWeld;
         for (int dx = -1; dx <= 1; ++dx)
@@ -880,11 +884,7 @@ void Retriangulate(Work& w) {
       std::array<Cdt::Vertex_handle, 3> v;
       std::array<Pt, 3> at;
     };
-    auto placeOf = [&](Cdt::Vertex_handle v) {
-      if (v->info().index >= 0) return at(v->info().index);
-      const Pt exact = ToPt(v->point());
-      return Pt(static_cast<float>(exact.x), static_cast<float>(exact.y));
-    };
+    auto placeOf = [&](Cdt::Vertex_handle v) { return v->info().index >= 0 ? at(v->info().index) : rounded(v); };
     auto before = [](const Pt& a, const Pt& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
     std::vector<Face> faces;
     for (std::size_t i = 0; i < rc.pieces.size(); ++i) {

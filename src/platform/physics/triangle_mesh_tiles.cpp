@@ -129,9 +129,9 @@ int TileOf(const TileGrid& g, const Triangle& t) {
 }
 
 // Whether a grid still suits the mesh: no centroid more than a cell beyond its edges, and
-// tiles not grown past twice the side a fresh grid would have (a floor that started as a
-// few large triangles and gained many with its cuts would otherwise rebuild one huge tile
-// on every cut).
+// not so coarse that a fresh grid would have twice as many tiles a side (a floor that
+// started as a few large triangles and gained many with its cuts would otherwise rebuild
+// one huge tile on every cut).
 bool Fits(const TileGrid& g, const std::vector<Triangle>& tris) {
   if (SideFor(tris.size()) >= 2 * std::max(g.cols, g.rows)) return false;
   const float xa = g.x0 - g.cellX, xb = g.x0 + static_cast<float>(g.cols + 1) * g.cellX;
