@@ -51,7 +51,9 @@ struct Floor {
       if (l->positionCount() < 2) continue;
       auto found = l == &line ? Lines::CheckIntrasect(reg, line, vb0, vb1, n - 2)
                               : Lines::CheckIntersect(reg, *l, line, vb0, vb1, n - 2);
-      for (const Vec3& p : found) loops += Lines::TraceLoopsThrough(reg, line, p, l == &line).size();
+      // As the step does: only the last crossing's loops are weighed, the others are logged.
+      for (std::size_t k = 0; k + 1 < found.size(); ++k) Lines::TraceStarts(line, found[k], l == &line);
+      if (!found.empty()) loops += Lines::TraceLoopsThrough(reg, line, found.back(), l == &line).size();
     }
     return loops;
   }
@@ -98,6 +100,8 @@ struct Floor {
       }
     quiet->lines.clear();
     for (auto* l : lines) saved.push_back(l->positions());
+    // The registry as the game's is between steps: every line's points already indexed.
+    for (auto* l : lines) mg->intersections->PointEntries(*l);
     savedRegistry = mg->intersections;
     // Newest segments that run back across the lap's first side, at several places.
     for (int v = 0; v < kVariants; ++v) ends.emplace_back(0.5f + 7.0f * static_cast<float>(v) / kVariants, 0.05f, -2);
@@ -105,7 +109,9 @@ struct Floor {
   ~Floor() { Debug::RemoveSink(quiet); }
 
   void Restore(std::size_t variant) {
-    for (std::size_t i = 0; i < lines.size(); ++i) lines[i]->SetPositions(saved[i]);
+    // Only the lines the step changed are put back, as only those change in a game.
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (lines[i]->positions() != saved[i]) lines[i]->SetPositions(saved[i]);
     mg->intersections = savedRegistry;
     own->Append(ends[variant % ends.size()]);
     quiet->lines.clear();

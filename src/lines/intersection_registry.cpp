@@ -26,12 +26,14 @@ void IntersectionRegistry::Add(const Vec3& p, PairSet set) {
     return;
   }
   index_[p] = entries_.size();
+  points_.SetKey(p, static_cast<int>(entries_.size()));
   entries_.push_back({p, std::move(set), true});
 }
 
 void IntersectionRegistry::Remove(const Vec3& p) {
   auto it = index_.find(p);
   if (it == index_.end()) return;
+  points_.SetKey(p, -1);
   entries_[it->second].live = false;
   entries_[it->second].set = PairSet();
   index_.erase(it);
@@ -50,4 +52,14 @@ void IntersectionRegistry::Compact() {
   index_.clear();
   for (std::size_t i = 0; i < entries_.size(); ++i) index_[entries_[i].key] = i;
   dead_ = 0;
+  points_.Rekey([this](const Vec3& p) { return KeyNumber(p); });
+}
+
+int IntersectionRegistry::KeyNumber(const Vec3& p) const {
+  auto it = index_.find(p);
+  return it == index_.end() ? -1 : static_cast<int>(it->second);
+}
+
+Lines::PointIndex::Line IntersectionRegistry::PointEntries(const LineRenderer& line) const {
+  return points_.Of(line, [this](const Vec3& p) { return KeyNumber(p); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The crossings of the logical cut lines: for each crossing point (exact float equality),
 // every place it sits, as (line, index) pairs in insertion order without duplicates.
+#include "lines/point_index.hpp"
 #include "platform/math/vec.hpp"
 #include "platform/scene/line_renderer.hpp"
 #include "platform/scene/object.hpp"
@@ -72,6 +73,18 @@ class IntersectionRegistry {
   /// Drops keys whose set became empty.
   void RemoveEmpty();
 
+  /// Keys by number, for the loop walk: one past the largest number, and a key's set. A
+  /// number names its key until the next Add or Remove.
+  std::size_t keyCount() const { return entries_.size(); }
+  const PairSet& SetAt(int key) const { return entries_[static_cast<std::size_t>(key)].set; }
+  /// The entries of `line`'s points, each knowing its key's number (see PointIndex). A cache
+  /// kept beside the keys; it changes nothing that the registry tells.
+  Lines::PointIndex::Line PointEntries(const LineRenderer& line) const;
+  const Lines::PointIndex& points() const { return points_; }
+  Lines::PointIndex::Scratch& walkScratch() const { return points_.scratch(); }
+  /// Lets the point cache forget lines that are gone.
+  void SweepPoints() const { points_.Sweep(); }
+
  private:
   struct Entry {
     Vec3 key;
@@ -79,8 +92,10 @@ class IntersectionRegistry {
     bool live = true;
   };
   void Compact();
+  int KeyNumber(const Vec3& p) const;
 
   std::vector<Entry> entries_;
   std::unordered_map<Vec3, std::size_t, ExactVec3Hash, ExactVec3Equal> index_;
   std::size_t dead_ = 0;
+  mutable Lines::PointIndex points_;
 };

@@ -2,37 +2,17 @@
 // every line through a registered crossing, recording the path whenever it comes back next
 // to its start. The walk keeps its own stack so long lines cannot exhaust the call stack;
 // the order of visiting, marking and recording is exactly that of the recursive form. The
-// lines it meets get small numbers, so that visited marks and the path's membership test
-// take constant time: a walk costs in proportion to the nodes it reaches. The ends of lines
-// past their last crossing lead nowhere; they are marked without being walked.
+// lines it meets get small numbers and their points the registry's point entries, so that
+// visited marks, crossings and the path's membership test are array lookups: a walk costs in
+// proportion to the nodes it reaches, and hashes nothing.
 #include "lines/trace_loop.hpp"
 
 #include "platform/log/debug.hpp"
-#include "platform/math/bit_cast.hpp"
 #include "platform/scene/line_renderer.hpp"
 
 #include <algorithm>
-#include <bit>
 
 namespace {
-struct Frame {
-  int slot, index;
-  Vec3 point;
-  std::uint64_t hash;
-  std::size_t begin, next, end;  // the node's next nodes, in the walk's shared list
-};
-
-// Over the bits of the three floats, +0 and -0 alike (exact equality), mixed well enough
-// for the low bits to index open-addressing tables.
-std::uint64_t HashOf(const Vec3& p) {
-  auto bits = [](float f) -> std::uint64_t { return f == 0.0f ? 0u : BitCast<std::uint32_t>(f); };
-  std::uint64_t h = bits(p.x) * 0x9E3779B97F4A7C15ull ^ bits(p.y) * 0xC2B2AE3D27D4EB4Full ^ bits(p.z) * 0x165667B19E3779F9ull;
-  h ^= h >> 31;
-  h *= 0xBF58476D1CE4E5B9ull;
-  h ^= h >> 29;
-  return h;
-}
-
 std::uint64_t HashOfId(std::uint64_t id) {
   id ^= id >> 33;
   id *= 0xFF51AFD7ED558CCDull;
@@ -42,39 +22,43 @@ std::uint64_t HashOfId(std::uint64_t id) {
 }  // namespace
 
 namespace Lines {
-LoopTracer::LoopTracer(const IntersectionRegistry& registry, const Vec3& start) : start_(start) {
-  // The registry's keys in a table of their own, their pairs already turned into nodes: the
-  // walk asks at every point whether it is a crossing, and most are not.
-  keys_.reserve(registry.size());
-  keyNodes_.reserve(3 * registry.size());
-  slots_.reserve(registry.size() + 1);
-  slotIds_.reserve(registry.size() + 1);
-  keyTable_.assign(std::bit_ceil(std::max<std::size_t>(16, 2 * registry.size())), -1);
-  const std::size_t mask = keyTable_.size() - 1;
-  registry.ForEach([&](const Vec3& key, const PairSet& set) {
-    std::size_t i = static_cast<std::size_t>(HashOf(key)) & mask;
-    while (keyTable_[i] >= 0) i = (i + 1) & mask;  // keys are unique
-    keyTable_[i] = static_cast<int>(keys_.size());
-    const auto begin = static_cast<std::uint32_t>(keyNodes_.size());
-    for (const RegistryPair& pair : set) {
-      const int slot = SlotOf(pair.line);
-      keyNodes_.push_back({slot, pair.index});
-      if (slot < 0 || pair.index < 0) continue;
-      LineSlot& s = slots_[static_cast<std::size_t>(slot)];
-      s.firstPair = s.firstPair < 0 ? pair.index : std::min(s.firstPair, pair.index);
-      s.lastPair = std::max(s.lastPair, pair.index);
-    }
-    keys_.push_back({key, begin, static_cast<std::uint32_t>(keyNodes_.size())});
-  });
+LoopTracer::LoopTracer(const IntersectionRegistry& registry, const Vec3& start)
+    : registry_(registry),
+      points_(registry.points()),
+      start_(start),
+      scratch_(registry.walkScratch()),
+      held_(scratch_.held) {
+  registry.SweepPoints();
+  if (++scratch_.stamp == 0) {
+    std::fill(scratch_.keyStamp.begin(), scratch_.keyStamp.end(), 0u);
+    scratch_.stamp = 1;
+  }
+  if (scratch_.keyStamp.size() < registry.keyCount()) {
+    scratch_.keyStamp.resize(registry.keyCount(), 0u);
+    scratch_.keyBegin.resize(registry.keyCount());
+    scratch_.keyEnd.resize(registry.keyCount());
+  }
+  if (held_.size() < points_.size()) held_.resize(points_.size(), -1);
+  slots_.reserve(64);
+  slotIds_.reserve(64);
+  marks_.reserve(4096);
+  slotTable_.assign(256, {0, -1});
 }
 
-inline const LoopTracer::Key* LoopTracer::Crossing(const Vec3& p, std::uint64_t hash) const {
-  const std::size_t mask = keyTable_.size() - 1;
-  for (std::size_t i = static_cast<std::size_t>(hash) & mask; keyTable_[i] >= 0; i = (i + 1) & mask) {
-    const Key& k = keys_[static_cast<std::size_t>(keyTable_[i])];
-    if (Vectors::Exact(k.point, p)) return &k;
+// A walk cut short (it only can by running out of memory) must not leave its path held.
+LoopTracer::~LoopTracer() {
+  for (const PathNode& n : path_) held_[static_cast<std::size_t>(n.entry)] = -1;
+}
+
+std::pair<std::uint32_t, std::uint32_t> LoopTracer::KeyNodes(int key) {
+  const auto k = static_cast<std::size_t>(key);
+  if (scratch_.keyStamp[k] != scratch_.stamp) {
+    scratch_.keyBegin[k] = static_cast<std::uint32_t>(keyNodes_.size());
+    for (const RegistryPair& pair : registry_.SetAt(key)) keyNodes_.push_back({SlotOf(pair.line), pair.index});
+    scratch_.keyStamp[k] = scratch_.stamp;
+    scratch_.keyEnd[k] = static_cast<std::uint32_t>(keyNodes_.size());
   }
-  return nullptr;
+  return {scratch_.keyBegin[k], scratch_.keyEnd[k]};
 }
 
 int LoopTracer::SlotOf(const Ref<LineRenderer>& line) {
@@ -100,16 +84,28 @@ int LoopTracer::SlotOf(const Ref<LineRenderer>& line) {
   slotTable_[i] = {id, slot};
   LineRenderer* l = line.get();
   const int count = l ? l->positionCount() : 0;
-  slots_.push_back({l, l ? l->positions().data() : nullptr, marks_.size(), count});
+  const PointIndex::Line indexed = l ? registry_.PointEntries(*l) : PointIndex::Line{nullptr, Vec3(0), Vec3(0)};
+  if (held_.size() < points_.size()) held_.resize(points_.size(), -1);
+  const Vec3* points = l ? l->positions().data() : nullptr;
+  // Only a line whose box reaches the start can hold it.
+  const float near = 2e-5f;
+  bool nearStart = start_.x >= indexed.lo.x - near && start_.x <= indexed.hi.x + near &&
+                   start_.y >= indexed.lo.y - near && start_.y <= indexed.hi.y + near &&
+                   start_.z >= indexed.lo.z - near && start_.z <= indexed.hi.z + near;
+  if (nearStart) {
+    nearStart = false;
+    for (int k = 0; k < count; ++k) nearStart |= Vectors::SamePoint(points[k], start_);
+  }
+  slots_.push_back({l, points, indexed.entries, marks_.size(), count, nearStart});
   slotIds_.push_back(id);
-  marks_.resize(marks_.size() + static_cast<std::size_t>(count), 0);
+  marks_.resize(marks_.size() + static_cast<std::size_t>(count), Seen::no);
   return l ? slot : -1;
 }
 
 inline bool LoopTracer::Visited(const Node& n) const {
   const LineSlot& s = slots_[static_cast<std::size_t>(n.slot)];
   if (n.index < 0) return false;
-  if (n.index < s.count) return marks_[s.marks + static_cast<std::size_t>(n.index)];
+  if (n.index < s.count) return marks_[s.marks + static_cast<std::size_t>(n.index)] == Seen::yes;
   return std::find(farMarks_.begin(), farMarks_.end(), n) != farMarks_.end();
 }
 
@@ -117,9 +113,9 @@ inline void LoopTracer::Mark(const Node& n) {
   if (n.index < 0) return;
   const LineSlot& s = slots_[static_cast<std::size_t>(n.slot)];
   if (n.index >= s.count) return MarkFar(n);
-  char& mark = marks_[s.marks + static_cast<std::size_t>(n.index)];
-  visitedCount_ += mark == 0;
-  mark = 1;
+  Seen& mark = marks_[s.marks + static_cast<std::size_t>(n.index)];
+  visitedCount_ += mark == Seen::no;
+  mark = Seen::yes;
 }
 
 void LoopTracer::MarkFar(const Node& n) {
@@ -128,181 +124,201 @@ void LoopTracer::MarkFar(const Node& n) {
   ++visitedCount_;
 }
 
-// The points of a line before its first crossing, or after its last, lead nowhere but back
-// to that crossing: the walk would go down them to the line's end, mark them and record
-// nothing, unless one of them is the start, a crossing after all, or a point the path holds
-// (whose removal on the way back would change the path). Otherwise they are marked at once.
-bool LoopTracer::SkipTail(const Node& n) {
-  const LineSlot& s = slots_[static_cast<std::size_t>(n.slot)];
-  if (s.firstPair < 0) return false;
-  const Vec3* points = s.points;
-  int from, to, joint;
-  if (n.index == s.firstPair - 1) {
-    from = 0, to = n.index, joint = s.firstPair;
-  } else if (n.index == s.lastPair + 1) {
-    from = n.index, to = s.count - 1, joint = s.lastPair;
-  } else {
-    return false;
-  }
-  if (joint >= s.count || !Visited({n.slot, joint}) || Vectors::SamePoint(points[joint], start_)) return false;
-  char* marks = marks_.data() + s.marks;
-  for (int k = from; k <= to; ++k)
-    if (marks[k] || Vectors::SamePoint(points[k], start_)) return false;
-  for (int k = from; k <= to; ++k) {
-    const std::uint64_t h = HashOf(points[k]);
-    if (Crossing(points[k], h) || TraceHolds(points[k], h)) return false;
-  }
-  std::fill(marks + from, marks + to + 1, char{1});
-  visitedCount_ += static_cast<std::size_t>(to - from + 1);
-  return true;
-}
-
-inline std::size_t LoopTracer::Probe(const Vec3& p, std::uint64_t hash) const {
-  const std::size_t mask = table_.size() - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    const int at = table_[i];
-    if (at < 0 || Vectors::Exact(traceNodes_[static_cast<std::size_t>(at)].point, p)) return i;
-  }
-}
-
-void LoopTracer::GrowTable() {
-  table_.assign(std::max<std::size_t>(64, 2 * table_.size()), -1);
-  for (int i = traceHead_; i >= 0; i = traceNodes_[static_cast<std::size_t>(i)].next)
-    table_[Probe(traceNodes_[static_cast<std::size_t>(i)].point, traceNodes_[static_cast<std::size_t>(i)].hash)] = i;
-}
-
-bool LoopTracer::TraceHolds(const Vec3& p, std::uint64_t hash) const { return !table_.empty() && table_[Probe(p, hash)] >= 0; }
-
-void LoopTracer::TraceAppend(const Vec3& p, std::uint64_t hash) {
-  if (4 * (traceSize_ + 1) > table_.size()) GrowTable();
-  const std::size_t i = Probe(p, hash);
-  if (table_[i] >= 0) return;
-  int at;
-  if (!traceFree_.empty()) {
-    at = traceFree_.back();
-    traceFree_.pop_back();
-  } else {
-    at = static_cast<int>(traceNodes_.size());
-    traceNodes_.emplace_back();
-  }
-  traceNodes_[static_cast<std::size_t>(at)] = {p, hash, traceTail_, -1};
-  if (traceTail_ >= 0)
-    traceNodes_[static_cast<std::size_t>(traceTail_)].next = at;
-  else
-    traceHead_ = at;
-  traceTail_ = at;
-  table_[i] = at;
-  ++traceSize_;
-}
-
-void LoopTracer::TraceRemove(const Vec3& p, std::uint64_t hash) {
-  if (table_.empty()) return;
-  std::size_t i = Probe(p, hash);
-  const int at = table_[i];
-  if (at < 0) return;
-  // Take it out of the table, moving back later entries of its probe run into the gap.
-  const std::size_t mask = table_.size() - 1;
-  table_[i] = -1;
-  for (std::size_t j = (i + 1) & mask; table_[j] >= 0; j = (j + 1) & mask) {
-    const std::size_t home = traceNodes_[static_cast<std::size_t>(table_[j])].hash & mask;
-    // The entry at j may fill the gap at i unless its home lies cyclically within (i, j].
-    const bool stays = i <= j ? (home > i && home <= j) : (home > i || home <= j);
-    if (stays) continue;
-    table_[i] = table_[j];
-    table_[j] = -1;
-    i = j;
-  }
-  const TraceNode n = traceNodes_[static_cast<std::size_t>(at)];
-  if (n.prev >= 0)
-    traceNodes_[static_cast<std::size_t>(n.prev)].next = n.next;
-  else
-    traceHead_ = n.next;
-  if (n.next >= 0)
-    traceNodes_[static_cast<std::size_t>(n.next)].prev = n.prev;
-  else
-    traceTail_ = n.prev;
-  traceFree_.push_back(at);
-  --traceSize_;
-}
-
 std::vector<Vec3> LoopTracer::trace() const {
   std::vector<Vec3> out;
   out.reserve(traceSize_);
-  for (int i = traceHead_; i >= 0; i = traceNodes_[static_cast<std::size_t>(i)].next)
-    out.push_back(traceNodes_[static_cast<std::size_t>(i)].point);
+  for (const PathNode& n : path_)
+    if (n.holds) out.push_back(slots_[static_cast<std::size_t>(n.slot)].points[n.index]);
   return out;
 }
 
 // Records the path as a loop, with `last` after it when given.
 void LoopTracer::RecordTrace(const Vec3* last) {
-  Loop loop;
-  loop.reserve(traceSize_ + 1);
-  for (int i = traceHead_; i >= 0; i = traceNodes_[static_cast<std::size_t>(i)].next)
-    loop.push_back(traceNodes_[static_cast<std::size_t>(i)].point);
+  Loop loop = trace();
   if (last) loop.push_back(*last);
   loops_.push_back(std::move(loop));
 }
 
-void LoopTracer::Walk(LineRenderer& lr, int index) {
-  std::vector<Frame> stack;
-  std::vector<Node> nexts;  // every frame's next nodes, each frame's after its parent's
-  stack.reserve(1024);
-  nexts.reserve(2048);
+// A node that is no crossing, or a crossing only with itself (a key whose one pair it is):
+// entering it leads only to its neighbours on its line.
+inline bool LoopTracer::Plain(const LineSlot& slot, int slotNumber, int index) const {
+  const int key = points_.KeyAt(slot.entries[index]);
+  if (key < 0) return true;
+  const PairSet& set = registry_.SetAt(key);
+  return set.size() == 1 && set[0].index == index && set[0].line.id() == slotIds_[static_cast<std::size_t>(slotNumber)];
+}
 
-  // Enter one node: close a loop, or mark it and gather where the walk can go next.
-  auto enter = [&](const Node& node) {
-    if (node.slot < 0) return;
-    const LineSlot& slot = slots_[static_cast<std::size_t>(node.slot)];
-    const Vec3* points = slot.points;
+// The plain nodes of a line before its first crossing, or after its last, lead nowhere but
+// back to that crossing: the walk would go down them to the line's end, mark them and record
+// nothing, unless one of them is the start or the path holds its point (whose removal on the
+// way back would change the path), or the walk has been there. Otherwise they are marked at once.
+bool LoopTracer::SkipTail(LineSlot& slot, const Node& node) {
+  const int slotNumber = node.slot, i = node.index;
+  if (slot.firstCrossing == -2) {
+    int first = 0, last = slot.count - 1;
+    while (first < slot.count && Plain(slot, slotNumber, first)) ++first;
+    while (last > first && Plain(slot, slotNumber, last)) --last;
+    slot.firstCrossing = first < slot.count ? first : -1;
+    slot.lastCrossing = first < slot.count ? last : -1;
+  }
+  if (slot.firstCrossing < 0) return false;
+  int from, to, joint;
+  if (i == slot.firstCrossing - 1) {
+    from = 0, to = i, joint = slot.firstCrossing;
+  } else if (i == slot.lastCrossing + 1) {
+    from = i, to = slot.count - 1, joint = slot.lastCrossing;
+  } else {
+    return false;
+  }
+  Seen* marks = marks_.data() + slot.marks;
+  if (marks[joint] == Seen::no || (slot.nearStart && Vectors::SamePoint(slot.points[joint], start_))) return false;
+  const int* entries = slot.entries;
+  const int* held = held_.data();
+  for (int k = from; k <= to; ++k)
+    if (marks[k] == Seen::yes || held[entries[k]] >= 0) return false;
+  if (slot.nearStart)
+    for (int k = from; k <= to; ++k)
+      if (Vectors::SamePoint(slot.points[k], start_)) return false;
+  std::fill(marks + from, marks + to + 1, Seen::yes);
+  visitedCount_ += static_cast<std::size_t>(to - from + 1);
+  return true;
+}
+
+// A plain node on a line away from the start: it neither closes a loop nor sees the start,
+// and its next nodes are its unvisited neighbours.
+void LoopTracer::EnterPlain(const LineSlot& slot, const Node& node, bool tail) {
+  Seen* marks = marks_.data() + slot.marks;
+  // Down the line while each node's one next node is its plain neighbour: each is entered
+  // as the last next node of the one before, so it joins the same run.
+  for (int i = node.index;;) {
+    visitedCount_ += marks[i] == Seen::no;
+    marks[i] = Seen::yes;
+    const int entry = slot.entries[i];
+    int& holder = held_[static_cast<std::size_t>(entry)];
+    const bool held = holder >= 0;
+    if (tail) nexts_.resize(stack_.back().begin);
+    const auto b = static_cast<std::uint32_t>(nexts_.size());
+    if (i + 1 < slot.count && marks[i + 1] == Seen::no) nexts_.push_back({node.slot, i + 1});
+    if (i - 1 >= 0 && marks[i - 1] == Seen::no) nexts_.push_back({node.slot, i - 1});
+    const auto e = static_cast<std::uint32_t>(nexts_.size());
+    if (!held) {
+      holder = static_cast<int>(path_.size());
+      ++traceSize_;
+    }
+    path_.push_back({node.slot, i, entry, !held, false});
+    if (tail) {
+      Frame& top = stack_.back();
+      top.begin = top.next = b;
+      top.end = e;
+    } else {
+      stack_.push_back({static_cast<std::uint32_t>(path_.size() - 1), b, b, e});
+    }
+    if (e - b != 1) return;
+    const int next = nexts_[b].index;
+    if (points_.KeyAt(slot.entries[next]) >= 0) return;
+    ++stack_.back().next;
+    i = next;
+    tail = true;
+  }
+}
+
+// Enters one node: closes a loop, or marks it and gathers where the walk can go next.
+void LoopTracer::Enter(const Node& node, bool tail) {
+  if (node.slot < 0) return;
+  bool plain;
+  {
+    LineSlot& slot = slots_[static_cast<std::size_t>(node.slot)];
     if (node.index < 0 || node.index >= slot.count) return;
-    const Vec3 p = points[node.index];
-    if (Vectors::SamePoint(p, start_) && traceSize_ >= 3) {
-      RecordTrace(nullptr);
+    plain = Plain(slot, node.slot, node.index);
+    if (plain) {
+      // Only a node entered from a crossing can begin a line's end.
+      if (!path_.empty() && path_.back().crossing && SkipTail(slot, node)) return;
+      if (!slot.nearStart) return EnterPlain(slot, node, tail);
+    }
+  }
+  // A copy: meeting a crossing's lines may add slots.
+  const LineSlot slot = slots_[static_cast<std::size_t>(node.slot)];
+  const Vec3& p = slot.points[node.index];
+  if (Vectors::SamePoint(p, start_) && traceSize_ >= 3) {
+    RecordTrace(nullptr);
+    return;
+  }
+  Mark(node);
+  const int entry = slot.entries[node.index];
+  // Held by an earlier node of the path: a point equal to this one.
+  const bool held = held_[static_cast<std::size_t>(entry)] >= 0;
+  // The last next node of the top frame: the frame's next nodes are all taken, so this
+  // node's take their place.
+  if (tail) nexts_.resize(stack_.back().begin);
+  const std::size_t first = nexts_.size();
+  auto look = [&](const Node& n, const Vec3* on) {
+    if (Visited(n)) {
+      // Back next to the start: the loop closes through this node's point, so it holds
+      // it (without it the cut would shortcut the last corner).
+      if (Vectors::SamePoint(on[n.index], start_) && !held && traceSize_ >= 2) RecordTrace(&p);
       return;
     }
-    if ((node.index == slot.firstPair - 1 || node.index == slot.lastPair + 1) && SkipTail(node)) return;
-    Mark(node);
-    const std::uint64_t hash = HashOf(p);
-    const std::size_t first = nexts.size();
-    auto look = [&](const Node& n, const Vec3* on) {
-      if (Visited(n)) {
-        // Back next to the start: the loop closes through this node's point, so it holds
-        // it (without it the cut would shortcut the last corner).
-        if (Vectors::SamePoint(on[n.index], start_) && !TraceHolds(p, hash) && traceSize_ >= 2)
-          RecordTrace(&p);
-        return;
-      }
-      if (std::find(nexts.begin() + static_cast<std::ptrdiff_t>(first), nexts.end(), n) == nexts.end())
-        nexts.push_back(n);
-    };
-    if (const Key* key = Crossing(p, hash))
-      for (std::uint32_t k = key->begin; k < key->end; ++k) {
-        const Node pair = keyNodes_[k];
-        const int slot = pair.slot;
-        if (slot < 0) continue;
-        Mark(pair);
-        const LineSlot& with = slots_[static_cast<std::size_t>(slot)];
-        if (pair.index + 1 < with.count) look({slot, pair.index + 1}, with.points);
-        if (pair.index - 1 >= 0 && pair.index - 1 < with.count) look({slot, pair.index - 1}, with.points);
-      }
-    if (node.index + 1 < slot.count) look({node.slot, node.index + 1}, points);
-    if (node.index - 1 >= 0) look({node.slot, node.index - 1}, points);
-    TraceAppend(p, hash);
-    stack.push_back({node.slot, node.index, p, hash, first, first, nexts.size()});
+    for (std::size_t k = first; k < nexts_.size(); ++k)
+      if (nexts_[k] == n) return;
+    nexts_.push_back(n);
   };
+  if (const int key = points_.KeyAt(entry); key >= 0) {
+    const auto [begin, end] = KeyNodes(key);
+    for (std::uint32_t k = begin; k < end; ++k) {
+      const Node pair = keyNodes_[k];
+      if (pair.slot < 0) continue;
+      Mark(pair);
+      const LineSlot& with = slots_[static_cast<std::size_t>(pair.slot)];
+      if (pair.index + 1 < with.count) look({pair.slot, pair.index + 1}, with.points);
+      if (pair.index - 1 >= 0 && pair.index - 1 < with.count) look({pair.slot, pair.index - 1}, with.points);
+    }
+  }
+  if (node.index + 1 < slot.count) look({node.slot, node.index + 1}, slot.points);
+  if (node.index - 1 >= 0) look({node.slot, node.index - 1}, slot.points);
+  if (!held) {
+    held_[static_cast<std::size_t>(entry)] = static_cast<int>(path_.size());
+    ++traceSize_;
+  }
+  path_.push_back({node.slot, node.index, entry, !held, !plain});
+  const auto b = static_cast<std::uint32_t>(first), e = static_cast<std::uint32_t>(nexts_.size());
+  if (tail) {
+    Frame& top = stack_.back();
+    top.begin = top.next = b;
+    top.end = e;
+  } else {
+    stack_.push_back({static_cast<std::uint32_t>(path_.size() - 1), b, b, e});
+  }
+}
 
-  enter({SlotOf(Ref<LineRenderer>(lr)), index});
-  while (!stack.empty()) {
-    Frame& top = stack.back();
-    if (top.next < top.end) {
-      const Node n = nexts[top.next++];
-      enter(n);  // may push; `top` is not used after this
+// Leaves the top frame's run, last node first: each gives up the path's copy of its point,
+// even when an earlier node holds it (the copy then goes while that node is still on the path).
+void LoopTracer::Leave() {
+  const Frame top = stack_.back();
+  for (std::size_t k = path_.size(); k-- > top.path;) {
+    int& holder = held_[static_cast<std::size_t>(path_[k].entry)];
+    if (holder < 0) continue;
+    path_[static_cast<std::size_t>(holder)].holds = false;
+    holder = -1;
+    --traceSize_;
+  }
+  path_.resize(top.path);
+  nexts_.resize(top.begin);
+  stack_.pop_back();
+}
+
+void LoopTracer::Walk(LineRenderer& lr, int index) {
+  path_.reserve(1024);
+  stack_.reserve(256);
+  nexts_.reserve(1024);
+  Enter({SlotOf(Ref<LineRenderer>(lr)), index}, false);
+  while (!stack_.empty()) {
+    Frame& top = stack_.back();
+    if (top.next == top.end) {
+      Leave();
       continue;
     }
-    // Leave the node.
-    TraceRemove(top.point, top.hash);
-    nexts.resize(top.begin);
-    stack.pop_back();
+    const Node n = nexts_[top.next++];
+    Enter(n, top.next == top.end);  // may push; `top` is not used after this
   }
 }
 

@@ -2,6 +2,7 @@
 // Loop tracing: the closed loops through a crossing point, walked along the logical lines
 // and across the registered crossings.
 #include "lines/intersection_registry.hpp"
+#include "lines/point_index.hpp"
 #include "platform/math/vec.hpp"
 
 #include <cstdint>
@@ -18,6 +19,9 @@ namespace Lines {
 class LoopTracer {
  public:
   LoopTracer(const IntersectionRegistry& registry, const Vec3& start);
+  ~LoopTracer();
+  LoopTracer(const LoopTracer&) = delete;
+  LoopTracer& operator=(const LoopTracer&) = delete;
   /// Walks from node (line, index), recording every loop that comes back next to the start.
   void Walk(LineRenderer& line, int index);
   const std::vector<Loop>& loops() const { return loops_; }
@@ -32,59 +36,65 @@ class LoopTracer {
   struct LineSlot {
     LineRenderer* line;
     const Vec3* points;  // its points, which hold still while the tracer lives
-    std::size_t marks;  // where its nodes' marks start in marks_
-    int count;          // its points
-    int firstPair = -1, lastPair = -1;  // the smallest and largest index the registry names
+    const int* entries;  // its points' entries in the registry's point index
+    std::size_t marks;   // where its nodes' marks start in marks_
+    int count;           // its points
+    bool nearStart;      // whether any of them may be the same point as the start
+    // Its first and last node that is not plain (-1: none), found when first needed (-2).
+    int firstCrossing = -2, lastCrossing = -2;
   };
   struct Node {
     int slot, index;
     bool operator==(const Node&) const = default;
   };
-  // A registry key with its pairs as nodes (slot -1 for a line that is gone), in the
-  // registry's order.
-  struct Key {
-    Vec3 point;
-    std::uint32_t begin, end;
+  // A node on the walk's path; `holds` while its point is the path's copy of that point.
+  struct PathNode {
+    int slot, index, entry;
+    bool holds;
+    bool crossing;  // not plain: the walk may leave its line here
   };
-  /// The registry key at `p`, or nullptr when it is no crossing.
-  const Key* Crossing(const Vec3& p, std::uint64_t hash) const;
+  // A run of path nodes each entered as the last next node of the one before: they leave
+  // together, last first, once the run's last node has no next nodes left.
+  struct Frame {
+    std::uint32_t path;              // where the run starts in path_
+    std::uint32_t begin, next, end;  // its last node's next nodes, in nexts_
+  };
+  /// Steps 1 to 4 of entering a node; with `tail`, onto the top frame's run.
+  void Enter(const Node& node, bool tail);
+  bool Plain(const LineSlot& slot, int slotNumber, int index) const;
+  void EnterPlain(const LineSlot& slot, const Node& node, bool tail);
+  bool SkipTail(LineSlot& slot, const Node& node);
+  void Leave();
   int SlotOf(const Ref<LineRenderer>& line);
+  /// Key number `key`'s pairs as nodes, in the registry's order (slot -1 for a line that is gone).
+  std::pair<std::uint32_t, std::uint32_t> KeyNodes(int key);
   bool Visited(const Node& n) const;
   void Mark(const Node& n);
   void MarkFar(const Node& n);
-  bool SkipTail(const Node& n);
-
-  // The path: points in walk order, each held once, as a list so that the walk can also take
-  // a point out of its middle (a node whose point an earlier node of the path holds).
-  struct TraceNode {
-    Vec3 point;
-    std::uint64_t hash = 0;
-    int prev = -1, next = -1;
-  };
-  // Each takes the point with its hash, worked out once per node.
-  bool TraceHolds(const Vec3& p, std::uint64_t hash) const;
-  void TraceAppend(const Vec3& p, std::uint64_t hash);
-  void TraceRemove(const Vec3& p, std::uint64_t hash);
   void RecordTrace(const Vec3* last);
-  // Open addressing over the points' bits: where each point of the path sits in traceNodes_.
-  std::size_t Probe(const Vec3& p, std::uint64_t hash) const;
-  void GrowTable();
 
+  const IntersectionRegistry& registry_;
+  const PointIndex& points_;
   Vec3 start_;
-  std::vector<Key> keys_;
-  std::vector<Node> keyNodes_;
-  std::vector<int> keyTable_;  // keys_ index by the point's hash, open addressing; -1 is empty
   std::vector<std::pair<ObjectId, int>> slotTable_;  // slot by line id, open addressing; -1 is empty
   std::vector<LineSlot> slots_;
   std::vector<ObjectId> slotIds_;
-  std::vector<char> marks_;
+  // Not a character type, so that writing a mark does not make the compiler read every
+  // other field again.
+  enum class Seen : std::uint8_t { no, yes };
+  std::vector<Seen> marks_;
   std::vector<Node> farMarks_;  // marks past a line's end (a registry pair out of step with it)
   std::size_t visitedCount_ = 0;
-  std::vector<TraceNode> traceNodes_;
-  std::vector<int> traceFree_;
-  int traceHead_ = -1, traceTail_ = -1;
+  // Where each key's nodes lie in keyNodes_ (see PointIndex::Scratch), and, for each point
+  // entry, which path node holds it (-1: the path does not hold it): the path is the points
+  // of the path nodes that hold theirs, in order.
+  PointIndex::Scratch& scratch_;
+  std::vector<int>& held_;
+  std::vector<Node> keyNodes_;
+  std::vector<PathNode> path_;
+  std::vector<Frame> stack_;
+  std::vector<Node> nexts_;  // every frame's next nodes, each frame's after its parent's
   std::size_t traceSize_ = 0;
-  std::vector<int> table_;  // traceNodes_ index, or -1
   std::vector<Loop> loops_;
 };
 

@@ -1,6 +1,7 @@
 // The loop walk against the plain form of it, on tangles of lines whose every crossing is
 // registered: the loops found, and their order and the order of their points, must agree.
 #include "lines/intersection_detection.hpp"
+#include "lines/registry_shifts.hpp"
 #include "lines/trace_loop.hpp"
 #include "lines_fixture.hpp"
 #include "platform/math/random.hpp"
@@ -138,6 +139,21 @@ TEST_P(TraceLoopTangleTest, FindsTheLoopsOfThePlainWalkInTheSameOrder) {
   Tangle(14);
   ASSERT_GT(reg().size(), 10u) << "a tangle worth walking";
   ExpectPlainLoops();
+}
+
+// The walk keeps what it worked out about the lines' points from one search to the next:
+// lines that shed their head points (leaving crossings that only one line still holds, and
+// dropping others) must be seen as they are now.
+TEST_P(TraceLoopTangleTest, LoopsStayThePlainWalksWhileLinesShedTheirHeads) {
+  const std::vector<LineRenderer*> lines = Tangle(14);
+  ExpectPlainLoops();
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t i = 0; i < lines.size(); i += 2) {
+      lines[i]->RemoveFirst();
+      RegistryShifts::Reduce(reg(), *lines[i]);
+    }
+    ExpectPlainLoops();
+  }
 }
 
 // Lines that cross the tangle once, or whose ends run past their last crossing, are passed
