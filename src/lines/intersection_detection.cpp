@@ -23,7 +23,7 @@ void CommitToExisting(IntersectionRegistry& reg, LineRenderer& lb, const Vec3& v
     Debug::Log("Commit vp to va0/va1");
   Utils::AddPointToLine(lb, vp, ins);
   RegistryShifts::Remap(reg, lb, ins);
-  if (PairSet* set = reg.Find(vp)) set->Add({Ref<LineRenderer>(lb), ins});
+  reg.AddPair(vp, {Ref<LineRenderer>(lb), ins});
 }
 
 // The walk both detections share: each segment of `tested` against the newest segment;
@@ -108,9 +108,9 @@ Routine CheckIntersectCoroutine(IntersectionRegistry& reg, Ref<LineRenderer> laR
       Debug::Log("Intersect ia0={0}, ia1={1}, ib0={2}, ib1={3}", index, index + 1, ib0, ib1);
       Debug::Log("Intersect va0={0}, va1={1}, vb0={2}, vb1={3}", va0, va1, vb0, vb1);
       Debug::Log("Intersect vp={0}", vp);
-      if (PairSet* set = reg.Find(vp)) {
+      if (reg.ContainsKey(vp)) {
         Utils::AddPointToLine(*lb, vp, ib1);
-        set->Add({lbRef, ib1});
+        reg.AddPair(vp, {lbRef, ib1});
         index += 1;
         continue;
       }

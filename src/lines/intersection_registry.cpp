@@ -10,24 +10,45 @@ bool PairSet::Contains(const RegistryPair& p) const {
   return std::find(pairs_.begin(), pairs_.end(), p) != pairs_.end();
 }
 
-PairSet* IntersectionRegistry::Find(const Vec3& p) {
-  auto it = index_.find(p);
-  return it == index_.end() ? nullptr : &entries_[it->second].set;
-}
-
 const PairSet* IntersectionRegistry::Find(const Vec3& p) const {
   auto it = index_.find(p);
   return it == index_.end() ? nullptr : &entries_[it->second].set;
 }
 
 void IntersectionRegistry::Add(const Vec3& p, PairSet set) {
-  if (PairSet* existing = Find(p)) {
-    *existing = std::move(set);
+  if (auto it = index_.find(p); it != index_.end()) {
+    entries_[it->second].set = std::move(set);
+    List(static_cast<std::uint32_t>(it->second));
     return;
   }
   index_[p] = entries_.size();
   points_.SetKey(p, static_cast<int>(entries_.size()));
   entries_.push_back({p, std::move(set), true});
+  List(static_cast<std::uint32_t>(entries_.size() - 1));
+}
+
+bool IntersectionRegistry::AddPair(const Vec3& p, const RegistryPair& pair) {
+  auto it = index_.find(p);
+  if (it == index_.end()) return false;
+  Entry& e = entries_[it->second];
+  const bool listed = Names(e.set, pair.line.id());
+  e.set.Add(pair);
+  if (!listed) byLine_[pair.line.id()].push_back(static_cast<std::uint32_t>(it->second));
+  return true;
+}
+
+bool IntersectionRegistry::Names(const PairSet& set, ObjectId line) {
+  return std::any_of(set.begin(), set.end(), [&](const RegistryPair& p) { return p.line.id() == line; });
+}
+
+void IntersectionRegistry::List(std::uint32_t k) {
+  const PairSet& set = entries_[k].set;
+  for (std::size_t i = 0; i < set.size(); ++i) {
+    const ObjectId line = set[i].line.id();
+    bool earlier = false;
+    for (std::size_t j = 0; j < i; ++j) earlier |= set[j].line.id() == line;
+    if (!earlier) byLine_[line].push_back(k);
+  }
 }
 
 void IntersectionRegistry::Remove(const Vec3& p) {
@@ -52,6 +73,8 @@ void IntersectionRegistry::Compact() {
   index_.clear();
   for (std::size_t i = 0; i < entries_.size(); ++i) index_[entries_[i].key] = i;
   dead_ = 0;
+  byLine_.clear();
+  for (std::size_t i = 0; i < entries_.size(); ++i) List(static_cast<std::uint32_t>(i));
   points_.Rekey([this](const Vec3& p) { return KeyNumber(p); });
 }
 

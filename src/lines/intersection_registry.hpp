@@ -7,6 +7,7 @@
 #include "platform/scene/object.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -51,10 +52,13 @@ class PairSet {
 class IntersectionRegistry {
  public:
   bool ContainsKey(const Vec3& p) const { return index_.count(p) != 0; }
-  /// The set of a key, or nullptr.
-  PairSet* Find(const Vec3& p);
+  /// The set of a key, or nullptr. Sets change only through the registry, which keeps
+  /// track of the lines each key names.
   const PairSet* Find(const Vec3& p) const;
+  /// Registers `set` at `p`, replacing the set of an existing key.
   void Add(const Vec3& p, PairSet set);
+  /// Adds `pair` to the set of key `p`, if `p` is a key; returns whether it is.
+  bool AddPair(const Vec3& p, const RegistryPair& pair);
   void Remove(const Vec3& p);
   std::size_t size() const { return index_.size(); }
   bool empty() const { return index_.empty(); }
@@ -65,10 +69,36 @@ class IntersectionRegistry {
     for (const auto& e : entries_)
       if (e.live) f(e.key, e.set);
   }
+  /// Every key, its set open to change; `f` may drop pairs and change their indices but
+  /// not name other lines.
   template <class F>
   void ForEachMutable(F&& f) {
     for (auto& e : entries_)
       if (e.live) f(e.key, e.set);
+  }
+  /// Like ForEachMutable, over the keys whose sets name line `line` only (and perhaps a few
+  /// that did once), in proportion to those rather than to the whole registry.
+  template <class F>
+  void ForEachNaming(ObjectId line, F&& f) {
+    auto it = byLine_.find(line);
+    if (it == byLine_.end()) return;
+    if (++stamp_ == 0) {
+      for (Entry& e : entries_) e.seen = 0;
+      stamp_ = 1;
+    }
+    const std::uint32_t stamp = stamp_;
+    std::vector<std::uint32_t>& keys = it->second;
+    std::size_t kept = 0;
+    for (std::uint32_t k : keys) {
+      Entry& e = entries_[k];
+      // Gone, met already this time, or no longer naming the line: not listed any more.
+      if (!e.live || e.seen == stamp || !Names(e.set, line)) continue;
+      e.seen = stamp;
+      keys[kept++] = k;
+      f(e.key, e.set);
+    }
+    keys.resize(kept);
+    if (keys.empty()) byLine_.erase(it);
   }
   /// Drops keys whose set became empty.
   void RemoveEmpty();
@@ -90,12 +120,19 @@ class IntersectionRegistry {
     Vec3 key;
     PairSet set;
     bool live = true;
+    std::uint32_t seen = 0;  // the last ForEachNaming that met it
   };
   void Compact();
+  static bool Names(const PairSet& set, ObjectId line);
+  // Lists key number `k` under every line its set names.
+  void List(std::uint32_t k);
   int KeyNumber(const Vec3& p) const;
 
   std::vector<Entry> entries_;
   std::unordered_map<Vec3, std::size_t, ExactVec3Hash, ExactVec3Equal> index_;
   std::size_t dead_ = 0;
+  // Key numbers by the lines their sets name (or named: pruned as they are met).
+  std::unordered_map<ObjectId, std::vector<std::uint32_t>> byLine_;
+  std::uint32_t stamp_ = 0;
   mutable Lines::PointIndex points_;
 };

@@ -5,7 +5,7 @@
 namespace RegistryShifts {
 void Remap(IntersectionRegistry& reg, const LineRenderer& line, int insertIndex) {
   ObjectId id = line.instanceId();
-  reg.ForEachMutable([&](const Vec3&, PairSet& set) {
+  reg.ForEachNaming(id, [&](const Vec3&, PairSet& set) {
     for (RegistryPair& p : set.items())
       if (p.line.id() == id && p.index >= insertIndex) ++p.index;
   });
@@ -13,14 +13,14 @@ void Remap(IntersectionRegistry& reg, const LineRenderer& line, int insertIndex)
 
 void Reduce(IntersectionRegistry& reg, const LineRenderer& line) {
   ObjectId id = line.instanceId();
-  bool emptied = false;
-  reg.ForEachMutable([&](const Vec3&, PairSet& set) {
+  std::vector<Vec3> emptied;
+  reg.ForEachNaming(id, [&](const Vec3& key, PairSet& set) {
     auto& items = set.items();
     std::erase_if(items, [&](const RegistryPair& p) { return p.line.id() == id && p.index == 0; });
     for (RegistryPair& p : items)
       if (p.line.id() == id) --p.index;
-    emptied |= items.empty();
+    if (items.empty()) emptied.push_back(key);
   });
-  if (emptied) reg.RemoveEmpty();
+  for (const Vec3& key : emptied) reg.Remove(key);
 }
 }  // namespace RegistryShifts
