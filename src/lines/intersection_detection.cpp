@@ -4,6 +4,8 @@
 #include "lines/registry_shifts.hpp"
 #include "platform/log/debug.hpp"
 
+#include <glm/common.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -30,15 +32,26 @@ void CommitToExisting(IntersectionRegistry& reg, LineRenderer& lb, const Vec3& v
 // a crossing through a registered point only adds a pair, a new one goes to `onNew`
 // (which inserts and registers it). The next segment starts one further, or two after a
 // new crossing (the piece from the crossing to the segment's end is not tested again).
+// Whether the floor boxes [lo, hi] of two things lie apart by more than rounding: then no
+// segment of one meets a segment of the other.
+bool Apart(const Vec3& lo0, const Vec3& hi0, const Vec3& lo1, const Vec3& hi1) {
+  constexpr float kSlack = 1e-4f;
+  return lo0.x > hi1.x + kSlack || lo1.x > hi0.x + kSlack || lo0.z > hi1.z + kSlack || lo1.z > hi0.z + kSlack;
+}
+
 template <class Bound, class OnNew>
 std::vector<Vec3> Walk(IntersectionRegistry& reg, LineRenderer& tested, LineRenderer& lb,
                        const Vec3& vb0, const Vec3& vb1, int i0, Bound bound, OnNew onNew) {
   std::vector<Vec3> result;
+  const Vec3 lo = glm::min(vb0, vb1), hi = glm::max(vb0, vb1);
+  // Most lines lie nowhere near the newest segment: their box says so. (Points the loop
+  // inserts lie on both segments, inside the box.)
+  if (Apart(lo, hi, tested.bounds().lo, tested.bounds().hi)) return result;
   int index = 0;
   do {
     Vec3 va0 = tested.GetPosition(index), va1 = tested.GetPosition(index + 1);
     Vec3 vp;
-    if (!Utils::IsIntersecting(vb0, vb1, va0, va1, vp, true)) {
+    if (Apart(lo, hi, glm::min(va0, va1), glm::max(va0, va1)) || !Utils::IsIntersecting(vb0, vb1, va0, va1, vp, true)) {
       index += 1;
       continue;
     }

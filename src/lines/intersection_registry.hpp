@@ -109,7 +109,7 @@ class IntersectionRegistry {
   const PairSet& SetAt(int key) const { return entries_[static_cast<std::size_t>(key)].set; }
   /// The entries of `line`'s points, each knowing its key's number (see PointIndex). A cache
   /// kept beside the keys; it changes nothing that the registry tells.
-  Lines::PointIndex::Line PointEntries(const LineRenderer& line) const;
+  const int* PointEntries(const LineRenderer& line) const;
   const Lines::PointIndex& points() const { return points_; }
   Lines::PointIndex::Scratch& walkScratch() const { return points_.scratch(); }
   /// Lets the point cache forget lines that are gone.

@@ -1,20 +1,16 @@
 #include "lines/point_index.hpp"
 
-#include <glm/common.hpp>
-
-#include <limits>
-
 namespace Lines {
 namespace {
 // A point with a NaN equals nothing, itself included: it gets an entry of its own each time.
 bool Comparable(const Vec3& p) { return Vectors::Exact(p, p); }
 }  // namespace
 
-PointIndex::Line PointIndex::Of(const LineRenderer& line, const KeyOf& keyOf) {
+const int* PointIndex::Of(const LineRenderer& line, const KeyOf& keyOf) {
   LineRecord& record = lines_[line.instanceId()];
   const std::vector<Vec3>& points = line.positions();
   if (record.line.assigned() && record.revision == line.revision() && record.entries.size() == points.size())
-    return {record.entries.data(), record.lo, record.hi};
+    return record.entries.data();
   // The new points first, so that entries the line keeps are not dropped and made again.
   std::vector<int> entries;
   entries.reserve(points.size());
@@ -23,18 +19,7 @@ PointIndex::Line PointIndex::Of(const LineRenderer& line, const KeyOf& keyOf) {
   record.line = Ref<LineRenderer>(const_cast<LineRenderer*>(&line));
   record.revision = line.revision();
   record.entries = std::move(entries);
-  const float inf = std::numeric_limits<float>::infinity();
-  record.lo = Vec3(inf);
-  record.hi = Vec3(-inf);
-  bool comparable = true;
-  for (const Vec3& p : points) {
-    record.lo = glm::min(record.lo, p);
-    record.hi = glm::max(record.hi, p);
-    comparable &= Comparable(p);
-  }
-  // The box only rules points out: with a NaN about, it rules out nothing.
-  if (!comparable) record.lo = Vec3(-inf), record.hi = Vec3(inf);
-  return {record.entries.data(), record.lo, record.hi};
+  return record.entries.data();
 }
 
 int PointIndex::Acquire(const Vec3& p, const KeyOf& keyOf) {

@@ -18,14 +18,9 @@ class PointIndex {
   /// Tells the registry key at a point: its number, or -1.
   using KeyOf = std::function<int(const Vec3&)>;
 
-  /// A line's points' entries, in order, and the box around its points.
-  struct Line {
-    const int* entries;
-    Vec3 lo, hi;
-  };
-  /// `line` indexed. Valid until this line is indexed again after a change of its points,
-  /// or the index is swept.
-  Line Of(const LineRenderer& line, const KeyOf& keyOf);
+  /// The entries of `line`'s points, in order. Valid until this line is indexed again after
+  /// a change of its points, or the index is swept.
+  const int* Of(const LineRenderer& line, const KeyOf& keyOf);
   /// The registry key at entry `e`'s point, or -1.
   int KeyAt(int e) const { return keys_[static_cast<std::size_t>(e)]; }
   /// One past the largest entry number handed out.
@@ -53,7 +48,6 @@ class PointIndex {
     Ref<LineRenderer> line;
     std::uint64_t revision = 0;
     std::vector<int> entries;
-    Vec3 lo{0}, hi{0};
   };
   int Acquire(const Vec3& p, const KeyOf& keyOf);
   void Release(int e);

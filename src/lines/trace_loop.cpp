@@ -84,19 +84,22 @@ int LoopTracer::SlotOf(const Ref<LineRenderer>& line) {
   slotTable_[i] = {id, slot};
   LineRenderer* l = line.get();
   const int count = l ? l->positionCount() : 0;
-  const PointIndex::Line indexed = l ? registry_.PointEntries(*l) : PointIndex::Line{nullptr, Vec3(0), Vec3(0)};
+  const int* entries = l ? registry_.PointEntries(*l) : nullptr;
   if (held_.size() < points_.size()) held_.resize(points_.size(), -1);
   const Vec3* points = l ? l->positions().data() : nullptr;
   // Only a line whose box reaches the start can hold it.
-  const float near = 2e-5f;
-  bool nearStart = start_.x >= indexed.lo.x - near && start_.x <= indexed.hi.x + near &&
-                   start_.y >= indexed.lo.y - near && start_.y <= indexed.hi.y + near &&
-                   start_.z >= indexed.lo.z - near && start_.z <= indexed.hi.z + near;
+  bool nearStart = false;
+  if (l) {
+    const float near = 2e-5f;
+    const LineRenderer::Box& box = l->bounds();
+    nearStart = start_.x >= box.lo.x - near && start_.x <= box.hi.x + near && start_.y >= box.lo.y - near &&
+                start_.y <= box.hi.y + near && start_.z >= box.lo.z - near && start_.z <= box.hi.z + near;
+  }
   if (nearStart) {
     nearStart = false;
     for (int k = 0; k < count; ++k) nearStart |= Vectors::SamePoint(points[k], start_);
   }
-  slots_.push_back({l, points, indexed.entries, marks_.size(), count, nearStart});
+  slots_.push_back({l, points, entries, marks_.size(), count, nearStart});
   slotIds_.push_back(id);
   marks_.resize(marks_.size() + static_cast<std::size_t>(count), Seen::no);
   return l ? slot : -1;

@@ -23,8 +23,8 @@ class PointIndexTest : public LinesTest {
 TEST_F(PointIndexTest, EqualPointsShareAnEntryAndOthersDoNot) {
   LineRenderer& a = MakeLine({P(0, 0), P(1, 0), P(2, 0)});
   LineRenderer& b = MakeLine({P(5, 5), P(1, 0), P(-0.0f, 0), P(0, 0)});
-  const int* ea = reg().PointEntries(a).entries;
-  const int* eb = reg().PointEntries(b).entries;
+  const int* ea = reg().PointEntries(a);
+  const int* eb = reg().PointEntries(b);
   EXPECT_EQ(ea[1], eb[1]);
   EXPECT_EQ(ea[0], eb[2]) << "-0 and +0 are one point";
   EXPECT_EQ(ea[0], eb[3]);
@@ -32,7 +32,7 @@ TEST_F(PointIndexTest, EqualPointsShareAnEntryAndOthersDoNot) {
   EXPECT_NE(ea[2], eb[0]);
   const float nan = std::nanf("");
   LineRenderer& c = MakeLine({Vec3(nan, 0, 0), Vec3(nan, 0, 0)});
-  const int* ec = reg().PointEntries(c).entries;
+  const int* ec = reg().PointEntries(c);
   EXPECT_NE(ec[0], ec[1]) << "a NaN equals nothing";
 }
 
@@ -42,7 +42,7 @@ TEST_F(PointIndexTest, EntriesFollowTheKeysAsTheyAreAddedRemovedAndRenumbered) {
   for (int k = 0; k < 200; ++k) points.push_back(P(static_cast<float>(k), 1));
   LineRenderer& line = MakeLine(points);
   for (int k = 0; k < 100; ++k) reg().Add(points[static_cast<std::size_t>(k)], PairSet{{Ref<LineRenderer>(line), k}});
-  const int* before = reg().PointEntries(line).entries;
+  const int* before = reg().PointEntries(line);
   EXPECT_EQ(KeyPointOf(before[7]), points[7]);
   EXPECT_EQ(KeyPointOf(before[150]), std::nullopt);
   // Keys added after the line was indexed.
@@ -53,7 +53,7 @@ TEST_F(PointIndexTest, EntriesFollowTheKeysAsTheyAreAddedRemovedAndRenumbered) {
   EXPECT_EQ(KeyPointOf(before[12]), points[12]);
   for (int k = 0; k < 180; ++k)
     if (k % 10 > 1) reg().Remove(points[static_cast<std::size_t>(k)]);
-  const int* after = reg().PointEntries(line).entries;
+  const int* after = reg().PointEntries(line);
   for (int k = 0; k < 200; ++k) {
     const bool kept = k >= 180 || k % 10 == 0;
     EXPECT_EQ(KeyPointOf(after[k]), kept ? std::optional<Vec3>(points[static_cast<std::size_t>(k)]) : std::nullopt) << k;
@@ -63,14 +63,14 @@ TEST_F(PointIndexTest, EntriesFollowTheKeysAsTheyAreAddedRemovedAndRenumbered) {
 TEST_F(PointIndexTest, ALineIsIndexedAgainOnceItsPointsChange) {
   LineRenderer& line = MakeLine({P(0, 0), P(1, 0)});
   reg().Add(P(2, 0), PairSet{});
-  const int* first = reg().PointEntries(line).entries;
+  const int* first = reg().PointEntries(line);
   const int kept = first[1];
   line.Append(P(2, 0));
   line.RemoveFirst();
-  const Lines::PointIndex::Line now = reg().PointEntries(line);
-  EXPECT_EQ(now.entries[0], kept) << "a point the line keeps keeps its entry";
-  EXPECT_EQ(KeyPointOf(now.entries[1]), P(2, 0));
-  EXPECT_EQ(now.lo, P(1, 0));
-  EXPECT_EQ(now.hi, P(2, 0));
+  const int* now = reg().PointEntries(line);
+  EXPECT_EQ(now[0], kept) << "a point the line keeps keeps its entry";
+  EXPECT_EQ(KeyPointOf(now[1]), P(2, 0));
+  EXPECT_EQ(line.bounds().lo, P(1, 0));
+  EXPECT_EQ(line.bounds().hi, P(2, 0));
 }
 }  // namespace

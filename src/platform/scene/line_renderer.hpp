@@ -46,6 +46,12 @@ class LineRenderer : public Component {
   /// Changes whenever the points do, to a value no other line's points have had: what was
   /// worked out from the points stays good while it holds.
   std::uint64_t revision() const { return revision_; }
+  /// The box around the points (lo > hi when there are none; everything when one has a NaN,
+  /// since the box is for ruling points out), worked out again only after they change.
+  struct Box {
+    Vec3 lo, hi;
+  };
+  const Box& bounds() const;
 
   void SetMaterial(std::shared_ptr<Material> m) {
     sharedMaterial = std::move(m);
@@ -63,5 +69,7 @@ class LineRenderer : public Component {
 
   std::vector<Vec3> points_;
   std::uint64_t revision_ = 0;
+  mutable Box bounds_{};
+  mutable std::uint64_t boundsRevision_ = ~std::uint64_t{0};
   NotCopied<bool> ownsMaterial_;
 };

@@ -5,9 +5,11 @@
 #include "platform/scene/mesh_renderer.hpp"
 #include "platform/scene/scene.hpp"
 
+#include <glm/common.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 std::shared_ptr<Material> OwnCopy(std::shared_ptr<Material>& shared, bool& owns) {
@@ -27,6 +29,22 @@ Bounds MeshRenderer::bounds() const {
   auto* filter = GetComponent<MeshFilter>();
   if (!filter || !filter->mesh || filter->mesh->vertexCount() == 0) return {t.position(), Vec3(0)};
   return filter->mesh->bounds().Transformed(t.localToWorldMatrix());
+}
+
+const LineRenderer::Box& LineRenderer::bounds() const {
+  if (boundsRevision_ == revision_) return bounds_;
+  const float inf = std::numeric_limits<float>::infinity();
+  Box box{Vec3(inf), Vec3(-inf)};
+  bool comparable = true;
+  for (const Vec3& p : points_) {
+    box.lo = glm::min(box.lo, p);
+    box.hi = glm::max(box.hi, p);
+    comparable &= p.x == p.x && p.y == p.y && p.z == p.z;
+  }
+  if (!comparable) box = {Vec3(-inf), Vec3(inf)};
+  bounds_ = box;
+  boundsRevision_ = revision_;
+  return bounds_;
 }
 
 Material& LineRenderer::material() { return *materialPtr(); }
