@@ -11,6 +11,7 @@
 #include "platform/scene/line_renderer.hpp"
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 std::uint64_t HashOfId(std::uint64_t id) {
@@ -233,11 +234,17 @@ void LoopTracer::Enter(const Node& node, bool tail) {
     LineSlot& slot = slots_[static_cast<std::size_t>(node.slot)];
     if (node.index < 0 || node.index >= slot.count) return;
     plain = Plain(slot, node.slot, node.index);
-    if (plain) {
+    if (plain && !slot.nearStart) {
+      // Entered again: every neighbour was reached the first time, so only a path that
+      // holds its point has anything to lose (on the way back) by entering it once more.
+      if (marks_[slot.marks + static_cast<std::size_t>(node.index)] == Seen::yes &&
+          held_[static_cast<std::size_t>(slot.entries[node.index])] < 0)
+        return;
       // Only a node entered from a crossing can begin a line's end.
       if (!path_.empty() && path_.back().crossing && SkipTail(slot, node)) return;
-      if (!slot.nearStart) return EnterPlain(slot, node, tail);
+      return EnterPlain(slot, node, tail);
     }
+    if (plain && !path_.empty() && path_.back().crossing && SkipTail(slot, node)) return;
   }
   // A copy: meeting a crossing's lines may add slots.
   const LineSlot slot = slots_[static_cast<std::size_t>(node.slot)];
@@ -246,38 +253,43 @@ void LoopTracer::Enter(const Node& node, bool tail) {
     RecordTrace(nullptr);
     return;
   }
-  Mark(node);
   const int entry = slot.entries[node.index];
+  const int key = points_.KeyAt(entry);
+  // The crossing's lines first: meeting them may add slots, and with them marks.
+  std::uint32_t begin = 0, end = 0;
+  if (key >= 0) std::tie(begin, end) = KeyNodes(key);
+  Mark(node);
   // Held by an earlier node of the path: a point equal to this one.
   const bool held = held_[static_cast<std::size_t>(entry)] >= 0;
   // The last next node of the top frame: the frame's next nodes are all taken, so this
   // node's take their place.
   if (tail) nexts_.resize(stack_.back().begin);
   const std::size_t first = nexts_.size();
-  auto look = [&](const Node& n, const Vec3* on) {
-    if (Visited(n)) {
+  const Seen* marks = marks_.data();
+  // Looks at neighbour `index` (within its line) of a node of line `with`.
+  auto look = [&](int withSlot, const LineSlot& with, int index) {
+    if (marks[with.marks + static_cast<std::size_t>(index)] == Seen::yes) {
       // Back next to the start: the loop closes through this node's point, so it holds
       // it (without it the cut would shortcut the last corner).
-      if (Vectors::SamePoint(on[n.index], start_) && !held && traceSize_ >= 2) RecordTrace(&p);
+      if (with.nearStart && Vectors::SamePoint(with.points[index], start_) && !held && traceSize_ >= 2)
+        RecordTrace(&p);
       return;
     }
+    const Node n{withSlot, index};
     for (std::size_t k = first; k < nexts_.size(); ++k)
       if (nexts_[k] == n) return;
     nexts_.push_back(n);
   };
-  if (const int key = points_.KeyAt(entry); key >= 0) {
-    const auto [begin, end] = KeyNodes(key);
-    for (std::uint32_t k = begin; k < end; ++k) {
-      const Node pair = keyNodes_[k];
-      if (pair.slot < 0) continue;
-      Mark(pair);
-      const LineSlot& with = slots_[static_cast<std::size_t>(pair.slot)];
-      if (pair.index + 1 < with.count) look({pair.slot, pair.index + 1}, with.points);
-      if (pair.index - 1 >= 0 && pair.index - 1 < with.count) look({pair.slot, pair.index - 1}, with.points);
-    }
+  for (std::uint32_t k = begin; k < end; ++k) {
+    const Node pair = keyNodes_[k];
+    if (pair.slot < 0) continue;
+    Mark(pair);
+    const LineSlot& with = slots_[static_cast<std::size_t>(pair.slot)];
+    if (pair.index + 1 < with.count && pair.index + 1 >= 0) look(pair.slot, with, pair.index + 1);
+    if (pair.index - 1 >= 0 && pair.index - 1 < with.count) look(pair.slot, with, pair.index - 1);
   }
-  if (node.index + 1 < slot.count) look({node.slot, node.index + 1}, slot.points);
-  if (node.index - 1 >= 0) look({node.slot, node.index - 1}, slot.points);
+  if (node.index + 1 < slot.count) look(node.slot, slot, node.index + 1);
+  if (node.index - 1 >= 0) look(node.slot, slot, node.index - 1);
   if (!held) {
     held_[static_cast<std::size_t>(entry)] = static_cast<int>(path_.size());
     ++traceSize_;
