@@ -18,12 +18,14 @@ const PairSet* IntersectionRegistry::Find(const Vec3& p) const {
 void IntersectionRegistry::Add(const Vec3& p, PairSet set) {
   if (auto it = index_.find(p); it != index_.end()) {
     entries_[it->second].set = std::move(set);
+    Solo(entries_[it->second]);
     List(static_cast<std::uint32_t>(it->second));
     return;
   }
   index_[p] = entries_.size();
   points_.SetKey(p, static_cast<int>(entries_.size()));
   entries_.push_back({p, std::move(set), true});
+  Solo(entries_.back());
   List(static_cast<std::uint32_t>(entries_.size() - 1));
 }
 
@@ -33,6 +35,7 @@ bool IntersectionRegistry::AddPair(const Vec3& p, const RegistryPair& pair) {
   Entry& e = entries_[it->second];
   const bool listed = Names(e.set, pair.line.id());
   e.set.Add(pair);
+  Solo(e);
   if (!listed) byLine_[pair.line.id()].push_back(static_cast<std::uint32_t>(it->second));
   return true;
 }
@@ -57,6 +60,7 @@ void IntersectionRegistry::Remove(const Vec3& p) {
   points_.SetKey(p, -1);
   entries_[it->second].live = false;
   entries_[it->second].set = PairSet();
+  Solo(entries_[it->second]);
   index_.erase(it);
   if (++dead_ > 64 && dead_ > entries_.size() / 2) Compact();
 }

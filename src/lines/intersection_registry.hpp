@@ -74,7 +74,10 @@ class IntersectionRegistry {
   template <class F>
   void ForEachMutable(F&& f) {
     for (auto& e : entries_)
-      if (e.live) f(e.key, e.set);
+      if (e.live) {
+        f(e.key, e.set);
+        Solo(e);
+      }
   }
   /// Like ForEachMutable, over the keys whose sets name line `line` only (and perhaps a few
   /// that did once), in proportion to those rather than to the whole registry.
@@ -96,6 +99,7 @@ class IntersectionRegistry {
       e.seen = stamp;
       keys[kept++] = k;
       f(e.key, e.set);
+      Solo(e);
     }
     keys.resize(kept);
     if (keys.empty()) byLine_.erase(it);
@@ -107,6 +111,11 @@ class IntersectionRegistry {
   /// number names its key until the next Add or Remove.
   std::size_t keyCount() const { return entries_.size(); }
   const PairSet& SetAt(int key) const { return entries_[static_cast<std::size_t>(key)].set; }
+  /// Whether key number `key`'s set is the one pair (line, index).
+  bool OnlyPairAt(int key, ObjectId line, int index) const {
+    const Entry& e = entries_[static_cast<std::size_t>(key)];
+    return e.soloLine == line && e.soloIndex == index && line != 0;
+  }
   /// The entries of `line`'s points, each knowing its key's number (see PointIndex). A cache
   /// kept beside the keys; it changes nothing that the registry tells.
   const int* PointEntries(const LineRenderer& line) const;
@@ -121,7 +130,15 @@ class IntersectionRegistry {
     PairSet set;
     bool live = true;
     std::uint32_t seen = 0;  // the last ForEachNaming that met it
+    // The set's line and index when it holds one pair (line 0 otherwise), for the walk.
+    ObjectId soloLine = 0;
+    int soloIndex = -1;
   };
+  static void Solo(Entry& e) {
+    const bool one = e.set.size() == 1;
+    e.soloLine = one ? e.set[0].line.id() : 0;
+    e.soloIndex = one ? e.set[0].index : -1;
+  }
   void Compact();
   static bool Names(const PairSet& set, ObjectId line);
   // Lists key number `k` under every line its set names.

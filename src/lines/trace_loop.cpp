@@ -147,9 +147,7 @@ void LoopTracer::RecordTrace(const Vec3* last) {
 // entering it leads only to its neighbours on its line.
 inline bool LoopTracer::Plain(const LineSlot& slot, int slotNumber, int index) const {
   const int key = points_.KeyAt(slot.entries[index]);
-  if (key < 0) return true;
-  const PairSet& set = registry_.SetAt(key);
-  return set.size() == 1 && set[0].index == index && set[0].line.id() == slotIds_[static_cast<std::size_t>(slotNumber)];
+  return key < 0 || registry_.OnlyPairAt(key, slotIds_[static_cast<std::size_t>(slotNumber)], index);
 }
 
 // The plain nodes of a line before its first crossing, or after its last, lead nowhere but
