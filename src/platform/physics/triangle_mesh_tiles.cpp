@@ -153,6 +153,11 @@ struct KeyHash {
     return static_cast<std::size_t>(h);
   }
 };
+bool SameEdges(const btTriangleInfo& a, const btTriangleInfo& b) {
+  return a.m_flags == b.m_flags && a.m_edgeV0V1Angle == b.m_edgeV0V1Angle && a.m_edgeV1V2Angle == b.m_edgeV1V2Angle &&
+         a.m_edgeV2V0Angle == b.m_edgeV2V0Angle;
+}
+
 Key KeyOf(const float* c) {
   Key k;
   std::memcpy(k.bits, c, sizeof k.bits);
@@ -257,9 +262,16 @@ std::vector<std::unique_ptr<CollisionShape>> CollisionShape::TriangleMeshTiles(
     btTriangleInfo info;
     if (physics_detail::InternalEdgeInfo(f->corners, candidates, info)) freshInfo.emplace(f, info);
   }
+  // Whether it changed what the map held.
   auto setFresh = [&](btTriangleInfoMap& map, int index, const Triangle* t) {
+    const btTriangleInfo* was = map.find(btHashInt(index));
+    auto it = freshInfo.find(t);
+    const bool now = it != freshInfo.end();
+    if (!was && !now) return false;
+    if (was && now && SameEdges(*was, it->second)) return false;
     map.remove(btHashInt(index));
-    if (auto it = freshInfo.find(t); it != freshInfo.end()) map.insert(btHashInt(index), it->second);
+    if (now) map.insert(btHashInt(index), it->second);
+    return true;
   };
 
   std::vector<std::unique_ptr<CollisionShape>> out;
@@ -269,10 +281,12 @@ std::vector<std::unique_ptr<CollisionShape>> CollisionShape::TriangleMeshTiles(
       // The same triangles, so the same tree; the mesh may have numbered them anew, and the
       // edge data of those beside a change is brought up to date.
       std::unique_ptr<CollisionShape> kept = std::move(previous[oldAt[k]]);
+      bool edited = false;
       for (std::size_t i = 0; i < members[k].size(); ++i) {
         kept->impl_->sourceTriangles[i] = members[k][i]->source;
-        if (before[k][i] < 0) setFresh(*kept->impl_->edgeInfo, static_cast<int>(i), members[k][i]);
+        if (before[k][i] < 0) edited |= setFresh(*kept->impl_->edgeInfo, static_cast<int>(i), members[k][i]);
       }
+      if (edited) ++kept->impl_->revision;
       out.push_back(std::move(kept));
       continue;
     }
