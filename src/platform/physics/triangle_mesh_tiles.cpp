@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <unordered_map>
 
 namespace {
@@ -119,9 +120,13 @@ TileGrid MakeGrid(const std::vector<Triangle>& tris) {
   return g;
 }
 
+// Which of `count` cells from `origin` holds `v`, the outer ones taking everything beyond.
 int Cell(float v, float origin, float cell, int count) {
-  const float k = std::floor((v - origin) / cell);
-  return static_cast<int>(std::clamp(k, 0.0f, static_cast<float>(count - 1)));
+  // Rounded down by hand: std::floor is a library call on the baseline instruction set.
+  const float k = std::clamp((v - origin) / cell, -1.0f, static_cast<float>(count));
+  int i = static_cast<int>(k);
+  if (static_cast<float>(i) > k) --i;
+  return std::clamp(i, 0, count - 1);
 }
 
 int TileOf(const TileGrid& g, const Triangle& t) {
@@ -163,6 +168,7 @@ Key KeyOf(const float* c) {
   std::memcpy(k.bits, c, sizeof k.bits);
   return k;
 }
+
 }  // namespace
 
 std::vector<std::unique_ptr<CollisionShape>> CollisionShape::TriangleMeshTiles(
@@ -189,14 +195,27 @@ std::vector<std::unique_ptr<CollisionShape>> CollisionShape::TriangleMeshTiles(
     }
   }
 
-  std::vector<std::vector<const Triangle*>> members(tileCount);
-  for (const Triangle& t : tris) members[static_cast<std::size_t>(TileOf(grid, t))].push_back(&t);
+  // Each tile's triangles in mesh order, one run after another in `members`.
+  std::vector<std::size_t> tileOf(tris.size()), from(tileCount + 1, 0);
+  for (std::size_t i = 0; i < tris.size(); ++i) {
+    tileOf[i] = static_cast<std::size_t>(TileOf(grid, tris[i]));
+    ++from[tileOf[i] + 1];
+  }
+  for (std::size_t k = 0; k < tileCount; ++k) from[k + 1] += from[k];
+  std::vector<const Triangle*> members(tris.size());
+  {
+    std::vector<std::size_t> next(from.begin(), from.end() - 1);
+    for (std::size_t i = 0; i < tris.size(); ++i) members[next[tileOf[i]]++] = &tris[i];
+  }
+  auto tile = [&](std::size_t k) {
+    return std::span<const Triangle* const>(members.data() + from[k], from[k + 1] - from[k]);
+  };
   std::vector<Aabb> boxes(tris.size());
-  auto boxOf = [&](const Triangle* t) -> const Aabb& { return boxes[static_cast<std::size_t>(t - tris.data())]; };
+  auto indexOf = [&](const Triangle* t) { return static_cast<std::size_t>(t - tris.data()); };
   std::vector<Aabb> tileBox(tileCount);
   for (std::size_t k = 0; k < tileCount; ++k)
-    for (const Triangle* t : members[k]) {
-      Aabb& b = boxes[static_cast<std::size_t>(t - tris.data())];
+    for (const Triangle* t : tile(k)) {
+      Aabb& b = boxes[indexOf(t)];
       b.Add(t->corners.data());
       tileBox[k].Add(b);
     }
@@ -206,59 +225,63 @@ std::vector<std::unique_ptr<CollisionShape>> CollisionShape::TriangleMeshTiles(
   std::vector<std::unordered_map<Key, int, KeyHash>> oldIndex(tileCount);  // of a changed tile
   std::vector<Aabb> changes;
   for (std::size_t k = 0; k < tileCount; ++k) {
+    const auto now = tile(k);
     const std::size_t oldCount = old[k] ? old[k]->sourceTriangles.size() : 0;
-    bool same = oldCount == members[k].size();
+    bool same = oldCount == now.size();
     for (std::size_t i = 0; same && i < oldCount; ++i)
-      same = std::memcmp(&old[k]->vertices[9 * i], members[k][i]->corners.data(), sizeof(Corners)) == 0;
+      same = std::memcmp(&old[k]->vertices[9 * i], now[i]->corners.data(), sizeof(Corners)) == 0;
     if (same) continue;
     changed[k] = 1;
+    oldIndex[k].reserve(oldCount);
     for (std::size_t i = 0; i < oldCount; ++i) oldIndex[k].emplace(KeyOf(&old[k]->vertices[9 * i]), static_cast<int>(i));
-    std::unordered_map<Key, int, KeyHash> now;
-    for (const Triangle* t : members[k]) {
-      now.emplace(KeyOf(t->corners.data()), 0);
+    std::unordered_map<Key, int, KeyHash> kept;
+    kept.reserve(now.size());
+    for (const Triangle* t : now) {
+      kept.emplace(KeyOf(t->corners.data()), 0);
       if (!oldIndex[k].count(KeyOf(t->corners.data()))) changes.push_back(AabbOf(t->corners.data()));
     }
     for (std::size_t i = 0; i < oldCount; ++i)
-      if (!now.count(KeyOf(&old[k]->vertices[9 * i]))) changes.push_back(AabbOf(&old[k]->vertices[9 * i]));
+      if (!kept.count(KeyOf(&old[k]->vertices[9 * i]))) changes.push_back(AabbOf(&old[k]->vertices[9 * i]));
   }
 
   // A triangle that is new or touches a change (it may have gained or lost a neighbour)
   // gets its edge data afresh; any other keeps what it had at `before`.
-  std::vector<std::vector<int>> before(tileCount);  // earlier index, or -1 for afresh
+  std::vector<int> before(tris.size());  // by place in `members`: earlier index, or -1 for afresh
   std::vector<const Triangle*> fresh;
+  std::vector<const Aabb*> near;
   for (std::size_t k = 0; k < tileCount; ++k) {
-    std::vector<const Aabb*> near;
+    const auto now = tile(k);
+    near.clear();
     for (const Aabb& c : changes)
       if (c.Touches(tileBox[k])) near.push_back(&c);
-    before[k].resize(members[k].size());
-    for (std::size_t i = 0; i < members[k].size(); ++i) {
-      const Triangle& t = *members[k][i];
+    for (std::size_t i = 0; i < now.size(); ++i) {
+      const Triangle& t = *now[i];
       int b = static_cast<int>(i);
       if (changed[k]) {
         auto it = oldIndex[k].find(KeyOf(t.corners.data()));
         b = it == oldIndex[k].end() ? -1 : it->second;
       }
-      const Aabb& box = boxOf(&t);
+      const Aabb& box = boxes[indexOf(&t)];
       if (b >= 0 && std::any_of(near.begin(), near.end(), [&](const Aabb* c) { return c->Touches(box); })) b = -1;
-      before[k][i] = b;
+      before[from[k] + i] = b;
       if (b < 0) fresh.push_back(&t);
     }
   }
   // Their edge data, from the triangles whose boxes touch theirs, met in mesh order.
   std::unordered_map<const Triangle*, btTriangleInfo> freshInfo;
   std::vector<const Corners*> candidates;
-  std::vector<const Triangle*> near;
+  std::vector<const Triangle*> around;
   for (const Triangle* f : fresh) {
-    const Aabb& box = boxOf(f);
-    near.clear();
+    const Aabb& box = boxes[indexOf(f)];
+    around.clear();
     for (std::size_t k = 0; k < tileCount; ++k) {
       if (!tileBox[k].Touches(box)) continue;
-      for (const Triangle* t : members[k])
-        if (box.Touches(boxOf(t))) near.push_back(t);
+      for (const Triangle* t : tile(k))
+        if (box.Touches(boxes[indexOf(t)])) around.push_back(t);
     }
-    std::sort(near.begin(), near.end());
+    std::sort(around.begin(), around.end());
     candidates.clear();
-    for (const Triangle* t : near) candidates.push_back(&t->corners);
+    for (const Triangle* t : around) candidates.push_back(&t->corners);
     btTriangleInfo info;
     if (physics_detail::InternalEdgeInfo(f->corners, candidates, info)) freshInfo.emplace(f, info);
   }
@@ -276,15 +299,16 @@ std::vector<std::unique_ptr<CollisionShape>> CollisionShape::TriangleMeshTiles(
 
   std::vector<std::unique_ptr<CollisionShape>> out;
   for (std::size_t k = 0; k < tileCount; ++k) {
-    if (members[k].empty()) continue;
+    const auto now = tile(k);
+    if (now.empty()) continue;
     if (!changed[k]) {
       // The same triangles, so the same tree; the mesh may have numbered them anew, and the
       // edge data of those beside a change is brought up to date.
       std::unique_ptr<CollisionShape> kept = std::move(previous[oldAt[k]]);
       bool edited = false;
-      for (std::size_t i = 0; i < members[k].size(); ++i) {
-        kept->impl_->sourceTriangles[i] = members[k][i]->source;
-        if (before[k][i] < 0) edited |= setFresh(*kept->impl_->edgeInfo, static_cast<int>(i), members[k][i]);
+      for (std::size_t i = 0; i < now.size(); ++i) {
+        kept->impl_->sourceTriangles[i] = now[i]->source;
+        if (before[from[k] + i] < 0) edited |= setFresh(*kept->impl_->edgeInfo, static_cast<int>(i), now[i]);
       }
       if (edited) ++kept->impl_->revision;
       out.push_back(std::move(kept));
@@ -295,10 +319,10 @@ std::vector<std::unique_ptr<CollisionShape>> CollisionShape::TriangleMeshTiles(
     impl->grid = grid;
     impl->tile = static_cast<int>(k);
     // Three corners per triangle, shared with none: the tree needs no more.
-    const std::size_t n = members[k].size();
+    const std::size_t n = now.size();
     impl->vertices.reserve(9 * n);
     impl->indices.reserve(3 * n);
-    for (const Triangle* t : members[k]) {
+    for (const Triangle* t : now) {
       const int base = static_cast<int>(impl->indices.size());
       impl->vertices.insert(impl->vertices.end(), t->corners.begin(), t->corners.end());
       impl->indices.insert(impl->indices.end(), {base, base + 1, base + 2});
@@ -310,10 +334,11 @@ std::vector<std::unique_ptr<CollisionShape>> CollisionShape::TriangleMeshTiles(
     auto bvh = std::make_unique<btBvhTriangleMeshShape>(impl->meshData.get(), false, true);
     impl->edgeInfo = std::make_unique<btTriangleInfoMap>();
     for (std::size_t i = 0; i < n; ++i) {
-      if (before[k][i] < 0) {
-        setFresh(*impl->edgeInfo, static_cast<int>(i), members[k][i]);
+      const int b = before[from[k] + i];
+      if (b < 0) {
+        setFresh(*impl->edgeInfo, static_cast<int>(i), now[i]);
       } else if (old[k] && old[k]->edgeInfo) {
-        if (const btTriangleInfo* info = old[k]->edgeInfo->find(btHashInt(before[k][i])))
+        if (const btTriangleInfo* info = old[k]->edgeInfo->find(btHashInt(b)))
           impl->edgeInfo->insert(btHashInt(static_cast<int>(i)), *info);
       }
     }
