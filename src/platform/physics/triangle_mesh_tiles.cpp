@@ -29,11 +29,6 @@ constexpr int kMaxTilesPerSide = 8;
 // as shared, so that every possible neighbour is found.
 constexpr float kTouch = 10 * physics_detail::kSharedCornerDistance;
 
-struct Triangle {
-  Corners corners;  // a, b, c
-  int source = 0;
-};
-
 struct Aabb {
   float lo[3] = {BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT};
   float hi[3] = {-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT};
@@ -63,6 +58,13 @@ Aabb AabbOf(const float* corners) {
   return b;
 }
 
+struct Triangle {
+  Corners corners;  // a, b, c
+  int source = 0;
+  Aabb box;
+  float centroidX = 0, centroidZ = 0;
+};
+
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // The triangles the world can use, scaled, in mesh order: the same choice as TriangleMesh.
@@ -89,13 +91,16 @@ std::vector<Triangle> UsableTriangles(const Mesh& mesh, const Vec3& scale) {
     const Vec3 cross = glm::cross(c[1] - c[0], c[2] - c[0]);
     if (!(glm::dot(cross, cross) > kMinDoubleAreaSqr)) continue;
     tri.source = static_cast<int>(t / 3);
+    tri.box = AabbOf(tri.corners.data());
+    tri.centroidX = (tri.corners[0] + tri.corners[3] + tri.corners[6]) / 3;
+    tri.centroidZ = (tri.corners[2] + tri.corners[5] + tri.corners[8]) / 3;
     out.push_back(tri);
   }
   return out;
 }
 
-float CentroidX(const Triangle& t) { return (t.corners[0] + t.corners[3] + t.corners[6]) / 3; }
-float CentroidZ(const Triangle& t) { return (t.corners[2] + t.corners[5] + t.corners[8]) / 3; }
+float CentroidX(const Triangle& t) { return t.centroidX; }
+float CentroidZ(const Triangle& t) { return t.centroidZ; }
 
 int SideFor(std::size_t triangles) {
   if (triangles < kMinTiledTriangles) return 1;
@@ -210,20 +215,18 @@ std::vector<std::unique_ptr<CollisionShape>> CollisionShape::TriangleMeshTiles(
   auto tile = [&](std::size_t k) {
     return std::span<const Triangle* const>(members.data() + from[k], from[k + 1] - from[k]);
   };
-  std::vector<Aabb> boxes(tris.size());
-  auto indexOf = [&](const Triangle* t) { return static_cast<std::size_t>(t - tris.data()); };
   std::vector<Aabb> tileBox(tileCount);
   for (std::size_t k = 0; k < tileCount; ++k)
-    for (const Triangle* t : tile(k)) {
-      Aabb& b = boxes[indexOf(t)];
-      b.Add(t->corners.data());
-      tileBox[k].Add(b);
-    }
+    for (const Triangle* t : tile(k)) tileBox[k].Add(t->box);
 
-  // Tiles whose triangles changed, and the boxes of the triangles added or taken away.
+  // Tiles whose triangles changed, and the triangles added or taken away.
   std::vector<char> changed(tileCount, 0);
   std::vector<std::unordered_map<Key, int, KeyHash>> oldIndex(tileCount);  // of a changed tile
-  std::vector<Aabb> changes;
+  struct Change {
+    Aabb box;
+    const float* corners;  // in `tris` or in an earlier tile, both alive until the end
+  };
+  std::vector<Change> changes;
   for (std::size_t k = 0; k < tileCount; ++k) {
     const auto now = tile(k);
     const std::size_t oldCount = old[k] ? old[k]->sourceTriangles.size() : 0;
@@ -238,22 +241,24 @@ std::vector<std::unique_ptr<CollisionShape>> CollisionShape::TriangleMeshTiles(
     kept.reserve(now.size());
     for (const Triangle* t : now) {
       kept.emplace(KeyOf(t->corners.data()), 0);
-      if (!oldIndex[k].count(KeyOf(t->corners.data()))) changes.push_back(AabbOf(t->corners.data()));
+      if (!oldIndex[k].count(KeyOf(t->corners.data()))) changes.push_back({t->box, t->corners.data()});
     }
     for (std::size_t i = 0; i < oldCount; ++i)
-      if (!kept.count(KeyOf(&old[k]->vertices[9 * i]))) changes.push_back(AabbOf(&old[k]->vertices[9 * i]));
+      if (!kept.count(KeyOf(&old[k]->vertices[9 * i])))
+        changes.push_back({AabbOf(&old[k]->vertices[9 * i]), &old[k]->vertices[9 * i]});
   }
 
-  // A triangle that is new or touches a change (it may have gained or lost a neighbour)
-  // gets its edge data afresh; any other keeps what it had at `before`.
+  // A triangle that is new or meets one added or taken away at two corners (it may have
+  // gained or lost a neighbour) gets its edge data afresh; any other keeps what it had at
+  // `before`.
   std::vector<int> before(tris.size());  // by place in `members`: earlier index, or -1 for afresh
   std::vector<const Triangle*> fresh;
-  std::vector<const Aabb*> near;
+  std::vector<const Change*> near;
   for (std::size_t k = 0; k < tileCount; ++k) {
     const auto now = tile(k);
     near.clear();
-    for (const Aabb& c : changes)
-      if (c.Touches(tileBox[k])) near.push_back(&c);
+    for (const Change& c : changes)
+      if (c.box.Touches(tileBox[k])) near.push_back(&c);
     for (std::size_t i = 0; i < now.size(); ++i) {
       const Triangle& t = *now[i];
       int b = static_cast<int>(i);
@@ -261,8 +266,10 @@ std::vector<std::unique_ptr<CollisionShape>> CollisionShape::TriangleMeshTiles(
         auto it = oldIndex[k].find(KeyOf(t.corners.data()));
         b = it == oldIndex[k].end() ? -1 : it->second;
       }
-      const Aabb& box = boxes[indexOf(&t)];
-      if (b >= 0 && std::any_of(near.begin(), near.end(), [&](const Aabb* c) { return c->Touches(box); })) b = -1;
+      if (b >= 0 && std::any_of(near.begin(), near.end(), [&](const Change* c) {
+            return c->box.Touches(t.box) && physics_detail::SharesTwoCorners(c->corners, t.corners.data());
+          }))
+        b = -1;
       before[from[k] + i] = b;
       if (b < 0) fresh.push_back(&t);
     }
@@ -272,12 +279,12 @@ std::vector<std::unique_ptr<CollisionShape>> CollisionShape::TriangleMeshTiles(
   std::vector<const Corners*> candidates;
   std::vector<const Triangle*> around;
   for (const Triangle* f : fresh) {
-    const Aabb& box = boxes[indexOf(f)];
+    const Aabb& box = f->box;
     around.clear();
     for (std::size_t k = 0; k < tileCount; ++k) {
       if (!tileBox[k].Touches(box)) continue;
       for (const Triangle* t : tile(k))
-        if (box.Touches(boxes[indexOf(t)])) around.push_back(t);
+        if (box.Touches(t->box)) around.push_back(t);
     }
     std::sort(around.begin(), around.end());
     candidates.clear();
