@@ -100,6 +100,16 @@ TEST_P(RigidbodyFloorChangeTest, SleepingBodyFallsWhenTheFloorUnderItChanges) {
   EXPECT_LT(body.transform().position().y, -0.5f);
 }
 
+TEST_F(RigidbodyTest, SleepingBodyFallsWhenTheFloorIsCleared) {
+  GameObject& floor = Floor(GridPlate(10, 10));
+  Rigidbody& body = Body({0.5f, 0.6f, 0.5f}, {0.5f, 0.5f, 0.5f});
+  Frames(150);
+  ASSERT_TRUE(body.IsSleeping());
+  floor.GetComponent<MeshCollider>()->ClearMesh();
+  Frames(15);
+  EXPECT_LT(body.transform().position().y, -0.5f);
+}
+
 // The plate's tiles are 2.5 units square: a hole around (3.5, 3.5) leaves the tiles at the
 // other corner as they were.
 TEST_P(RigidbodyFloorChangeTest, SleepingBodyFarFromTheChangeStaysAsleepWhereItWas) {
