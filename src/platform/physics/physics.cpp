@@ -85,6 +85,7 @@ struct Entry {
   Quat lastRotation{1, 0, 0, 0};
   // A tile taken out of its record but left in the world, until the next build shows
   // whether it is still right or something looks at the world first.
+  bool tile = false;  // one tile of a tiled mesh
   bool parked = false;
   std::uint32_t tileRevision = 0;  // of its tile's edge data when it went in
 
@@ -329,17 +330,12 @@ struct Physics::Impl {
     e.object->getCollisionShape()->getAabb(e.object->getWorldTransform(), lo, hi);
   }
 
-  static bool IsTile(const Entry& e) {
-    return e.kind == Entry::Kind::Static && e.collider && !e.shapes.empty() && e.shapes.front() &&
-           e.shapes.front()->tile();
-  }
-
   // A solid static surface came, went or changed here.
   void NoteSurface(const Entry& e) {
     if (e.kind != Entry::Kind::Static || e.trigger) return;
     Change c;
     Aabb(e, c.lo, c.hi);
-    if (IsTile(e)) {
+    if (e.tile) {
       tileWakes.push_back(c);
     } else if (otherChanged) {
       otherWake.lo.setMin(c.lo);
@@ -398,13 +394,12 @@ struct Physics::Impl {
   // set again at once leaves its unchanged tiles where they are.
   void RemoveEntries(Record& r, bool park = false) {
     for (auto& e : r.entries) {
-      const bool tile = IsTile(*e);
-      if (park && tile) {
+      if (park && e->tile) {
         e->parked = anyParked = true;
       } else {
         TakeOut(*e);
       }
-      if (tile) r.spares[e->collider].push_back(std::move(e));
+      if (e->tile) r.spares[e->collider].push_back(std::move(e));
     }
     if (!r.entries.empty()) movingDirty = true;
     r.entries.clear();
@@ -564,6 +559,7 @@ struct Physics::Impl {
     e->object->setCollisionFlags(flags);
     if (e->kind == Entry::Kind::Mover) e->object->setActivationState(DISABLE_DEACTIVATION);
     e->object->setUserIndex(e->kind == Entry::Kind::Mover ? kMoverRole : kStaticRole);
+    e->tile = e->kind == Entry::Kind::Static && shape->tile();
     e->tileRevision = shape->revision();
     e->shapes.insert(e->shapes.begin(), std::move(shape));
     Add(r, std::move(e), layer, position, rotation);
