@@ -25,6 +25,7 @@ NativeShape* CollisionShape::native() const { return reinterpret_cast<NativeShap
 int CollisionShape::triangleCount() const { return static_cast<int>(impl_->sourceTriangles.size()); }
 
 bool CollisionShape::tile() const { return impl_->tile >= 0; }
+std::uint32_t CollisionShape::revision() const { return impl_->revision; }
 
 std::optional<CollisionShape::EdgeAngles> CollisionShape::InternalEdge(int shapeTriangle) const {
   if (!impl_->edgeInfo || shapeTriangle < 0 || shapeTriangle >= triangleCount()) return std::nullopt;

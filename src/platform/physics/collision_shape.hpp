@@ -3,6 +3,7 @@
 // object and everything that object points into (vertex copies, the triangle tree, edge data).
 #include "platform/math/vec.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -45,6 +46,8 @@ class CollisionShape {
   int SourceTriangle(int shapeTriangle) const;
   /// Whether this is one tile of a tiled mesh.
   bool tile() const;
+  /// Moves whenever a later build of the tiled mesh, keeping this tile, changes its edge data.
+  std::uint32_t revision() const;
 
   /// A mesh triangle's internal-edge data: for each edge, the angle to the neighbour across it.
   struct EdgeAngles {

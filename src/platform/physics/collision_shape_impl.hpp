@@ -6,6 +6,7 @@
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <btBulletCollisionCommon.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -34,4 +35,7 @@ struct CollisionShape::Impl {
   // corners of each triangle in turn, shared with no other triangle.
   physics_detail::TileGrid grid;
   int tile = -1;
+  // Moves whenever a kept tile's edge data is changed in place, so that the world can tell
+  // a tile it may leave untouched from one whose contacts now come out differently.
+  std::uint32_t revision = 0;
 };

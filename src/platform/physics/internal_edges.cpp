@@ -20,8 +20,9 @@ btScalar Angle(const btVector3& ref0, const btVector3& ref1, const btVector3& sw
   return btAtan2(swing.dot(ref0), swing.dot(ref1));
 }
 
-// A cheap first look: whether at least two corners of `a` meet corners of `b`.
-bool SharesTwoCorners(const Corners& a, const Corners& b) {
+}  // namespace
+
+bool SharesTwoCorners(const float* a, const float* b) {
   int shared = 0;
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) {
@@ -30,6 +31,8 @@ bool SharesTwoCorners(const Corners& a, const Corners& b) {
     }
   return shared >= 2;
 }
+
+namespace {
 
 // Writes what `b` tells about the edge it shares with `a` into `info`; false when they do
 // not share exactly one edge.
@@ -118,7 +121,7 @@ bool InternalEdgeInfo(const Corners& a, const std::vector<const Corners*>& candi
   info = btTriangleInfo();
   bool any = false;
   for (const Corners* b : candidates) {
-    if (b == &a || !SharesTwoCorners(a, *b)) continue;
+    if (b == &a || !SharesTwoCorners(a.data(), b->data())) continue;
     const btVector3 vb[3] = {Corner(*b, 0), Corner(*b, 1), Corner(*b, 2)};
     any |= AddNeighbour(va, vb, info);
   }

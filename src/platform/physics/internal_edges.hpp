@@ -17,6 +17,11 @@ using Corners = std::array<float, 9>;
 /// Corners closer than this count as one: Bullet's default (squared distance 1e-8).
 inline constexpr float kSharedCornerDistance = 1e-4f;
 
+/// A cheap first look, a little looser than an edge: whether at least two of the corners
+/// (x y z each) of `a` meet corners of `b`. A triangle that shares none of its edges with
+/// any triangle added or taken away keeps its edge data.
+bool SharesTwoCorners(const float* a, const float* b);
+
 /// The edge data of `a` from `candidates` (in the order given; `a` itself may be among
 /// them). Any triangle sharing an edge with `a` must be a candidate. False when no edge is
 /// shared: Bullet then stores nothing for `a`.

@@ -2,7 +2,9 @@
 // Collision against a triangle mesh: static trees of the mesh's triangles, in tiles over x and
 // z, with edge data so that capsules slide across edges shared by flat neighbours (in one tile
 // or two) without being kicked up. When the mesh changes (its version moves) or another is
-// set, even after ClearMesh, only the tiles that changed or border a change are built again.
+// set, even after ClearMesh, only the tiles that changed or border a change are built again;
+// the others stay in the world as they are (a ClearMesh followed at once by SetMesh too), so
+// bodies keep their contacts with them, and only bodies near a changed tile are woken.
 #include "platform/physics/collider.hpp"
 
 #include <memory>

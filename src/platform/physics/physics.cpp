@@ -83,6 +83,11 @@ struct Entry {
   // The placement last exchanged with the transform; a difference means someone moved it.
   Vec3 lastPosition{NAN};
   Quat lastRotation{1, 0, 0, 0};
+  // A tile taken out of its record but left in the world, until the next build shows
+  // whether it is still right or something looks at the world first.
+  bool tile = false;  // one tile of a tiled mesh
+  bool parked = false;
+  std::uint32_t tileRevision = 0;  // of its tile's edge data when it went in
 
   bool dynamic() const { return kind == Kind::Body && !object->isStaticOrKinematicObject(); }
 };
@@ -93,8 +98,9 @@ struct Record {
   ObjectId goId = 0;
   std::vector<Component*> components;  // registered colliders and rigidbodies
   std::vector<std::unique_ptr<Entry>> entries;
-  // Tiles a collider had in the world when its entries went, kept for its next build.
-  std::unordered_map<const Collider*, std::vector<std::unique_ptr<CollisionShape>>> spares;
+  // Tile entries a collider had when its entries went, kept for its next build; parked ones
+  // are still in the world.
+  std::unordered_map<const Collider*, std::vector<std::unique_ptr<Entry>>> spares;
   std::uint64_t signature = 0;
   bool dead = false;
 };
@@ -224,7 +230,10 @@ struct Physics::Impl {
     gContactAddedCallback = OnContactAdded;
   }
   ~Impl() {
-    for (auto& r : records) RemoveEntries(*r);
+    for (auto& r : records) {
+      RemoveEntries(*r);
+      DropSpares(*r);
+    }
   }
 
   Scene& scene;
@@ -248,6 +257,12 @@ struct Physics::Impl {
   };
   std::vector<Change> changes;
   std::uint64_t changesBase = 0;
+  // Where solid static surfaces came, went or changed since the last wake: each tile on its
+  // own, anything else in one box. Bodies asleep there must wake or they would hover.
+  std::vector<Change> tileWakes;
+  Change otherWake;
+  bool otherChanged = false;
+  bool anyParked = false;
 
   void NoteChange(const Entry& e) {
     if (e.dynamic()) return;
@@ -315,52 +330,120 @@ struct Physics::Impl {
     e.object->getCollisionShape()->getAabb(e.object->getWorldTransform(), lo, hi);
   }
 
+  // A solid static surface came, went or changed here.
+  void NoteSurface(const Entry& e) {
+    if (e.kind != Entry::Kind::Static || e.trigger) return;
+    Change c;
+    Aabb(e, c.lo, c.hi);
+    if (e.tile) {
+      tileWakes.push_back(c);
+    } else if (otherChanged) {
+      otherWake.lo.setMin(c.lo);
+      otherWake.hi.setMax(c.hi);
+    } else {
+      otherWake = c;
+      otherChanged = true;
+    }
+  }
+  void ForgetSurfaces() {
+    tileWakes.clear();
+    otherChanged = false;
+  }
+
   // Walks the records rather than Moving(), which callers may be iterating.
-  void WakeBodiesNear(const btVector3& lo, const btVector3& hi) {
+  template <typename Near>
+  void WakeBodies(Near&& near) {
     for (auto& r : records)
       for (auto& e : r->entries) {
         if (!e->dynamic()) continue;
         btVector3 a, b;
         Aabb(*e, a, b);
-        if (TestAabbAgainstAabb2(lo, hi, a, b)) e->object->activate(true);
+        if (near(a, b)) e->object->activate(true);
       }
   }
+  void WakeBodiesNear(const btVector3& lo, const btVector3& hi) {
+    WakeBodies([&](const btVector3& a, const btVector3& b) { return TestAabbAgainstAabb2(lo, hi, a, b); });
+  }
+  // A body asleep on a floor that just changed would hover over the new hole; one asleep
+  // on a tile that stayed as it was is left alone.
+  void WakeBodiesOnSurfaces() {
+    if (!tileWakes.empty() || otherChanged)
+      WakeBodies([&](const btVector3& a, const btVector3& b) {
+        if (otherChanged && TestAabbAgainstAabb2(otherWake.lo, otherWake.hi, a, b)) return true;
+        return std::any_of(tileWakes.begin(), tileWakes.end(),
+                           [&](const Change& c) { return TestAabbAgainstAabb2(c.lo, c.hi, a, b); });
+      });
+    ForgetSurfaces();
+  }
 
-  void RemoveEntries(Record& r) {
+  // Takes an entry's object out of the world.
+  void TakeOut(Entry& e) {
+    if (e.kind == Entry::Kind::Body && e.body) {
+      auto* body = static_cast<btRigidBody*>(e.object.get());
+      e.body->velocity_ = Gl(body->getLinearVelocity());
+      e.body->angularVelocity_ = Gl(body->getAngularVelocity());
+    }
+    NoteChange(e);
+    NoteSurface(e);
+    world.removeCollisionObject(e.object.get());
+    e.parked = false;
+  }
+
+  // Empties a record's entries. Tiles go to its spares for the next build to keep what is
+  // still right: with `park` they stay in the world meanwhile, so that a mesh cleared and
+  // set again at once leaves its unchanged tiles where they are.
+  void RemoveEntries(Record& r, bool park = false) {
     for (auto& e : r.entries) {
-      if (e->kind == Entry::Kind::Body && e->body) {
-        auto* body = static_cast<btRigidBody*>(e->object.get());
-        e->body->velocity_ = Gl(body->getLinearVelocity());
-        e->body->angularVelocity_ = Gl(body->getAngularVelocity());
+      if (park && e->tile) {
+        e->parked = anyParked = true;
+      } else {
+        TakeOut(*e);
       }
-      NoteChange(*e);
-      world.removeCollisionObject(e->object.get());
-      if (e->kind == Entry::Kind::Static && e->collider && !e->shapes.empty() && e->shapes.front() &&
-          e->shapes.front()->tile())
-        r.spares[e->collider].push_back(std::move(e->shapes.front()));
+      if (e->tile) r.spares[e->collider].push_back(std::move(e));
     }
     if (!r.entries.empty()) movingDirty = true;
     r.entries.clear();
   }
 
+  // Drops the spares of one collider, or of all when `c` is null.
+  void DropSpares(Record& r, const Collider* c = nullptr) {
+    for (auto it = r.spares.begin(); it != r.spares.end();) {
+      if (c && it->first != c) {
+        ++it;
+        continue;
+      }
+      for (auto& e : it->second)
+        if (e->parked) TakeOut(*e);
+      it = r.spares.erase(it);
+    }
+  }
+
+  // Parked tiles that no build took back leave the world before anything looks at it.
+  void Unpark() {
+    if (!anyParked) return;
+    anyParked = false;
+    ForgetSurfaces();
+    for (auto& r : records)
+      for (auto& [c, spare] : r->spares)
+        for (auto& e : spare)
+          if (e->parked) TakeOut(*e);
+    WakeBodiesOnSurfaces();
+  }
+
   void Rebuild(Record& r) {
-    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
-    bool staticChanged = false;
-    auto widen = [&](const Entry& e) {
-      if (e.kind != Entry::Kind::Static || IsTrigger(e.object.get())) return;
-      btVector3 a, b;
-      Aabb(e, a, b);
-      lo.setMin(a);
-      hi.setMax(b);
-      staticChanged = true;
-    };
-    for (auto& e : r.entries) widen(*e);
-    RemoveEntries(r);
+    ForgetSurfaces();
+    RemoveEntries(r, true);
     if (!r.dead && ObjectRegistry::Alive(r.goId) && !r.go->pendingRemoval()) Build(r);
     r.signature = Signature(r);
-    for (auto& e : r.entries) widen(*e);
-    // A body asleep on a floor that just changed would hover over the new hole.
-    if (staticChanged) WakeBodiesNear(lo, hi);
+    WakeBodiesOnSurfaces();
+  }
+
+  // Whether a parked tile stands where and as a build would put it now.
+  bool StillFits(const Entry& e, const Collider& c, int layer, const Vec3& position, const Quat& rotation,
+                 const Vec3& offset) const {
+    return e.group == Group(layer) && e.mask == static_cast<int>(masks[static_cast<std::size_t>(layer)]) &&
+           e.trigger == c.isTrigger && Vectors::Exact(e.offset, offset) && Vectors::Exact(e.lastPosition, position) &&
+           e.lastRotation == rotation;
   }
 
   void Build(Record& r) {
@@ -399,14 +482,57 @@ struct Physics::Impl {
                                            Native(*bodyEntry->shapes.back()));
         continue;
       }
-      // What this collider left in the world before, for it to keep what is still right.
-      std::vector<std::unique_ptr<CollisionShape>>& spare = r.spares[col];
-      std::vector<std::unique_ptr<CollisionShape>> shapes = col->BuildShapes(scale, spare);
-      if (!shapes.empty()) r.spares.erase(col);
-      for (auto& shape : shapes) AddColliderShape(r, *col, std::move(shape), layer, position, rotation, offset, scale);
+      BuildTiles(r, *col, layer, position, rotation, offset, scale);
     }
     if (bodyEntry) AddBody(r, std::move(bodyEntry), layer, position, rotation);
     movingDirty = true;
+  }
+
+  // A collider's own world objects, keeping what it left before that is still right: a
+  // parked tile whose shape the build kept stays in the world as it is.
+  void BuildTiles(Record& r, Collider& col, int layer, const Vec3& position, const Quat& rotation, const Vec3& offset,
+                  const Vec3& scale) {
+    std::vector<std::unique_ptr<Entry>> spare;
+    if (auto it = r.spares.find(&col); it != r.spares.end()) {
+      spare = std::move(it->second);
+      r.spares.erase(it);
+    }
+    std::vector<std::unique_ptr<CollisionShape>> previous;
+    std::unordered_map<const CollisionShape*, std::size_t> owner;
+    previous.reserve(spare.size());
+    for (std::size_t i = 0; i < spare.size(); ++i) {
+      owner.emplace(spare[i]->shapes.front().get(), i);
+      previous.push_back(std::move(spare[i]->shapes.front()));
+    }
+    std::vector<std::unique_ptr<CollisionShape>> shapes = col.BuildShapes(scale, previous);
+    for (std::size_t i = 0; i < spare.size(); ++i)
+      if (previous[i]) spare[i]->shapes.front() = std::move(previous[i]);
+    if (shapes.empty()) {
+      // Nothing to stand for now: keep them for a later build.
+      if (!spare.empty()) r.spares[&col] = std::move(spare);
+      return;
+    }
+    for (auto& shape : shapes) {
+      auto it = owner.find(shape.get());
+      Entry* kept = it == owner.end() ? nullptr : spare[it->second].get();
+      if (kept && kept->parked && StillFits(*kept, col, layer, position, rotation, offset)) {
+        kept->parked = false;
+        kept->shapes.front() = std::move(shape);
+        // Edge data changed in place changes the contacts the tile gives.
+        if (const std::uint32_t revision = kept->shapes.front()->revision(); revision != kept->tileRevision) {
+          kept->tileRevision = revision;
+          NoteChange(*kept);
+          NoteSurface(*kept);
+        }
+        r.entries.push_back(std::move(spare[it->second]));
+        continue;
+      }
+      if (kept && kept->parked) TakeOut(*kept);
+      AddColliderShape(r, col, std::move(shape), layer, position, rotation, offset, scale);
+    }
+    // The tiles the mesh no longer has.
+    for (auto& e : spare)
+      if (e && e->parked) TakeOut(*e);
   }
 
   // One world object for one of a collider's shapes.
@@ -433,6 +559,8 @@ struct Physics::Impl {
     e->object->setCollisionFlags(flags);
     if (e->kind == Entry::Kind::Mover) e->object->setActivationState(DISABLE_DEACTIVATION);
     e->object->setUserIndex(e->kind == Entry::Kind::Mover ? kMoverRole : kStaticRole);
+    e->tile = e->kind == Entry::Kind::Static && shape->tile();
+    e->tileRevision = shape->revision();
     e->shapes.insert(e->shapes.begin(), std::move(shape));
     Add(r, std::move(e), layer, position, rotation);
   }
@@ -488,6 +616,7 @@ struct Physics::Impl {
     else
       world.addCollisionObject(e->object.get(), e->group, e->mask);
     NoteChange(*e);
+    NoteSurface(*e);
     r.entries.push_back(std::move(e));
   }
 
@@ -530,6 +659,7 @@ struct Physics::Impl {
   }
 
   void Sync() {
+    Unpark();
     if (std::any_of(records.begin(), records.end(), [](const auto& r) { return r->dead; })) {
       std::erase_if(records, [](const std::unique_ptr<Record>& r) { return r->dead; });
       movingDirty = true;
@@ -686,7 +816,10 @@ void Physics::SetGravity(const Vec3& g) {
 }
 
 int Physics::stepCount() const { return impl_->steps; }
-int Physics::objectCount() const { return impl_->world.getNumCollisionObjects(); }
+int Physics::objectCount() const {
+  impl_->Unpark();
+  return impl_->world.getNumCollisionObjects();
+}
 
 void Physics::SyncTransforms() { impl_->Sync(); }
 
@@ -720,6 +853,7 @@ void Physics::SetLayerCollision(int layerA, int layerB, bool collide) {
   m[ia] = collide ? (m[ia] | b) : (m[ia] & ~b);
   m[ib] = collide ? (m[ib] | a) : (m[ib] & ~a);
   // Broadphase filters are fixed when an object is added: add everything again.
+  impl_->Unpark();
   for (auto& r : impl_->records)
     if (!r->dead) impl_->Rebuild(*r);
 }
@@ -731,6 +865,7 @@ bool Physics::GetLayerCollision(int layerA, int layerB) const {
 
 bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
                       unsigned layerMask) const {
+  impl_->Unpark();
   const Vec3 dir = Vectors::Normalized(direction);
   if (!Finite(origin) || !Finite(dir) || dir == Vec3(0) || !(maxDistance > 0)) return false;
   const float distance = std::min(maxDistance, kFarthestCast);
@@ -757,6 +892,7 @@ bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistan
 
 bool Physics::CapsuleCast(const Vec3& center, float radius, float height, const Vec3& direction, float maxDistance,
                           RaycastHit& hit, unsigned layerMask) const {
+  impl_->Unpark();
   const Vec3 dir = Vectors::Normalized(direction);
   if (!Finite(center) || dir == Vec3(0) || !Finite(dir) || !(maxDistance > 0) || !(radius > 0) ||
       !std::isfinite(height))
@@ -781,9 +917,9 @@ void Physics::OnRemoving(GameObject& go) {
   Record* r = impl_->Find(go);
   if (!r) return;
   impl_->RemoveEntries(*r);
+  impl_->DropSpares(*r);
   r->dead = true;
   r->components.clear();
-  r->spares.clear();
   impl_->byObject.erase(&go);
 }
 
@@ -805,9 +941,10 @@ void Physics::Unregister(Component& c) {
   Record* r = impl_->Find(c.gameObject());
   if (!r) return;
   std::erase(r->components, &c);
-  r->spares.erase(static_cast<const Collider*>(dynamic_cast<Collider*>(&c)));
+  if (auto* col = dynamic_cast<Collider*>(&c)) impl_->DropSpares(*r, col);
   if (r->components.empty()) {
     impl_->RemoveEntries(*r);
+    impl_->DropSpares(*r);
     r->dead = true;
     impl_->byObject.erase(r->go);
     return;
@@ -854,6 +991,7 @@ void Physics::SetBodyVelocity(const Rigidbody& rb, const Vec3* linear, const Vec
 }
 
 bool Physics::BodySleeping(const Rigidbody& rb) const {
+  impl_->Unpark();
   Entry* e = impl_->EntryOf(rb);
   return e && e->object->getActivationState() == ISLAND_SLEEPING;
 }
@@ -863,6 +1001,7 @@ void Physics::WakeBody(const Rigidbody& rb) {
 }
 
 bool Physics::MoverCenter(CharacterMover& m, Vec3& center, bool sync) {
+  impl_->Unpark();
   Record* r = impl_->Find(m.gameObject());
   if (!r) return false;
   if (sync) impl_->SyncRecord(*r);
@@ -873,6 +1012,7 @@ bool Physics::MoverCenter(CharacterMover& m, Vec3& center, bool sync) {
 }
 
 void Physics::PlaceMover(CharacterMover& m, const Vec3& center) {
+  impl_->Unpark();
   Entry* e = impl_->EntryOf(m);
   if (!e || !Finite(center)) return;
   const bool moved = !Vectors::Exact(Gl(e->object->getWorldTransform().getOrigin()), center);
@@ -888,6 +1028,7 @@ void Physics::PlaceMover(CharacterMover& m, const Vec3& center) {
 
 bool Physics::SweepMover(const CharacterMover& m, const Vec3& center, const Vec3& dir, float distance,
                          RaycastHit& hit) const {
+  impl_->Unpark();
   Entry* e = impl_->EntryOf(m);
   if (!e || !(distance > 0)) return false;
   SweepCallback cb;
@@ -900,6 +1041,7 @@ bool Physics::SweepMover(const CharacterMover& m, const Vec3& center, const Vec3
 }
 
 bool Physics::MoverPenetration(const CharacterMover& m, const Vec3& center, Vec3& push) {
+  impl_->Unpark();
   Entry* e = impl_->EntryOf(m);
   if (!e) return false;
   // A probe with the exact capsule, outside the world: the grown one overlaps on purpose.
@@ -917,7 +1059,10 @@ bool Physics::MoverPenetration(const CharacterMover& m, const Vec3& center, Vec3
   return true;
 }
 
-std::uint64_t Physics::FixedChangeCount() const { return impl_->ChangeCount(); }
+std::uint64_t Physics::FixedChangeCount() const {
+  impl_->Unpark();
+  return impl_->ChangeCount();
+}
 
 namespace {
 // The box a mover's shape covers at `center`, grown by `reach` on every side.
@@ -931,6 +1076,7 @@ void ReachBox(const Entry& e, const Vec3& center, float reach, btVector3& lo, bt
 
 bool Physics::FixedUnchangedNear(const CharacterMover& m, const Vec3& center, float reach,
                                  std::uint64_t since) const {
+  impl_->Unpark();
   Entry* e = impl_->EntryOf(m);
   if (!e) return false;
   btVector3 lo, hi;
@@ -990,6 +1136,7 @@ struct FlatGroundCallback : btBroadphaseAabbCallback {
 }  // namespace
 
 bool Physics::FlatGroundUnder(const CharacterMover& m, const Vec3& center, float reach, float& height) const {
+  impl_->Unpark();
   Entry* e = impl_->EntryOf(m);
   if (!e) return false;
   btVector3 lo, hi;

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <unordered_map>
 
 namespace {
@@ -27,11 +28,6 @@ constexpr int kMaxTilesPerSide = 8;
 // Boxes grow by this before overlap tests, well beyond the distance at which corners count
 // as shared, so that every possible neighbour is found.
 constexpr float kTouch = 10 * physics_detail::kSharedCornerDistance;
-
-struct Triangle {
-  Corners corners;  // a, b, c
-  int source = 0;
-};
 
 struct Aabb {
   float lo[3] = {BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT};
@@ -62,6 +58,13 @@ Aabb AabbOf(const float* corners) {
   return b;
 }
 
+struct Triangle {
+  Corners corners;  // a, b, c
+  int source = 0;
+  Aabb box;
+  float centroidX = 0, centroidZ = 0;
+};
+
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // The triangles the world can use, scaled, in mesh order: the same choice as TriangleMesh.
@@ -88,13 +91,16 @@ std::vector<Triangle> UsableTriangles(const Mesh& mesh, const Vec3& scale) {
     const Vec3 cross = glm::cross(c[1] - c[0], c[2] - c[0]);
     if (!(glm::dot(cross, cross) > kMinDoubleAreaSqr)) continue;
     tri.source = static_cast<int>(t / 3);
+    tri.box = AabbOf(tri.corners.data());
+    tri.centroidX = (tri.corners[0] + tri.corners[3] + tri.corners[6]) / 3;
+    tri.centroidZ = (tri.corners[2] + tri.corners[5] + tri.corners[8]) / 3;
     out.push_back(tri);
   }
   return out;
 }
 
-float CentroidX(const Triangle& t) { return (t.corners[0] + t.corners[3] + t.corners[6]) / 3; }
-float CentroidZ(const Triangle& t) { return (t.corners[2] + t.corners[5] + t.corners[8]) / 3; }
+float CentroidX(const Triangle& t) { return t.centroidX; }
+float CentroidZ(const Triangle& t) { return t.centroidZ; }
 
 int SideFor(std::size_t triangles) {
   if (triangles < kMinTiledTriangles) return 1;
@@ -119,9 +125,13 @@ TileGrid MakeGrid(const std::vector<Triangle>& tris) {
   return g;
 }
 
+// Which of `count` cells from `origin` holds `v`, the outer ones taking everything beyond.
 int Cell(float v, float origin, float cell, int count) {
-  const float k = std::floor((v - origin) / cell);
-  return static_cast<int>(std::clamp(k, 0.0f, static_cast<float>(count - 1)));
+  // Rounded down by hand: std::floor is a library call on the baseline instruction set.
+  const float k = std::clamp((v - origin) / cell, -1.0f, static_cast<float>(count));
+  int i = static_cast<int>(k);
+  if (static_cast<float>(i) > k) --i;
+  return std::clamp(i, 0, count - 1);
 }
 
 int TileOf(const TileGrid& g, const Triangle& t) {
@@ -153,11 +163,17 @@ struct KeyHash {
     return static_cast<std::size_t>(h);
   }
 };
+bool SameEdges(const btTriangleInfo& a, const btTriangleInfo& b) {
+  return a.m_flags == b.m_flags && a.m_edgeV0V1Angle == b.m_edgeV0V1Angle && a.m_edgeV1V2Angle == b.m_edgeV1V2Angle &&
+         a.m_edgeV2V0Angle == b.m_edgeV2V0Angle;
+}
+
 Key KeyOf(const float* c) {
   Key k;
   std::memcpy(k.bits, c, sizeof k.bits);
   return k;
 }
+
 }  // namespace
 
 std::vector<std::unique_ptr<CollisionShape>> CollisionShape::TriangleMeshTiles(
@@ -184,95 +200,124 @@ std::vector<std::unique_ptr<CollisionShape>> CollisionShape::TriangleMeshTiles(
     }
   }
 
-  std::vector<std::vector<const Triangle*>> members(tileCount);
-  for (const Triangle& t : tris) members[static_cast<std::size_t>(TileOf(grid, t))].push_back(&t);
-  std::vector<Aabb> boxes(tris.size());
-  auto boxOf = [&](const Triangle* t) -> const Aabb& { return boxes[static_cast<std::size_t>(t - tris.data())]; };
+  // Each tile's triangles in mesh order, one run after another in `members`.
+  std::vector<std::size_t> tileOf(tris.size()), from(tileCount + 1, 0);
+  for (std::size_t i = 0; i < tris.size(); ++i) {
+    tileOf[i] = static_cast<std::size_t>(TileOf(grid, tris[i]));
+    ++from[tileOf[i] + 1];
+  }
+  for (std::size_t k = 0; k < tileCount; ++k) from[k + 1] += from[k];
+  std::vector<const Triangle*> members(tris.size());
+  {
+    std::vector<std::size_t> next(from.begin(), from.end() - 1);
+    for (std::size_t i = 0; i < tris.size(); ++i) members[next[tileOf[i]]++] = &tris[i];
+  }
+  auto tile = [&](std::size_t k) {
+    return std::span<const Triangle* const>(members.data() + from[k], from[k + 1] - from[k]);
+  };
   std::vector<Aabb> tileBox(tileCount);
   for (std::size_t k = 0; k < tileCount; ++k)
-    for (const Triangle* t : members[k]) {
-      Aabb& b = boxes[static_cast<std::size_t>(t - tris.data())];
-      b.Add(t->corners.data());
-      tileBox[k].Add(b);
-    }
+    for (const Triangle* t : tile(k)) tileBox[k].Add(t->box);
 
-  // Tiles whose triangles changed, and the boxes of the triangles added or taken away.
+  // Tiles whose triangles changed, and the triangles added or taken away.
   std::vector<char> changed(tileCount, 0);
   std::vector<std::unordered_map<Key, int, KeyHash>> oldIndex(tileCount);  // of a changed tile
-  std::vector<Aabb> changes;
+  struct Change {
+    Aabb box;
+    const float* corners;  // in `tris` or in an earlier tile, both alive until the end
+  };
+  std::vector<Change> changes;
   for (std::size_t k = 0; k < tileCount; ++k) {
+    const auto now = tile(k);
     const std::size_t oldCount = old[k] ? old[k]->sourceTriangles.size() : 0;
-    bool same = oldCount == members[k].size();
+    bool same = oldCount == now.size();
     for (std::size_t i = 0; same && i < oldCount; ++i)
-      same = std::memcmp(&old[k]->vertices[9 * i], members[k][i]->corners.data(), sizeof(Corners)) == 0;
+      same = std::memcmp(&old[k]->vertices[9 * i], now[i]->corners.data(), sizeof(Corners)) == 0;
     if (same) continue;
     changed[k] = 1;
+    oldIndex[k].reserve(oldCount);
     for (std::size_t i = 0; i < oldCount; ++i) oldIndex[k].emplace(KeyOf(&old[k]->vertices[9 * i]), static_cast<int>(i));
-    std::unordered_map<Key, int, KeyHash> now;
-    for (const Triangle* t : members[k]) {
-      now.emplace(KeyOf(t->corners.data()), 0);
-      if (!oldIndex[k].count(KeyOf(t->corners.data()))) changes.push_back(AabbOf(t->corners.data()));
+    std::unordered_map<Key, int, KeyHash> kept;
+    kept.reserve(now.size());
+    for (const Triangle* t : now) {
+      kept.emplace(KeyOf(t->corners.data()), 0);
+      if (!oldIndex[k].count(KeyOf(t->corners.data()))) changes.push_back({t->box, t->corners.data()});
     }
     for (std::size_t i = 0; i < oldCount; ++i)
-      if (!now.count(KeyOf(&old[k]->vertices[9 * i]))) changes.push_back(AabbOf(&old[k]->vertices[9 * i]));
+      if (!kept.count(KeyOf(&old[k]->vertices[9 * i])))
+        changes.push_back({AabbOf(&old[k]->vertices[9 * i]), &old[k]->vertices[9 * i]});
   }
 
-  // A triangle that is new or touches a change (it may have gained or lost a neighbour)
-  // gets its edge data afresh; any other keeps what it had at `before`.
-  std::vector<std::vector<int>> before(tileCount);  // earlier index, or -1 for afresh
+  // A triangle that is new or meets one added or taken away at two corners (it may have
+  // gained or lost a neighbour) gets its edge data afresh; any other keeps what it had at
+  // `before`.
+  std::vector<int> before(tris.size());  // by place in `members`: earlier index, or -1 for afresh
   std::vector<const Triangle*> fresh;
+  std::vector<const Change*> near;
   for (std::size_t k = 0; k < tileCount; ++k) {
-    std::vector<const Aabb*> near;
-    for (const Aabb& c : changes)
-      if (c.Touches(tileBox[k])) near.push_back(&c);
-    before[k].resize(members[k].size());
-    for (std::size_t i = 0; i < members[k].size(); ++i) {
-      const Triangle& t = *members[k][i];
+    const auto now = tile(k);
+    near.clear();
+    for (const Change& c : changes)
+      if (c.box.Touches(tileBox[k])) near.push_back(&c);
+    for (std::size_t i = 0; i < now.size(); ++i) {
+      const Triangle& t = *now[i];
       int b = static_cast<int>(i);
       if (changed[k]) {
         auto it = oldIndex[k].find(KeyOf(t.corners.data()));
         b = it == oldIndex[k].end() ? -1 : it->second;
       }
-      const Aabb& box = boxOf(&t);
-      if (b >= 0 && std::any_of(near.begin(), near.end(), [&](const Aabb* c) { return c->Touches(box); })) b = -1;
-      before[k][i] = b;
+      if (b >= 0 && std::any_of(near.begin(), near.end(), [&](const Change* c) {
+            return c->box.Touches(t.box) && physics_detail::SharesTwoCorners(c->corners, t.corners.data());
+          }))
+        b = -1;
+      before[from[k] + i] = b;
       if (b < 0) fresh.push_back(&t);
     }
   }
   // Their edge data, from the triangles whose boxes touch theirs, met in mesh order.
   std::unordered_map<const Triangle*, btTriangleInfo> freshInfo;
   std::vector<const Corners*> candidates;
-  std::vector<const Triangle*> near;
+  std::vector<const Triangle*> around;
   for (const Triangle* f : fresh) {
-    const Aabb& box = boxOf(f);
-    near.clear();
+    const Aabb& box = f->box;
+    around.clear();
     for (std::size_t k = 0; k < tileCount; ++k) {
       if (!tileBox[k].Touches(box)) continue;
-      for (const Triangle* t : members[k])
-        if (box.Touches(boxOf(t))) near.push_back(t);
+      for (const Triangle* t : tile(k))
+        if (box.Touches(t->box)) around.push_back(t);
     }
-    std::sort(near.begin(), near.end());
+    std::sort(around.begin(), around.end());
     candidates.clear();
-    for (const Triangle* t : near) candidates.push_back(&t->corners);
+    for (const Triangle* t : around) candidates.push_back(&t->corners);
     btTriangleInfo info;
     if (physics_detail::InternalEdgeInfo(f->corners, candidates, info)) freshInfo.emplace(f, info);
   }
+  // Whether it changed what the map held.
   auto setFresh = [&](btTriangleInfoMap& map, int index, const Triangle* t) {
+    const btTriangleInfo* was = map.find(btHashInt(index));
+    auto it = freshInfo.find(t);
+    const bool now = it != freshInfo.end();
+    if (!was && !now) return false;
+    if (was && now && SameEdges(*was, it->second)) return false;
     map.remove(btHashInt(index));
-    if (auto it = freshInfo.find(t); it != freshInfo.end()) map.insert(btHashInt(index), it->second);
+    if (now) map.insert(btHashInt(index), it->second);
+    return true;
   };
 
   std::vector<std::unique_ptr<CollisionShape>> out;
   for (std::size_t k = 0; k < tileCount; ++k) {
-    if (members[k].empty()) continue;
+    const auto now = tile(k);
+    if (now.empty()) continue;
     if (!changed[k]) {
       // The same triangles, so the same tree; the mesh may have numbered them anew, and the
       // edge data of those beside a change is brought up to date.
       std::unique_ptr<CollisionShape> kept = std::move(previous[oldAt[k]]);
-      for (std::size_t i = 0; i < members[k].size(); ++i) {
-        kept->impl_->sourceTriangles[i] = members[k][i]->source;
-        if (before[k][i] < 0) setFresh(*kept->impl_->edgeInfo, static_cast<int>(i), members[k][i]);
+      bool edited = false;
+      for (std::size_t i = 0; i < now.size(); ++i) {
+        kept->impl_->sourceTriangles[i] = now[i]->source;
+        if (before[from[k] + i] < 0) edited |= setFresh(*kept->impl_->edgeInfo, static_cast<int>(i), now[i]);
       }
+      if (edited) ++kept->impl_->revision;
       out.push_back(std::move(kept));
       continue;
     }
@@ -281,10 +326,10 @@ std::vector<std::unique_ptr<CollisionShape>> CollisionShape::TriangleMeshTiles(
     impl->grid = grid;
     impl->tile = static_cast<int>(k);
     // Three corners per triangle, shared with none: the tree needs no more.
-    const std::size_t n = members[k].size();
+    const std::size_t n = now.size();
     impl->vertices.reserve(9 * n);
     impl->indices.reserve(3 * n);
-    for (const Triangle* t : members[k]) {
+    for (const Triangle* t : now) {
       const int base = static_cast<int>(impl->indices.size());
       impl->vertices.insert(impl->vertices.end(), t->corners.begin(), t->corners.end());
       impl->indices.insert(impl->indices.end(), {base, base + 1, base + 2});
@@ -296,10 +341,11 @@ std::vector<std::unique_ptr<CollisionShape>> CollisionShape::TriangleMeshTiles(
     auto bvh = std::make_unique<btBvhTriangleMeshShape>(impl->meshData.get(), false, true);
     impl->edgeInfo = std::make_unique<btTriangleInfoMap>();
     for (std::size_t i = 0; i < n; ++i) {
-      if (before[k][i] < 0) {
-        setFresh(*impl->edgeInfo, static_cast<int>(i), members[k][i]);
+      const int b = before[from[k] + i];
+      if (b < 0) {
+        setFresh(*impl->edgeInfo, static_cast<int>(i), now[i]);
       } else if (old[k] && old[k]->edgeInfo) {
-        if (const btTriangleInfo* info = old[k]->edgeInfo->find(btHashInt(before[k][i])))
+        if (const btTriangleInfo* info = old[k]->edgeInfo->find(btHashInt(b)))
           impl->edgeInfo->insert(btHashInt(static_cast<int>(i)), *info);
       }
     }

@@ -41,6 +41,18 @@ TEST_F(MeshColliderTest, ClearMesh_LeavesTheWorldUntilAMeshIsSetAgain) {
   EXPECT_TRUE(HitsBoard(0.5f, 0.5f));
 }
 
+// Tiles kept from before the clear are put where the object is now, not where it was.
+TEST_F(MeshColliderTest, ClearedMovedAndSetAgain_StandsWhereItsObjectIsNow) {
+  GameObject& floor = Floor(GridPlate(10, 10));
+  auto* collider = floor.GetComponent<MeshCollider>();
+  collider->ClearMesh();
+  floor.transform().SetPosition({20, 0, 0});
+  collider->SetMesh(GridPlate(10, 10, {{5, 5}}));
+  EXPECT_FALSE(HitsBoard(-4.5f, -4.5f));
+  EXPECT_TRUE(HitsBoard(15.5f, -4.5f));
+  EXPECT_FALSE(HitsBoard(20.5f, 0.5f));  // the square at (5, 5)
+}
+
 TEST_F(MeshColliderTest, MeshChangedInPlaceIsRebuiltAtTheNextStep) {
   auto mesh = GridPlate(10, 10);
   Floor(mesh);

@@ -80,15 +80,87 @@ TEST_F(RigidbodyTest, TeleportedByItsTransformKeepsFallingFromThere) {
   EXPECT_GT(body.transform().position().y, 19);
 }
 
-TEST_F(RigidbodyTest, SleepingBodyFallsWhenTheFloorUnderItChanges) {
+// The floor changes as a cut changes it (cleared, then set at once) or by a new mesh alone.
+class RigidbodyFloorChangeTest : public RigidbodyTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  static void Change(GameObject& floor, std::shared_ptr<Mesh> mesh) {
+    auto* collider = floor.GetComponent<MeshCollider>();
+    if (GetParam()) collider->ClearMesh();
+    collider->SetMesh(std::move(mesh));
+  }
+};
+
+TEST_P(RigidbodyFloorChangeTest, SleepingBodyFallsWhenTheFloorUnderItChanges) {
   GameObject& floor = Floor(GridPlate(10, 10));
   Rigidbody& body = Body({0.5f, 0.6f, 0.5f}, {0.5f, 0.5f, 0.5f});
   Frames(150);
   ASSERT_TRUE(body.IsSleeping());
-  floor.GetComponent<MeshCollider>()->SetMesh(GridPlate(10, 10, SquaresAround(10, 10, 0.5f, 0.5f, 1)));
+  Change(floor, GridPlate(10, 10, SquaresAround(10, 10, 0.5f, 0.5f, 1)));
   Frames(15);
   EXPECT_LT(body.transform().position().y, -0.5f);
 }
+
+TEST_F(RigidbodyTest, SleepingBodyFallsWhenTheFloorIsCleared) {
+  GameObject& floor = Floor(GridPlate(10, 10));
+  Rigidbody& body = Body({0.5f, 0.6f, 0.5f}, {0.5f, 0.5f, 0.5f});
+  Frames(150);
+  ASSERT_TRUE(body.IsSleeping());
+  floor.GetComponent<MeshCollider>()->ClearMesh();
+  Frames(15);
+  EXPECT_LT(body.transform().position().y, -0.5f);
+}
+
+// The plate's tiles are 2.5 units square: a hole around (3.5, 3.5) leaves the tiles at the
+// other corner as they were.
+TEST_P(RigidbodyFloorChangeTest, SleepingBodyFarFromTheChangeStaysAsleepWhereItWas) {
+  GameObject& floor = Floor(GridPlate(10, 10));
+  Rigidbody& body = Body({-3.5f, 0.6f, -3.5f}, {0.5f, 0.5f, 0.5f});
+  Frames(150);
+  ASSERT_TRUE(body.IsSleeping());
+  const Vec3 rest = body.transform().position();
+  Change(floor, GridPlate(10, 10, SquaresAround(10, 10, 3.5f, 3.5f, 1)));
+  Frames(15);
+  EXPECT_TRUE(body.IsSleeping());
+  EXPECT_TRUE(Vectors::Exact(body.transform().position(), rest));
+}
+
+// A cut on one side of the plate is no reason for a splinter tumbling onto the other side
+// to move any differently: it keeps its contacts with the tiles that stayed. (Taking every
+// tile out and in again dropped them all and gave it another path.)
+TEST_P(RigidbodyFloorChangeTest, SplinterFarFromTheChangeMovesAsIfNothingChanged) {
+  const bool clearFirst = GetParam();
+  auto run = [clearFirst](bool cut) {
+    Engine e;
+    GameObject& floor = e.scene().CreateObject("Floor");
+    floor.AddComponent<MeshFilter>().mesh = GridPlate(10, 10);
+    auto& collider = floor.AddComponent<MeshCollider>();
+    GameObject& go = e.scene().CreateObject("Splinter");
+    go.transform().SetPosition({-2.4f, 0.3f, -2.6f});
+    go.SetActive(false);
+    go.AddComponent<ConvexHullCollider>().points = {{-0.3f, -0.05f, -0.3f}, {0.3f, -0.05f, -0.3f}, {0.3f, -0.05f, 0.3f},
+                                                    {-0.3f, -0.05f, 0.3f},  {-0.3f, 0.05f, -0.3f}, {0.3f, 0.05f, -0.3f},
+                                                    {0.3f, 0.05f, 0.3f},    {-0.3f, 0.05f, 0.3f}};
+    go.AddComponent<Rigidbody>().SetAngularVelocity({2, 0, -1.5f});
+    go.SetActive(true);
+    std::vector<Vec3> trace;
+    for (int i = 0; i < 40; ++i) {
+      if (cut && i == 12) {
+        if (clearFirst) collider.ClearMesh();
+        collider.SetMesh(GridPlate(10, 10, SquaresAround(10, 10, 3.5f, 3.5f, 1)));
+      }
+      e.Frame();
+      trace.push_back(go.transform().position());
+    }
+    return trace;
+  };
+  const std::vector<Vec3> uncut = run(false), cut = run(true);
+  ASSERT_EQ(uncut.size(), cut.size());
+  EXPECT_NEAR(uncut.back().y, 0.05f, 0.03f);  // it did land
+  for (std::size_t i = 0; i < uncut.size(); ++i) EXPECT_TRUE(Vectors::Exact(uncut[i], cut[i])) << "frame " << i << ", off by " << glm::length(uncut[i] - cut[i]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Installs, RigidbodyFloorChangeTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ClearedThenSet" : "SetOnly"; });
 
 TEST_F(RigidbodyTest, HullBodyFromPointsLandsOnIt) {
   Floor(GridPlate(10, 10));

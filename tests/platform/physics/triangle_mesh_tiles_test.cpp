@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -155,6 +157,31 @@ TEST(TriangleMeshTiles, KeptTilesTakeTheMeshsNewTriangleNumbers) {
   EXPECT_EQ(static_cast<int>(got.count.size()), after.triangleCount());
   for (const auto& [source, n] : got.count) EXPECT_EQ(n, 1) << "triangle " << source;
   ExpectSameEdgesAsBullet(after, tiles);
+}
+
+// The world leaves a kept tile alone unless its revision moved, so the revision must move
+// exactly when the tile's edge data did: beside a hole some do, far from it others do not.
+TEST(TriangleMeshTiles, AKeptTilesRevisionMovesExactlyWhenItsEdgeDataChanges) {
+  using Edges = std::vector<std::optional<CollisionShape::EdgeAngles>>;
+  auto edgesOf = [](const CollisionShape& t) {
+    Edges out;
+    for (int i = 0; i < t.triangleCount(); ++i) out.push_back(t.InternalEdge(i));
+    return out;
+  };
+  Tiles old = Build(Plate(12, false));
+  std::map<const CollisionShape*, std::pair<std::uint32_t, Edges>> was;
+  for (const auto& t : old) was[t.get()] = {t->revision(), edgesOf(*t)};
+  Tiles tiles = Build(Plate(12, false, {{5, 5}, {6, 6}}), old);
+  int moved = 0, still = 0;
+  for (const auto& t : tiles) {
+    auto it = was.find(t.get());
+    if (it == was.end()) continue;  // built again
+    const bool edited = edgesOf(*t) != it->second.second;
+    EXPECT_EQ(t->revision() != it->second.first, edited);
+    (edited ? moved : still)++;
+  }
+  EXPECT_GT(moved, 0);
+  EXPECT_GT(still, 0);
 }
 
 TEST(TriangleMeshTiles, AMeshOutsideTheGridGetsANewOne) {
