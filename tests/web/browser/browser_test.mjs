@@ -127,15 +127,23 @@ async function open(page, errors, { reload = false, query = '' } = {}) {
   await frames(page, 10);
 }
 
-/** Waits until the page has drawn `count` more frames. */
+/**
+ * Waits until the page has drawn `count` more frames. A slow machine (software WebGL on
+ * busy cores) may draw only a few a second: the page has stopped only when no frame at all
+ * comes for 30 s.
+ */
 async function frames(page, count) {
   const start = await page.evaluate(() => window.pogosaw.frames());
   assert.equal(typeof start, 'number', `pogosaw.frames() gave ${JSON.stringify(start)}, not a number`);
-  try {
-    await page.waitForFunction((n) => window.pogosaw.frames() >= n, start + count, { timeout: 30_000 });
-  } catch {
-    const now = await page.evaluate(() => window.pogosaw.frames());
-    assert.fail(`the page stopped drawing: ${now - start} of ${count} frames in 30 s`);
+  for (let seen = start;;) {
+    try {
+      await page.waitForFunction((n) => window.pogosaw.frames() >= n, start + count, { timeout: 30_000 });
+      return;
+    } catch {
+      const now = await page.evaluate(() => window.pogosaw.frames());
+      if (now === seen) assert.fail(`the page stopped drawing: ${now - start} of ${count} frames, then none for 30 s`);
+      seen = now;
+    }
   }
 }
 
