@@ -186,6 +186,23 @@ bool LoopTracer::SkipTail(LineSlot& slot, const Node& node) {
   return true;
 }
 
+// Puts an entered node on the path (holding its point unless an earlier node does), with
+// its next nodes nexts_[begin, end): on the top frame's run with `tail`, else as a new frame.
+inline void LoopTracer::Push(const PathNode& n, bool tail, std::uint32_t begin, std::uint32_t end) {
+  if (n.holds) {
+    held_[static_cast<std::size_t>(n.entry)] = static_cast<int>(path_.size());
+    ++traceSize_;
+  }
+  path_.push_back(n);
+  if (tail) {
+    Frame& top = stack_.back();
+    top.begin = top.next = begin;
+    top.end = end;
+  } else {
+    stack_.push_back({static_cast<std::uint32_t>(path_.size() - 1), begin, begin, end});
+  }
+}
+
 // A plain node on a line away from the start: it neither closes a loop nor sees the start,
 // and its next nodes are its unvisited neighbours.
 void LoopTracer::EnterPlain(const LineSlot& slot, const Node& node, bool tail) {
@@ -196,25 +213,13 @@ void LoopTracer::EnterPlain(const LineSlot& slot, const Node& node, bool tail) {
     visitedCount_ += marks[i] == Seen::no;
     marks[i] = Seen::yes;
     const int entry = slot.entries[i];
-    int& holder = held_[static_cast<std::size_t>(entry)];
-    const bool held = holder >= 0;
+    const bool held = held_[static_cast<std::size_t>(entry)] >= 0;
     if (tail) nexts_.resize(stack_.back().begin);
     const auto b = static_cast<std::uint32_t>(nexts_.size());
     if (i + 1 < slot.count && marks[i + 1] == Seen::no) nexts_.push_back({node.slot, i + 1});
     if (i - 1 >= 0 && marks[i - 1] == Seen::no) nexts_.push_back({node.slot, i - 1});
     const auto e = static_cast<std::uint32_t>(nexts_.size());
-    if (!held) {
-      holder = static_cast<int>(path_.size());
-      ++traceSize_;
-    }
-    path_.push_back({node.slot, i, entry, !held, false});
-    if (tail) {
-      Frame& top = stack_.back();
-      top.begin = top.next = b;
-      top.end = e;
-    } else {
-      stack_.push_back({static_cast<std::uint32_t>(path_.size() - 1), b, b, e});
-    }
+    Push({node.slot, i, entry, !held, false}, tail, b, e);
     if (e - b != 1) return;
     const int next = nexts_[b].index;
     if (points_.KeyAt(slot.entries[next]) >= 0) return;
@@ -288,19 +293,8 @@ void LoopTracer::Enter(const Node& node, bool tail) {
   }
   if (node.index + 1 < slot.count) look(node.slot, slot, node.index + 1);
   if (node.index - 1 >= 0) look(node.slot, slot, node.index - 1);
-  if (!held) {
-    held_[static_cast<std::size_t>(entry)] = static_cast<int>(path_.size());
-    ++traceSize_;
-  }
-  path_.push_back({node.slot, node.index, entry, !held, !plain});
-  const auto b = static_cast<std::uint32_t>(first), e = static_cast<std::uint32_t>(nexts_.size());
-  if (tail) {
-    Frame& top = stack_.back();
-    top.begin = top.next = b;
-    top.end = e;
-  } else {
-    stack_.push_back({static_cast<std::uint32_t>(path_.size() - 1), b, b, e});
-  }
+  Push({node.slot, node.index, entry, !held, !plain}, tail, static_cast<std::uint32_t>(first),
+       static_cast<std::uint32_t>(nexts_.size()));
 }
 
 // Leaves the top frame's run, last node first: each gives up the path's copy of its point,

@@ -64,6 +64,7 @@ class LoopTracer {
   bool Plain(const LineSlot& slot, int slotNumber, int index) const;
   void EnterPlain(const LineSlot& slot, const Node& node, bool tail);
   bool SkipTail(LineSlot& slot, const Node& node);
+  void Push(const PathNode& n, bool tail, std::uint32_t begin, std::uint32_t end);
   void Leave();
   int SlotOf(const Ref<LineRenderer>& line);
   /// Key number `key`'s pairs as nodes, in the registry's order (slot -1 for a line that is gone).
