@@ -65,13 +65,6 @@ void IntersectionRegistry::Remove(const Vec3& p) {
   if (++dead_ > 64 && dead_ > entries_.size() / 2) Compact();
 }
 
-void IntersectionRegistry::RemoveEmpty() {
-  std::vector<Vec3> doomed;
-  for (const auto& e : entries_)
-    if (e.live && e.set.empty()) doomed.push_back(e.key);
-  for (const Vec3& k : doomed) Remove(k);
-}
-
 void IntersectionRegistry::Compact() {
   std::erase_if(entries_, [](const Entry& e) { return !e.live; });
   index_.clear();

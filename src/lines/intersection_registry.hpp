@@ -104,8 +104,6 @@ class IntersectionRegistry {
     keys.resize(kept);
     if (keys.empty()) byLine_.erase(it);
   }
-  /// Drops keys whose set became empty.
-  void RemoveEmpty();
 
   /// Keys by number, for the loop walk: one past the largest number, and a key's set. A
   /// number names its key until the next Add or Remove.

@@ -106,13 +106,6 @@ int LoopTracer::SlotOf(const Ref<LineRenderer>& line) {
   return l ? slot : -1;
 }
 
-inline bool LoopTracer::Visited(const Node& n) const {
-  const LineSlot& s = slots_[static_cast<std::size_t>(n.slot)];
-  if (n.index < 0) return false;
-  if (n.index < s.count) return marks_[s.marks + static_cast<std::size_t>(n.index)] == Seen::yes;
-  return std::find(farMarks_.begin(), farMarks_.end(), n) != farMarks_.end();
-}
-
 inline void LoopTracer::Mark(const Node& n) {
   if (n.index < 0) return;
   const LineSlot& s = slots_[static_cast<std::size_t>(n.slot)];

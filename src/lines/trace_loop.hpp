@@ -69,7 +69,6 @@ class LoopTracer {
   int SlotOf(const Ref<LineRenderer>& line);
   /// Key number `key`'s pairs as nodes, in the registry's order (slot -1 for a line that is gone).
   std::pair<std::uint32_t, std::uint32_t> KeyNodes(int key);
-  bool Visited(const Node& n) const;
   void Mark(const Node& n);
   void MarkFar(const Node& n);
   void RecordTrace(const Vec3* last);
@@ -84,7 +83,9 @@ class LoopTracer {
   // other field again.
   enum class Seen : std::uint8_t { no, yes };
   std::vector<Seen> marks_;
-  std::vector<Node> farMarks_;  // marks past a line's end (a registry pair out of step with it)
+  // Nodes past a line's end that a registry pair out of step with it names: counted as
+  // visited once each, never entered.
+  std::vector<Node> farMarks_;
   std::size_t visitedCount_ = 0;
   // Where each key's nodes lie in keyNodes_ (see PointIndex::Scratch), and, for each point
   // entry, which path node holds it (-1: the path does not hold it): the path is the points
