@@ -63,7 +63,10 @@ void Renderer::Draw(const Scene& scene, const RenderFrame& frame) {
   p.scene.Draw(scene, view, p.history, frame.alpha, time, p.stepSeconds);
   p.ui.Draw(scene, frame.ui ? *frame.ui : kNoUi, view, p.history, frame.alpha, frame.drag ? *frame.drag : kNoDrag,
             SceneJoystick(scene));
-  if (frame.paused) p.ui.DrawPausedOverlay(view);
+  if (frame.startLevel > 0)
+    p.ui.DrawStartScreen(view, frame.startLevel);
+  else if (frame.paused)
+    p.ui.DrawPausedOverlay(view);
   p.target.Resolve();
   p.shown = frame.viewport;
 }

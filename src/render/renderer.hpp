@@ -28,6 +28,7 @@ struct RenderFrame {
   const std::vector<UiElement>* ui = nullptr;  ///< the UI laid out for `viewport` (the host hit-tests it too)
   const JoystickDrag* drag = nullptr;          ///< the floating joystick, drawn while a drag is on
   bool paused = false;                         ///< dims the frame and says the game is paused
+  int startLevel = 0;                          ///< above 0: the start screen for that level over the frame
 };
 
 class Renderer {

@@ -80,7 +80,7 @@ void SceneRenderer::RecordTransforms(const Scene& scene, TransformHistory& histo
 RenderView SceneRenderer::MakeView(const Scene& scene, const TransformHistory& history, float alpha, Vec2 viewport) {
   RenderView v;
   v.viewport = viewport;
-  float aspect = viewport.y > 0 ? viewport.x / viewport.y : ViewFit::kDesignAspect;
+  const float aspect = ViewFit::DrawAspect(viewport);
   const Camera* cam = nullptr;
   for (GameObject* go : scene.objects()) {
     if (go->tag != "MainCamera" || !go->activeInHierarchy()) continue;

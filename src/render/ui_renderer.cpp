@@ -2,6 +2,7 @@
 
 #include "platform/scene/scene.hpp"
 #include "platform/ui/button.hpp"
+#include "platform/ui/canvas.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/joystick.hpp"
 #include "platform/ui/joystick_drag.hpp"
@@ -15,6 +16,7 @@
 #include "render/shaders.hpp"
 #include "render/transform_history.hpp"
 
+#include <fmt/format.h>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
@@ -191,7 +193,7 @@ void UiRenderer::Draw(const Scene& scene, const std::vector<UiElement>& elements
   vertices_.clear();
   DrawWorldTexts(scene, elements, view, history, alpha);
   DrawElements(elements);
-  if (drag.active()) {
+  if (drag.active() && !UiLayout::PanelOpen(elements)) {
     Joystick look;
     const Joystick& j = joystick ? *joystick : look;
     float radius = drag.radius();
@@ -211,6 +213,25 @@ void UiRenderer::DrawPausedOverlay(const RenderView& view) {
   float px = std::min(size.x, size.y) * 0.09f;
   TextLayout::Style style{px, true, 1, 1, false};
   TextBlock("Paused", style, {Vec2(0), size}, {1, 1, 1, 1}, {0, 0, 0, 0.5f});
+  Flush(view);
+}
+
+void UiRenderer::DrawStartScreen(const RenderView& view, int level) {
+  vertices_.clear();
+  const Vec2 size = view.viewport;
+  RoundedRect({Vec2(-2), size + Vec2(4)}, {0.02f, 0.03f, 0.08f, 0.3f}, 0);
+  // Laid out in the HUD's reference pixels, at the HUD's scale, so it matches the panels.
+  const float s = Canvas().ScaleFactor(size);
+  const Vec2 card(460 * s, 360 * s);
+  const Rect box{(size - card) * 0.5f, card};
+  RoundedRect(box, {0.08f, 0.1f, 0.18f, 0.86f}, 36 * s);
+  auto line = [&](std::string_view text, float y, float h, float px, bool bold, Color color) {
+    TextLayout::Style style{px * s, bold, 1, 1, true};
+    TextBlock(text, style, {box.position + Vec2(24 * s, y * s), {card.x - 48 * s, h * s}}, color, {0, 0, 0, 0.6f});
+  };
+  line(fmt::format("Level - {}", level), 36, 70, 52, true, {1, 1, 1, 1});
+  line("Tap to play", 128, 70, 50, true, {1, 0.82f, 0.25f, 1});
+  line("Drag to ride, double tap to jump, tap a rival to throw a web", 220, 100, 26, false, {0.9f, 0.93f, 1, 1});
   Flush(view);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Draws the UI over the scene: world-space labels first (kept off the buttons), then every canvas's panels,
-// images, icons, buttons (with a pressed look) and texts, then the floating joystick.
+// images, icons, buttons (with a pressed look) and texts, then the floating joystick (not while
+// a panel is open: the finger that steered is on a panel's button now).
 // Everything goes out in one batch with one draw call.
 #include "platform/ui/ui_layout.hpp"
 #include "render/gl_program.hpp"
@@ -32,6 +33,8 @@ class UiRenderer {
             const TransformHistory& history, float alpha, const JoystickDrag& drag, const Joystick* joystick);
   /// Dims the whole frame and says why the game stands still (the window lost focus).
   void DrawPausedOverlay(const RenderView& view);
+  /// The start screen over the arena: the level, "Tap to play" and how to play.
+  void DrawStartScreen(const RenderView& view, int level);
 
  private:
   struct Vertex {

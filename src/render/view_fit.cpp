@@ -7,10 +7,20 @@
 
 namespace ViewFit {
 float FieldOfView(float cameraFov, float aspect) {
+  // A projection needs a real angle short of a half-turn, whatever a scene or window says.
+  if (!std::isfinite(cameraFov)) cameraFov = kFallbackFov;
+  cameraFov = std::clamp(cameraFov, kMinFov, kMaxFov);
   if (!(aspect > 0) || aspect >= kDesignAspect || !std::isfinite(aspect)) return cameraFov;
   // Keep the horizontal half-angle of the 9:16 view: tan(h) = tan(v) * aspect.
   float tanHalf = std::tan(glm::radians(cameraFov) * 0.5f) * (kDesignAspect / aspect);
-  return std::min(glm::degrees(2 * std::atan(tanHalf)), 170.0f);
+  float fov = glm::degrees(2 * std::atan(tanHalf));
+  return std::isfinite(fov) ? std::clamp(fov, kMinFov, kMaxFov) : kMaxFov;
+}
+
+float DrawAspect(Vec2 viewport) {
+  float aspect = viewport.x / viewport.y;
+  if (!(viewport.x > 0 && viewport.y > 0) || !std::isfinite(aspect) || aspect <= 0) return kDesignAspect;
+  return aspect;
 }
 
 Vec2 ToGameScreen(Vec2 pixel, Vec2 window, float cameraFov) {

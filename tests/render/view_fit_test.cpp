@@ -6,6 +6,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 TEST(ViewFit, PortraitAndWiderWindowsKeepTheCamerasFieldOfView) {
   EXPECT_FLOAT_EQ(ViewFit::FieldOfView(50, 540.0f / 960.0f), 50);
@@ -29,6 +32,46 @@ TEST(ViewFit, CentreMapsToCentreAndPortraitWindowsMapProportionally) {
   Vec2 tl = ViewFit::ToGameScreen({0, 0}, {1080, 1920}, 50);
   EXPECT_NEAR(tl.x, 0, 1e-3f);
   EXPECT_NEAR(tl.y, 960, 1e-3f);
+}
+
+// Whatever the window's shape (a strip one pixel high, a zero-sized window while it is
+// minimised, sizes that are not numbers) and whatever angle a camera holds, the angle drawn
+// with is a real one short of a half-turn, and so is the projection made from it.
+TEST(ViewFit, FieldOfViewStaysFiniteAndAtMost170DegreesForAnyShape) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const Vec2 windows[] = {{540, 960},  {390, 844},  {844, 390}, {9, 21},     {21, 9},    {1, 100000}, {100000, 1},
+                          {1, 1e9f},   {1e9f, 1},   {0, 0},     {0, 960},    {540, 0},   {-5, 960},   {540, -5},
+                          {inf, 960},  {540, inf},  {nan, 960}, {540, nan},  {1e-30f, 1}, {1, 1e-30f}};
+  const float cameras[] = {50, 60, 1, 0, -10, 169, 170, 179, 200, inf, -inf, nan};
+  for (Vec2 w : windows) {
+    const float aspect = ViewFit::DrawAspect(w);
+    EXPECT_TRUE(std::isfinite(aspect) && aspect > 0) << w.x << "x" << w.y;
+    for (float camFov : cameras) {
+      for (float a : {aspect, w.x / w.y}) {
+        const float fov = ViewFit::FieldOfView(camFov, a);
+        EXPECT_TRUE(std::isfinite(fov)) << w.x << "x" << w.y << " camera " << camFov;
+        EXPECT_GT(fov, 0) << w.x << "x" << w.y << " camera " << camFov;
+        EXPECT_LE(fov, 170) << w.x << "x" << w.y << " camera " << camFov;
+      }
+      const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(ViewFit::FieldOfView(camFov, aspect)), aspect, 0.3f,
+                                                   1000.0f);
+      for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) EXPECT_TRUE(std::isfinite(proj[c][r])) << w.x << "x" << w.y << " camera " << camFov;
+    }
+  }
+}
+
+// From the tallest to the widest phone shape: in portrait the arena's width stays in sight
+// (the horizontal angle of the 9:16 view), in landscape its depth (the camera's own vertical
+// angle) with more floor at the sides.
+TEST(ViewFit, PortraitKeepsTheWidthAndLandscapeKeepsTheDepth) {
+  const float tanH916 = std::tan(glm::radians(25.0f)) * ViewFit::kDesignAspect;
+  for (float aspect : {9.0f / 21, 9.0f / 19.5f, 390.0f / 844}) {
+    const float fov = ViewFit::FieldOfView(50, aspect);
+    EXPECT_NEAR(std::tan(glm::radians(fov) * 0.5f) * aspect, tanH916, 1e-5f) << aspect;
+  }
+  for (float aspect : {ViewFit::kDesignAspect, 1.0f, 844.0f / 390, 21.0f / 9})
+    EXPECT_FLOAT_EQ(ViewFit::FieldOfView(50, aspect), 50) << aspect;
 }
 
 struct Window {
@@ -61,5 +104,6 @@ TEST_P(ViewFitRays, MappedPixelsCastTheRayThatIsDrawn) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ViewFitRays,
                          ::testing::Values(Window{{540, 960}}, Window{{1280, 720}}, Window{{400, 1000}},
-                                           Window{{1000, 1000}}));
+                                           Window{{1000, 1000}}, Window{{390, 844}}, Window{{844, 390}},
+                                           Window{{900, 2100}}, Window{{2100, 900}}));
 }  // namespace

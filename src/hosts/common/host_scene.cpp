@@ -2,7 +2,9 @@
 
 #include "platform/scene/camera.hpp"
 #include "platform/scene/scene.hpp"
+#include "platform/ui/button.hpp"
 #include "platform/ui/joystick.hpp"
+#include "platform/ui/panel.hpp"
 
 #include <chrono>
 
@@ -19,6 +21,17 @@ const Joystick* FindJoystick(const Scene* scene) {
     if (go->activeInHierarchy())
       if (auto* j = go->GetComponent<Joystick>(); j && j->enabled) return j;
   return nullptr;
+}
+
+bool OpenPausePanel(Scene& scene) {
+  for (GameObject* go : scene.objects())
+    if (go->activeInHierarchy() && !go->pendingRemoval())
+      if (auto* p = go->GetComponent<Panel>(); p && p->enabled) return false;
+  GameObject* go = scene.Find(kPauseButtonPath);
+  Button* b = go && go->activeInHierarchy() ? go->GetComponent<Button>() : nullptr;
+  if (!b || !b->enabled || !b->interactable) return false;
+  b->Click();
+  return true;
 }
 
 std::uint64_t SeedFromClock() {

@@ -6,6 +6,7 @@
 #include "hosts/common/output_check.hpp"
 #include "hosts/common/scene_choice.hpp"
 #include "hosts/common/script_player.hpp"
+#include "hosts/common/start_hold.hpp"
 #include "hosts/common/state_writer.hpp"
 #include "hosts/desktop/audio_device.hpp"
 #include "hosts/desktop/desktop_input.hpp"
@@ -125,6 +126,12 @@ struct DesktopApp::Session {
   int status = 0;
   float cameraFov = 60;
   bool focused = true, minimised = false, paused = false;
+  // The start screen: a player's window waits for the first key, click or touch.
+  StartHold hold;
+  // The press that started play, whose release the game must not see either.
+  enum class Swallow { None, Mouse, Finger, Key } swallow = Swallow::None;
+  SDL_FingerID swallowedFinger = 0;
+  SDL_Scancode swallowedKey = SDL_SCANCODE_UNKNOWN;
   float savedTimeScale = 1;
   double minFrameSeconds = 0;
   WallClock::time_point last, stepped;
@@ -231,6 +238,8 @@ int DesktopApp::Open() {
   engine.scene().Build(SceneBuilder(run_));
 
   s.pacer = FramePacer(engine.clock().fixedStep());
+  // Replays, screenshots and runs of a set length start at once, as the headless runner does.
+  s.hold = StartHold(!s.screenshotMode && !s.script && s.frameLimit < 0);
   s.minFrameSeconds = s.window.vsync() ? 0 : 1.0 / s.window.refreshRate();
   s.last = WallClock::now();
   return 0;
@@ -277,10 +286,53 @@ bool DesktopApp::PumpEvents() {
       s.SetPaused(!s.focused || s.minimised);
       continue;
     }
-    if (!s.paused) s.input->Handle(e, view);
+    if (s.paused || Started(e)) continue;
+    s.input->Handle(e, view);
   }
   if (s.input->TakeFullscreenToggle()) s.window.ToggleFullscreen();
   return running;
+}
+
+bool DesktopApp::Started(const SDL_Event& e) {
+  Session& s = *s_;
+  using Swallow = Session::Swallow;
+  switch (s.swallow) {
+    case Swallow::Mouse:
+      if (e.type == SDL_MOUSEBUTTONUP) s.swallow = Swallow::None;
+      return e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION;
+    case Swallow::Finger:
+      if ((e.type == SDL_FINGERUP || e.type == SDL_FINGERMOTION) && e.tfinger.fingerId == s.swallowedFinger) {
+        if (e.type == SDL_FINGERUP) s.swallow = Swallow::None;
+        return true;
+      }
+      break;
+    case Swallow::Key:
+      if (e.type == SDL_KEYUP && e.key.keysym.scancode == s.swallowedKey) {
+        s.swallow = Swallow::None;
+        return true;
+      }
+      break;
+    case Swallow::None: break;
+  }
+  if (!s.hold.waiting()) return false;
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN: s.swallow = Swallow::Mouse; break;
+    case SDL_FINGERDOWN:
+      s.swallow = Swallow::Finger;
+      s.swallowedFinger = e.tfinger.fingerId;
+      break;
+    case SDL_KEYDOWN:
+      s.swallow = Swallow::Key;
+      s.swallowedKey = e.key.keysym.scancode;
+      break;
+    case SDL_CONTROLLERBUTTONDOWN: break;
+    // Nothing else starts play, and nothing reaches the game before it starts.
+    default: return e.type != SDL_QUIT;
+  }
+  s.hold.Begin();
+  s.pacer.Reset();
+  s.last = WallClock::now();
+  return true;
 }
 
 void DesktopApp::HoldStill() {
@@ -299,7 +351,7 @@ bool DesktopApp::StepDue() {
   s.stepped = WallClock::now();
   double elapsed = std::chrono::duration<double>(s.stepped - s.last).count();
   s.last = s.stepped;
-  int due = s.screenshotMode ? 1 : s.pacer.Advance(elapsed);
+  int due = s.screenshotMode ? 1 : s.hold.Allowed(s.pacer.Advance(elapsed), s.frame);
   for (int i = 0; i < due && (s.frameLimit < 0 || s.frame < s.frameLimit); ++i) Step();
   return s.frameLimit >= 0 && s.frame >= s.frameLimit;
 }
@@ -333,7 +385,8 @@ void DesktopApp::Draw(float alpha, bool timed) {
   Vec2 drawable = s.window.drawableSize();
   UiLayout::Collect(s.engine->scene(), drawable, s.ui);
   if (const Camera* cam = MainCamera(s.engine->scene())) s.cameraFov = cam->fieldOfView;
-  s.renderer.Draw(s.engine->scene(), {drawable, alpha, &s.ui, &s.input->drag(), s.paused});
+  const int start = s.hold.waiting() ? std::max(1, s.engine->store().GetInt("Level", 1)) : 0;
+  s.renderer.Draw(s.engine->scene(), {drawable, alpha, &s.ui, &s.input->drag(), s.paused, start});
   if (timed) s.renderStats.Add(Ms(WallClock::now() - t0));
 }
 

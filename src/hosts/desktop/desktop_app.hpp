@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+union SDL_Event;
+
 class DesktopApp {
  public:
   DesktopApp(RunOptions run, DesktopOptions desktop);
@@ -28,6 +30,9 @@ class DesktopApp {
   bool OpenLogs(const std::filesystem::path& dataDir, std::string& error);
   /// Handles the events that arrived; false once the window is asked to close.
   bool PumpEvents();
+  /// While the start screen waits: the first key, click or touch starts play and, with its
+  /// release, goes no further; nothing else reaches the game before. True when `e` is used up.
+  bool Started(const SDL_Event& e);
   /// While paused: keeps the still frame on screen, marked as paused, and waits for events.
   void HoldStill();
   /// Runs the fixed-rate simulation steps that real time has made due; true once the

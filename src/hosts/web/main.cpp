@@ -70,6 +70,12 @@ EMSCRIPTEN_KEEPALIVE const char* pogosaw_player() {
   return text.c_str();
 }
 
+EMSCRIPTEN_KEEPALIVE const char* pogosaw_screen() {
+  static std::string text;
+  text = g_app ? g_app->Screen() : "null";
+  return text.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE int pogosaw_level() { return g_app ? g_app->StoredLevel() : 0; }
 
 EMSCRIPTEN_KEEPALIVE const char* pogosaw_stats() {

@@ -1,6 +1,7 @@
-// The page around the game: fits the 9:16 stage to the screen, shows the download, checks
-// for WebGL 2 before anything large is fetched, offers fullscreen, and exposes a small hook
-// for tests on window.pogosaw:
+// The page around the game: the canvas fills the screen in either orientation, the safe-area
+// insets (notch, home bar) go to the game's HUD, it shows the download, checks for WebGL 2
+// before anything large is fetched, offers fullscreen (and asks for it with the tap that
+// starts play on a touch screen), and exposes a small hook for tests on window.pogosaw:
 //
 //   pogosaw.ready        a Promise, resolved once the first frame is drawn
 //   pogosaw.frames()     frames drawn so far
@@ -8,6 +9,10 @@
 //                        `pogosaw-headless --state FILE` writes it
 //   pogosaw.player()     the player's position, {x, y, z} (null without a player)
 //   pogosaw.level()      the stored level
+//   pogosaw.screen()     the screen as the player sees it: {waiting (the start screen is up),
+//                        css and drawable [w, h], insets [l, t, r, b], frame, gameTime,
+//                        timeScale, panels (names of the open ones), joystickShown, and
+//                        pauseButton, PogoText, WebText, LevelText as [x, y, w, h] in CSS px}
 //   pogosaw.stats()      simulation milliseconds per step: {frames, medianMs, p99Ms, maxMs,
 //                        framesDrawn}; steps are timed only with ?stats in the URL
 //   pogosaw.runScript({level, seed, frames, script})
@@ -31,15 +36,16 @@
   const message = document.getElementById('message');
   const fullscreen = document.getElementById('fullscreen');
 
-  function fit() {
-    const w = window.innerWidth, h = window.innerHeight;
-    const width = Math.min(w, h * 9 / 16), height = width * 16 / 9;
-    stage.style.width = Math.floor(width) + 'px';
-    stage.style.height = Math.floor(height) + 'px';
+  // The stage covers the viewport by CSS; the game reads the canvas's size every frame, so
+  // rotation needs nothing here but the safe-area insets, which the probe's padding holds.
+  const safeProbe = document.getElementById('safe-area');
+  function readSafeArea() {
+    const cs = getComputedStyle(safeProbe);
+    const px = (v) => { const n = parseFloat(v); return Number.isFinite(n) && n > 0 ? n : 0; };
+    Module.pogosawSafeArea = [px(cs.paddingLeft), px(cs.paddingTop), px(cs.paddingRight), px(cs.paddingBottom)];
   }
-  window.addEventListener('resize', fit);
-  window.addEventListener('orientationchange', fit);
-  fit();
+  window.addEventListener('resize', readSafeArea);
+  window.addEventListener('orientationchange', readSafeArea);
 
   // Nothing on the page may scroll or zoom under a finger.
   document.addEventListener('touchmove', function (e) { e.preventDefault(); }, {passive: false});
@@ -56,7 +62,22 @@
   const root = document.documentElement;
   const request = root.requestFullscreen || root.webkitRequestFullscreen;
   const enabled = document.fullscreenEnabled || document.webkitFullscreenEnabled;
+  const touchScreen = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+  // The tap that starts play asks for fullscreen on a phone; the browser lets it only from
+  // the end of a tap (a touchstart does not count), so the request waits for that.
+  let fullscreenOnRelease = false;
+  function fullscreenAfterTap() {
+    if (!fullscreenOnRelease) return;
+    fullscreenOnRelease = false;
+    if (document.fullscreenElement || document.webkitFullscreenElement) return;
+    try {
+      const p = request.call(root);
+      if (p && p.catch) p.catch(function () {});
+    } catch (e) { /* refused: the page plays on in the browser's frame */ }
+  }
   if (request && enabled) {
+    document.addEventListener('touchend', fullscreenAfterTap, true);
+    document.addEventListener('mouseup', fullscreenAfterTap, true);
     fullscreen.hidden = false;
     fullscreen.addEventListener('click', function () {
       const current = document.fullscreenElement || document.webkitFullscreenElement;
@@ -157,8 +178,10 @@
       firstFrame();
     },
     pogosawFailed: function (text) { fail(text); },
+    pogosawStarted: function () { fullscreenOnRelease = !!(request && enabled && touchScreen); },
   };
   window.Module = Module;
+  readSafeArea();
 
   let running = false;  // the runtime is up and the game's functions can be called
   Module.onRuntimeInitialized = function () { running = true; };
@@ -177,6 +200,7 @@
     state: function () { return call('pogosaw_state', 'string'); },
     player: function () { return JSON.parse(call('pogosaw_player', 'string')); },
     level: function () { return call('pogosaw_level', 'number'); },
+    screen: function () { return JSON.parse(call('pogosaw_screen', 'string')); },
     stats: function () { return JSON.parse(call('pogosaw_stats', 'string')); },
     runScript: function (options) {
       const o = options || {};

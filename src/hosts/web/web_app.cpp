@@ -4,12 +4,14 @@
 #include "hosts/common/host_scene.hpp"
 #include "hosts/common/scene_choice.hpp"
 #include "hosts/common/script_player.hpp"
+#include "hosts/common/start_hold.hpp"
 #include "hosts/common/state_writer.hpp"
 #include "hosts/web/web_audio.hpp"
 #include "hosts/web/web_input.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/log/debug.hpp"
 #include "platform/scene/camera.hpp"
+#include "platform/ui/panel.hpp"
 #include "platform/ui/ui_layout.hpp"
 #include "render/renderer.hpp"
 #include "render/view_fit.hpp"
@@ -80,6 +82,19 @@ EM_JS(void, NotifyFirstFrame, (), {
   if (Module.pogosawFirstFrame) Module.pogosawFirstFrame();
 });
 
+// The page's safe-area insets (CSS pixels: left, top, right, bottom), as page.js reads them
+// from env(safe-area-inset-*).
+EM_JS(double, SafeInset, (int edge), {
+  const a = Module.pogosawSafeArea;
+  const v = a ? Number(a[edge]) : 0;
+  return Number.isFinite(v) && v > 0 ? v : 0;
+});
+
+// Fullscreen from the tap that starts play, where the page offers it (page.js decides).
+EM_JS(void, StartedPlay, (), {
+  if (Module.pogosawStarted) Module.pogosawStarted();
+});
+
 EM_JS(void, ShowFailure, (const char* message), {
   if (Module.pogosawFailed) Module.pogosawFailed(UTF8ToString(message));
 });
@@ -97,10 +112,13 @@ struct WebApp::Session {
   std::uint64_t seed = 1;
   Vec2 drawable{540, 960};
   Vec2 css{540, 960};
+  SafeInsets insets;  // drawing-buffer pixels
   float cameraFov = 60;
   int framesDrawn = 0;
-  bool paused = false, contextLost = false, drawStill = false;
-  float savedTimeScale = 1;
+  bool hidden = false, contextLost = false;
+  bool swallowMouse = false;  // the click that started play, until its button comes up
+  // The page opens on the start screen; the first tap, click or key starts play.
+  StartHold hold{true};
   double last = 0;
   StoreValues synced;
   std::vector<double> simMs;  // steps in which game time ran, with --stats
@@ -183,11 +201,6 @@ void WebApp::BuildGame() {
   engine.scene().Build(SceneBuilder(options_.run));
   SyncStore();
   s.pacer = FramePacer(engine.clock().fixedStep());
-  if (s.paused) {
-    s.savedTimeScale = engine.clock().timeScale();
-    engine.clock().SetTimeScale(0);
-    s.drawStill = true;
-  }
 }
 
 void WebApp::Tick(void* self) { static_cast<WebApp*>(self)->Frame(); }
@@ -210,16 +223,12 @@ void WebApp::Frame() {
     emscripten_set_canvas_element_size(kCanvas, static_cast<int>(drawable.x), static_cast<int>(drawable.y));
     s.drawable = drawable;
     s.css = css;
-    s.drawStill = true;
   }
+  const float perCss = css.x > 0 ? drawable.x / css.x : 1;
+  s.insets = {static_cast<float>(SafeInset(0)) * perCss, static_cast<float>(SafeInset(1)) * perCss,
+              static_cast<float>(SafeInset(2)) * perCss, static_cast<float>(SafeInset(3)) * perCss};
 
-  if (s.paused) {
-    // The canvas keeps its last picture; only a new size needs the still frame again.
-    if (s.drawStill) Draw(s.pacer.alpha());
-    s.drawStill = false;
-    return;
-  }
-  const int due = s.pacer.Advance(elapsed);
+  const int due = s.hold.Allowed(s.pacer.Advance(elapsed), s.engine->clock().frameCount() + 1);
   for (int i = 0; i < due; ++i) Step();
   if (due > 0) SyncStore();
   Draw(s.pacer.alpha());
@@ -249,9 +258,10 @@ void WebApp::Step() {
 void WebApp::Draw(float alpha) {
   Session& s = *s_;
   Scene& scene = s.engine->scene();
-  UiLayout::Collect(scene, s.drawable, s.ui);
+  UiLayout::Collect(scene, s.drawable, s.ui, s.insets);
   if (const Camera* cam = MainCamera(scene)) s.cameraFov = cam->fieldOfView;
-  s.renderer->Draw(scene, {s.drawable, alpha, &s.ui, &s.input->drag(), s.paused});
+  const int start = s.hold.waiting() ? std::max(1, s.engine->store().GetInt("Level", 1)) : 0;
+  s.renderer->Draw(scene, {s.drawable, alpha, &s.ui, &s.input->drag(), false, start});
   if (++s.framesDrawn == 1) NotifyFirstFrame();
 }
 
@@ -266,30 +276,65 @@ void WebApp::SyncStore() {
   SyncDataOut();
 }
 
-void WebApp::SetPaused(bool paused) {
+// Out of sight (hidden, another tab, another window) the game pauses itself with its own
+// pause panel, which "Resume" closes; before the first tap the start screen stays instead.
+void WebApp::LeavePage() {
   Session& s = *s_;
-  if (paused == s.paused || !s.engine) return;
-  s.paused = paused;
-  Engine& engine = *s.engine;
-  if (paused) {
-    s.savedTimeScale = engine.clock().timeScale();
-    engine.clock().SetTimeScale(0);
-    s.input->ReleaseAll();
-    s.drawStill = true;
-  } else {
-    engine.clock().SetTimeScale(s.savedTimeScale);
-    s.pacer.Reset();
-    s.last = emscripten_get_now();
-  }
-  s.audio.SetPaused(paused);
+  if (!s.engine) return;
+  if (s.input) s.input->ReleaseAll();
+  if (!s.hold.waiting()) OpenPausePanel(s.engine->scene());
 }
 
-// A tap, click or key while paused resumes the game and goes no further; any of them also
-// lets the browser start the sound.
-void WebApp::Resume() {
+void WebApp::SetHidden(bool hidden) {
+  Session& s = *s_;
+  if (hidden == s.hidden) return;
+  s.hidden = hidden;
+  if (hidden) LeavePage();
+  s.audio.SetPaused(hidden);
+  // No catching up on the time spent away.
+  s.pacer.Reset();
+  s.last = emscripten_get_now();
+}
+
+// The tap, click or key that starts play goes no further; every one also lets the browser
+// start the sound. True when it started play.
+bool WebApp::BeginPlay() {
   Session& s = *s_;
   s.audio.Start();
-  if (s.paused && !emscripten_get_visibility_status(nullptr)) SetPaused(false);
+  if (!s.hold.Begin()) return false;
+  s.pacer.Reset();
+  s.last = emscripten_get_now();
+  StartedPlay();
+  return true;
+}
+
+bool WebApp::waiting() const { return s_->hold.waiting(); }
+
+std::string WebApp::Screen() {
+  Session& s = *s_;
+  const float perCss = s.css.x > 0 ? s.drawable.x / s.css.x : 1;
+  auto css = [perCss](const Rect& r) {
+    return nlohmann::json::array({r.position.x / perCss, r.position.y / perCss, r.size.x / perCss, r.size.y / perCss});
+  };
+  nlohmann::json out = {{"waiting", s.hold.waiting()},
+                        {"css", {s.css.x, s.css.y}},
+                        {"drawable", {s.drawable.x, s.drawable.y}},
+                        {"insets", {s.insets.left / perCss, s.insets.top / perCss, s.insets.right / perCss,
+                                    s.insets.bottom / perCss}}};
+  if (!s.engine) return out.dump();
+  out["frame"] = s.engine->clock().frameCount();
+  out["gameTime"] = s.engine->clock().time();
+  out["timeScale"] = s.engine->clock().timeScale();
+  out["joystickShown"] = s.input && s.input->drag().active() && !UiLayout::PanelOpen(s.ui);
+  auto panels = nlohmann::json::array();
+  for (const UiElement& e : s.ui) {
+    if (e.object->GetComponent<Panel>()) panels.push_back(e.object->name);
+    if (e.object->name == "PauseButton") out["pauseButton"] = css(e.rect);
+    if (e.object->name == "PogoText" || e.object->name == "WebText" || e.object->name == "LevelText")
+      out[e.object->name] = css(e.rect);
+  }
+  out["panels"] = std::move(panels);
+  return out.dump();
 }
 
 void WebApp::OnContextLost() {
@@ -311,7 +356,6 @@ void WebApp::OnContextRestored() {
     return;
   }
   s.contextLost = false;
-  s.drawStill = true;
   s.pacer.Reset();
   s.last = emscripten_get_now();
   Debug::Log("WebGL: the context is back");
@@ -391,11 +435,8 @@ void WebApp::InstallEvents() {
     auto* app = static_cast<WebApp*>(user);
     Session& s = *app->s_;
     if (!s.input || s.contextLost) return true;
-    if (type == EMSCRIPTEN_EVENT_TOUCHSTART && s.paused) {
-      app->Resume();
-      return true;
-    }
-    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) s.audio.Start();
+    // The finger that starts play lifts again as a touch the input never saw pressed: ignored.
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART && app->BeginPlay()) return true;
     const WebInput::View view = s.View();
     for (int i = 0; i < e->numTouches; ++i) {
       const EmscriptenTouchPoint& t = e->touches[i];
@@ -419,16 +460,18 @@ void WebApp::InstallEvents() {
     auto* app = static_cast<WebApp*>(user);
     Session& s = *app->s_;
     if (!s.input || s.contextLost || e->button != 0) return false;
-    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && s.paused) {
-      app->Resume();
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && app->BeginPlay()) {
+      s.swallowMouse = true;
       return true;
     }
+    if (s.swallowMouse && type != EMSCRIPTEN_EVENT_MOUSEMOVE) {
+      s.swallowMouse = false;  // the starting click's release
+      return true;
+    }
+    if (s.swallowMouse) return true;
     const Vec2 px = s.ToPixels(e->targetX, e->targetY);
     switch (type) {
-      case EMSCRIPTEN_EVENT_MOUSEDOWN:
-        s.audio.Start();
-        s.input->Press(WebInput::kMouse, px, s.View());
-        break;
+      case EMSCRIPTEN_EVENT_MOUSEDOWN: s.input->Press(WebInput::kMouse, px, s.View()); break;
       case EMSCRIPTEN_EVENT_MOUSEMOVE: s.input->Move(WebInput::kMouse, px, s.View()); break;
       default: s.input->Release(WebInput::kMouse, px, s.View()); break;  // up, or left the canvas
     }
@@ -446,11 +489,7 @@ void WebApp::InstallEvents() {
     const std::string_view name = WebInput::KeyName(e->key);
     if (name.empty()) return false;  // the browser's own keys stay the browser's
     if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
-      if (s.paused) {
-        app->Resume();
-        return true;
-      }
-      s.audio.Start();
+      if (app->BeginPlay()) return true;
       if (!e->repeat) s.input->KeyDown(name);
     } else {
       s.input->KeyUp(name);
@@ -460,14 +499,14 @@ void WebApp::InstallEvents() {
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, key);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, key);
 
-  // Hidden or out of focus, the game pauses as the desktop's does; the player's tap resumes it.
+  // Out of focus or hidden, the game's own pause panel opens; its "Resume" carries on.
   auto blur = [](int, const EmscriptenFocusEvent*, void* user) -> EM_BOOL {
-    static_cast<WebApp*>(user)->SetPaused(true);
+    static_cast<WebApp*>(user)->LeavePage();
     return false;
   };
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, blur);
   auto visibility = [](int, const EmscriptenVisibilityChangeEvent* e, void* user) -> EM_BOOL {
-    if (e->hidden) static_cast<WebApp*>(user)->SetPaused(true);
+    static_cast<WebApp*>(user)->SetHidden(e->hidden);
     return false;
   };
   emscripten_set_visibilitychange_callback(this, true, visibility);

@@ -36,6 +36,11 @@ class WebApp {
   /// The player's position as JSON {"x":..,"y":..,"z":..}, or "null" without a player.
   std::string Player();
   int StoredLevel();
+  /// True while the start screen waits for the first tap.
+  bool waiting() const;
+  /// The screen as the player sees it, as JSON: start screen, sizes, safe insets, game time,
+  /// open panels and where the HUD's pause button and counters are (CSS pixels).
+  std::string Screen();
   /// Simulation milliseconds per step so far (median, p99, max) as JSON.
   std::string Stats() const;
   /// A fresh match as `pogosaw-headless --level L --seed S --frames F --script FILE` plays it;
@@ -49,8 +54,9 @@ class WebApp {
   void Step();
   void Draw(float alpha);
   void BuildGame();
-  void SetPaused(bool paused);
-  void Resume();
+  void LeavePage();
+  void SetHidden(bool hidden);
+  bool BeginPlay();
   void OnContextLost();
   void OnContextRestored();
   void SyncStore();

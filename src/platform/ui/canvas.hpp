@@ -1,7 +1,8 @@
 #pragma once
 // The root of an on-screen UI tree. Everything under it is laid out in reference pixels of
-// a 540 x 960 portrait screen and scaled so that the whole reference screen fits the window:
-// on a wider window the canvas grows sideways, on a taller one it grows downward.
+// a 540 x 960 portrait screen and scaled so that the whole reference screen fits the window,
+// upright in a portrait window and turned on its side in a landscape one: on a window wider
+// than that the canvas grows sideways, on a taller one downward.
 #include "platform/scene/component.hpp"
 
 class Canvas : public Component {

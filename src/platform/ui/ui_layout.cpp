@@ -3,9 +3,11 @@
 #include "platform/scene/scene.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/canvas.hpp"
+#include "platform/ui/panel.hpp"
 #include "platform/ui/ui_rect.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 Rect Scaled(const Rect& r, float s) { return {r.position * s, r.size * s}; }
@@ -30,12 +32,16 @@ Rect ReferenceRect(const GameObject& go, Vec2 screen, float& scale) {
   return UiLayout::Place(go.GetComponent<UiRect>(), parent);
 }
 
-void CollectTree(GameObject& go, const Rect& parentRef, float scale, std::vector<UiElement>& out) {
+void CollectTree(GameObject& go, const Rect& parentRef, float scale, Vec2 origin, std::vector<UiElement>& out) {
   if (!go.activeSelf() || go.pendingRemoval()) return;
   Rect ref = UiLayout::Place(go.GetComponent<UiRect>(), parentRef);
-  out.push_back({&go, Scaled(ref, scale), scale});
-  for (Transform* c : go.transform().children()) CollectTree(c->gameObject(), ref, scale, out);
+  Rect screen = Scaled(ref, scale);
+  screen.position += origin;
+  out.push_back({&go, screen, scale});
+  for (Transform* c : go.transform().children()) CollectTree(c->gameObject(), ref, scale, origin, out);
 }
+
+bool Usable(float v) { return std::isfinite(v) && v >= 0; }
 }  // namespace
 
 Rect UiLayout::Place(const UiRect* r, const Rect& parent) {
@@ -53,8 +59,23 @@ Rect UiLayout::ScreenRect(const GameObject& go, Vec2 screen) {
   return Scaled(ref, scale);
 }
 
-void UiLayout::Collect(const Scene& scene, Vec2 screen, std::vector<UiElement>& out) {
+Rect UiLayout::SafeArea(Vec2 screen, SafeInsets in) {
+  const Rect whole{Vec2(0), screen};
+  if (!Usable(in.left) || !Usable(in.top) || !Usable(in.right) || !Usable(in.bottom)) return whole;
+  const Vec2 size(screen.x - in.left - in.right, screen.y - in.top - in.bottom);
+  if (!(size.x >= screen.x * 0.5f && size.y >= screen.y * 0.5f)) return whole;
+  return {{in.left, in.top}, size};
+}
+
+bool UiLayout::PanelOpen(const std::vector<UiElement>& elements) {
+  for (const UiElement& e : elements)
+    if (auto* p = e.object->GetComponent<Panel>(); p && p->enabled) return true;
+  return false;
+}
+
+void UiLayout::Collect(const Scene& scene, Vec2 screen, std::vector<UiElement>& out, SafeInsets insets) {
   out.clear();
+  const Rect safe = SafeArea(screen, insets);
   // Root canvases: the ones with no canvas above them. The scratch list is kept between
   // calls so that a steady frame allocates nothing; the stable sort keeps creation order.
   thread_local std::vector<Canvas*> roots;
@@ -72,10 +93,13 @@ void UiLayout::Collect(const Scene& scene, Vec2 screen, std::vector<UiElement>& 
   for (Canvas* c : roots) {
     GameObject& go = c->gameObject();
     if (!go.activeInHierarchy() || go.pendingRemoval()) continue;
-    float scale = c->ScaleFactor(screen);
-    Rect ref = CanvasRect(*c, screen);
-    out.push_back({&go, Scaled(ref, scale), scale});
-    for (Transform* child : go.transform().children()) CollectTree(child->gameObject(), ref, scale, out);
+    float scale = c->ScaleFactor(safe.size);
+    Rect ref = CanvasRect(*c, safe.size);
+    Rect rect = Scaled(ref, scale);
+    rect.position += safe.position;
+    out.push_back({&go, rect, scale});
+    for (Transform* child : go.transform().children())
+      CollectTree(child->gameObject(), ref, scale, safe.position, out);
   }
 }
 

@@ -11,6 +11,13 @@ class GameObject;
 class Scene;
 class UiRect;
 
+/// Screen pixels at each edge that the UI keeps clear of (a phone's notch, rounded corners,
+/// the home bar): root canvases are laid out in what is left.
+struct SafeInsets {
+  float left = 0, top = 0, right = 0, bottom = 0;
+  bool operator==(const SafeInsets&) const = default;
+};
+
 /// One laid-out UI object: its rectangle in screen pixels (y down) and the pixels per
 /// reference pixel of its canvas.
 struct UiElement {
@@ -30,7 +37,13 @@ class UiLayout {
   /// Every active object of every active root canvas, in draw order: canvases by
   /// sortingOrder (ties in creation order), then each tree depth-first in child order, a
   /// parent before its children. `out` is cleared and refilled (its capacity is reused).
-  static void Collect(const Scene& scene, Vec2 screen, std::vector<UiElement>& out);
+  /// Canvases fill the screen inside `insets` (insets that leave too little are ignored).
+  static void Collect(const Scene& scene, Vec2 screen, std::vector<UiElement>& out, SafeInsets insets = {});
+  /// The safe rectangle `insets` leave of `screen`; the whole screen when they leave less
+  /// than half of it either way or are not numbers.
+  static Rect SafeArea(Vec2 screen, SafeInsets insets);
+  /// True when an active panel is among `elements`: the floating joystick is not drawn then.
+  static bool PanelOpen(const std::vector<UiElement>& elements);
   /// The topmost active, interactable button whose rectangle contains `pixel`, or null.
   static Button* HitButton(const std::vector<UiElement>& elements, Vec2 pixel);
 };

@@ -1,11 +1,13 @@
 #include "platform/scene/scene.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/canvas.hpp"
+#include "platform/ui/panel.hpp"
 #include "platform/ui/ui_layout.hpp"
 #include "platform/ui/ui_rect.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -26,7 +28,11 @@ TEST(Canvas, ScaleFitsTheWholeReferenceScreenInsideTheWindow) {
   const ScaleCase cases[] = {
       {{540, 960}, 1, {540, 960}},
       {{1080, 1920}, 2, {540, 960}},
-      {{1280, 720}, 0.75f, {1280 / 0.75f, 960}},  // landscape: the canvas widens
+      // landscape: the reference screen turned on its side, so the HUD keeps its size
+      {{1280, 720}, 720.0f / 540, {960, 540}},
+      {{844, 390}, 390.0f / 540, {844 * 540 / 390.0f, 540}},
+      {{2100, 900}, 900.0f / 540, {2100 * 540 / 900.0f, 540}},  // 21:9
+      {{1000, 900}, 1000.0f / 960, {960, 900 * 960 / 1000.0f}},  // nearly square: the long side fits
       {{540, 1200}, 1, {540, 1200}},              // taller than 9:16: it grows downward
       {{270, 960}, 0.5f, {540, 1920}},
   };
@@ -128,14 +134,14 @@ TEST_F(UiSceneTest, LandscapeWindowKeepsCentredElementsCentredAndCornersInCorner
   GameObject& canvas = MakeCanvas("Canvas");
   GameObject& title = Element("Title", &canvas.transform(), {0.5f, 0}, {0.5f, 0}, {0, 40}, {300, 60});
   GameObject& corner = Element("Corner", &canvas.transform(), {1, 0}, {1, 0}, {-20, 20}, {80, 80});
-  Vec2 screen{1920, 1080};  // scale 1.125
+  Vec2 screen{1920, 1080};  // scale 2: the reference screen on its side, 960 x 540
   Rect t = UiLayout::ScreenRect(title, screen);
   EXPECT_NEAR(t.center().x, 960, 1e-3f);
-  EXPECT_NEAR(t.position.y, 45, 1e-3f);
-  EXPECT_NEAR(t.size.x, 337.5f, 1e-3f);
+  EXPECT_NEAR(t.position.y, 80, 1e-3f);
+  EXPECT_NEAR(t.size.x, 600, 1e-3f);
   Rect c = UiLayout::ScreenRect(corner, screen);
-  EXPECT_NEAR(c.max().x, 1920 - 22.5f, 1e-3f);
-  EXPECT_NEAR(c.position.y, 22.5f, 1e-3f);
+  EXPECT_NEAR(c.max().x, 1920 - 40, 1e-3f);
+  EXPECT_NEAR(c.position.y, 40, 1e-3f);
 }
 
 TEST_F(UiSceneTest, ObjectsUnderNoCanvasUseTheDefaultReferenceScreen) {
@@ -198,5 +204,48 @@ TEST_F(UiSceneTest, HitButtonFollowsTheWindowScale) {
   EXPECT_EQ(UiLayout::HitButton(els, {1079, 1919}), &b);
   EXPECT_EQ(UiLayout::HitButton(els, {1079, 1715}), nullptr);  // 200 px tall at scale 2
   EXPECT_EQ(UiLayout::HitButton(els, {1079, 1725}), &b);
+}
+// A phone's notch and home bar: the canvas is laid out inside them, so the corners' buttons
+// and counters sit clear of both, and hits test against the same rectangles.
+TEST_F(UiSceneTest, CanvasesAreLaidOutInsideTheSafeArea) {
+  GameObject& canvas = MakeCanvas("Canvas");
+  GameObject& tl = Element("TopLeft", &canvas.transform(), {0, 0}, {0, 0}, {0, 0}, {100, 100});
+  GameObject& br = Element("BottomRight", &canvas.transform(), {1, 1}, {1, 1}, {0, 0}, {100, 100});
+  auto& b = br.AddComponent<Button>();
+  std::vector<UiElement> els;
+  const SafeInsets insets{20, 94, 30, 68};  // 1080 x 1920 less the insets: 1030 x 1758
+  UiLayout::Collect(scene, {1080, 1920}, els, insets);
+  ASSERT_EQ(els.size(), 3u);
+  const float scale = std::min(1030.0f / 540, 1758.0f / 960);
+  EXPECT_FLOAT_EQ(els[0].scale, scale);
+  ExpectRect(els[0].rect, {20, 94}, {1030, 1758});
+  ExpectRect(els[1].rect, {20, 94}, Vec2(100 * scale));
+  EXPECT_EQ(els[1].object, &tl);
+  ExpectRect(els[2].rect, Vec2(1080 - 30, 1920 - 68) - Vec2(100 * scale), Vec2(100 * scale));
+  EXPECT_EQ(UiLayout::HitButton(els, {1080 - 31, 1920 - 69}), &b);
+  EXPECT_EQ(UiLayout::HitButton(els, {1079, 1919}), nullptr);  // under the home bar
+}
+
+TEST(UiLayout, SafeAreaIgnoresInsetsThatLeaveTooLittleOrAreNotNumbers) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const Vec2 screen{844, 390};
+  EXPECT_EQ(UiLayout::SafeArea(screen, {}), (Rect{{0, 0}, screen}));
+  EXPECT_EQ(UiLayout::SafeArea(screen, {47, 0, 47, 21}), (Rect{{47, 0}, {750, 369}}));
+  const SafeInsets bad[] = {{-1, 0, 0, 0}, {nan, 0, 0, 0}, {0, inf, 0, 0}, {0, 0, 500, 0}, {0, 100, 0, 100}};
+  for (const SafeInsets& in : bad)
+    EXPECT_EQ(UiLayout::SafeArea(screen, in), (Rect{{0, 0}, screen})) << in.left << " " << in.top << " " << in.right;
+}
+
+TEST_F(UiSceneTest, PanelOpenWhileAnActivePanelIsLaidOut) {
+  GameObject& canvas = MakeCanvas("Canvas");
+  Element("Counter", &canvas.transform(), {0, 0}, {0, 0}, {0, 0}, {10, 10});
+  GameObject& panel = Element("Panel", &canvas.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100});
+  panel.AddComponent<Panel>();
+  std::vector<UiElement> els;
+  UiLayout::Collect(scene, {540, 960}, els);
+  EXPECT_TRUE(UiLayout::PanelOpen(els));
+  panel.SetActive(false);
+  UiLayout::Collect(scene, {540, 960}, els);
+  EXPECT_FALSE(UiLayout::PanelOpen(els));
 }
 }  // namespace
