@@ -70,15 +70,24 @@ Hud MakeHud(Scene& s) {
   stick.AddComponent<UiRect>().Stretch();
   stick.AddComponent<Joystick>();
 
-  hud.levelText = &Label(Element(s, "LevelText", c, {0.5f, 0}, {0.5f, 0}, {0, 28}, {400, 56}), "Level - 1", 44);
+  // White text and icons over every floor and sky, the near-white floor of the first levels
+  // too: a wide dark rim keeps them apart from whatever lies behind.
+  const Color rim{0.05f, 0.07f, 0.12f, 0.85f};
+  auto hudLabel = [&](GameObject& go, const char* text, float size) -> Text& {
+    Text& t = Label(go, text, size);
+    t.outlineColor = rim;
+    t.outlineWidth = 4.5f;
+    return t;
+  };
+  hud.levelText = &hudLabel(Element(s, "LevelText", c, {0.5f, 0}, {0.5f, 0}, {0, 28}, {400, 56}), "Level - 1", 44);
 
-  // Light icons over a light plate: each gets a soft shadow.
   const Color iconShadow{0, 0, 0, 0.45f};
   auto counter = [&](const char* icon, const char* text, Image::Icon kind, float y) -> Text& {
     auto& image = Element(s, icon, c, {0, 0}, {0, 0}, {22, y}, {44, 44}).AddComponent<Image>();
     image.icon = kind;
     image.shadowColor = iconShadow;
-    Text& t = Label(Element(s, text, c, {0, 0}, {0, 0}, {72, y}, {110, 44}), "x 2", 34);
+    image.outlineColor = rim;
+    Text& t = hudLabel(Element(s, text, c, {0, 0}, {0, 0}, {72, y}, {110, 44}), "x 2", 34);
     t.alignment = Text::Alignment::MiddleLeft;
     return t;
   };
@@ -102,11 +111,15 @@ Hud MakeHud(Scene& s) {
   MakeButton(s, "RestartButton", hud.panelPause->transform(), {0, 124}, "Restart", Image::Icon::Restart,
              {0.95f, 0.55f, 0.2f, 1}, [b] { b->Reload(); });
 
-  GameObject& pauseButton = Element(s, "PauseButton", c, {1, 0}, {1, 0}, {-22, 24}, {64, 64});
+  // A thumb's target (at least 48 CSS pixels on any phone) around a smaller glyph, centred
+  // where the glyph always was.
+  GameObject& pauseButton = Element(s, "PauseButton", c, {1, 0}, {1, 0}, {-10, 12}, {88, 88});
   auto& pimg = pauseButton.AddComponent<Image>();
+  pimg.iconScale = 64.0f / 88;
   pimg.color = {1, 1, 1, 0.9f};
   pimg.icon = Image::Icon::Pause;
   pimg.shadowColor = iconShadow;
+  pimg.outlineColor = rim;
   pauseButton.AddComponent<Button>().onClick.push_back([b, pause] {
     if (GameObject* p = pause.get()) p->SetActive(true);
     b->Pause();

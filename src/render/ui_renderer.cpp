@@ -25,8 +25,11 @@
 namespace {
 enum Mode { kSolid = 0, kRoundRect = 1, kGlyph = 2, kRing = 3, kGlyphOutline = 4 };
 
-// Outline reach in distance-field units: about 3 pixels at bake size.
-constexpr float kOutlineWidth = 3.0f * (128.0f / FontAtlas::kPadding) / 255.0f;
+// Outline reach in distance-field units per pixel at bake size; the field reaches kPadding
+// pixels, so an outline stops short of that.
+constexpr float kOutlinePerPixel = (128.0f / FontAtlas::kPadding) / 255.0f;
+constexpr float kOutlineWidth = 3.0f * kOutlinePerPixel;
+constexpr float kMaxOutlinePixels = 5.0f;
 constexpr float kPressedScale = 0.94f;
 constexpr float kPressedShade = 0.8f;
 
@@ -102,16 +105,16 @@ void UiRenderer::Triangles(const std::vector<Vec2>& pts, Color c) {
 }
 
 void UiRenderer::TextBlock(std::string_view text, const TextLayout::Style& style, const Rect& box, Color color,
-                           Color outline) {
+                           Color outline, float outlinePixels) {
   if (!font_ || !font_->loaded() || text.empty() || color.a <= 0.002f) return;
   glyphs_.clear();
   TextLayout::Layout(*font_, text, style, box, glyphs_);
-  Glyphs(color, outline);
+  Glyphs(color, outline, std::clamp(outlinePixels, 0.0f, kMaxOutlinePixels) * kOutlinePerPixel);
 }
 
-void UiRenderer::Glyphs(Color color, Color outline) {
+void UiRenderer::Glyphs(Color color, Color outline, float outlineWidth) {
   if (outline.a > 0.002f)
-    for (const PlacedGlyph& g : glyphs_) Quad(g.quad, g.glyph->uv0, g.glyph->uv1, outline, {kGlyphOutline, kOutlineWidth, 0, 0});
+    for (const PlacedGlyph& g : glyphs_) Quad(g.quad, g.glyph->uv0, g.glyph->uv1, outline, {kGlyphOutline, outlineWidth, 0, 0});
   for (const PlacedGlyph& g : glyphs_) Quad(g.quad, g.glyph->uv0, g.glyph->uv1, color, {kGlyph, 0, 0, 0});
 }
 
@@ -144,7 +147,7 @@ void UiRenderer::DrawWorldTexts(const Scene& scene, const std::vector<UiElement>
     }
     const Vec2 shift = LabelClearance::Shift({lo, hi - lo}, buttons_, view.viewport);
     for (PlacedGlyph& g : glyphs_) g.quad.position += shift;
-    Glyphs(wt->color, wt->outlineColor);
+    Glyphs(wt->color, wt->outlineColor, kOutlineWidth);
   }
 }
 
@@ -170,19 +173,31 @@ void UiRenderer::DrawElements(const std::vector<UiElement>& elements) {
           RoundedRect({r.position + drop, r.size}, img->shadowColor, img->cornerRadius * e.scale);
         RoundedRect(r, tint(img->color), img->cornerRadius * e.scale);
       } else {
+        const float k = std::clamp(img->iconScale, 0.0f, 1.0f);
+        const Rect glyph{r.center() - r.size * (k * 0.5f), r.size * k};
         shape_.clear();
         if (img->shadowColor.a > 0.002f) {
-          IconShapes::Build(img->icon, {r.position + drop, r.size}, shape_);
+          IconShapes::Build(img->icon, {glyph.position + drop, glyph.size}, shape_);
           Triangles(shape_, img->shadowColor);
           shape_.clear();
         }
-        IconShapes::Build(img->icon, r, shape_);
+        if (img->outlineColor.a > 0.002f) {
+          // The shape drawn dark a little off to each side all round: a rim of about 2 px.
+          const float o = 1.6f * std::max(e.scale, 0.5f);
+          for (Vec2 d : {Vec2(-o, 0), Vec2(o, 0), Vec2(0, -o), Vec2(0, o), Vec2(-o, -o) * 0.7f, Vec2(o, o) * 0.7f,
+                         Vec2(-o, o) * 0.7f, Vec2(o, -o) * 0.7f}) {
+            IconShapes::Build(img->icon, {glyph.position + d, glyph.size}, shape_);
+            Triangles(shape_, img->outlineColor);
+            shape_.clear();
+          }
+        }
+        IconShapes::Build(img->icon, glyph, shape_);
         Triangles(shape_, tint(img->color));
       }
     }
     if (auto* t = go.GetComponent<Text>(); t && t->enabled) {
       TextLayout::Style style{t->fontSize * e.scale, t->bold, t->HorizontalIndex(), t->VerticalIndex(), t->wrap};
-      TextBlock(t->text, style, r, tint(t->color), t->outlineColor);
+      TextBlock(t->text, style, r, tint(t->color), t->outlineColor, t->outlineWidth);
     }
   }
 }
@@ -223,7 +238,9 @@ void UiRenderer::DrawStartScreen(const RenderView& view, int level) {
   // Laid out in the HUD's reference pixels, at the HUD's scale, so it matches the panels.
   const float s = Canvas().ScaleFactor(size);
   const Vec2 card(460 * s, 360 * s);
-  const Rect box{(size - card) * 0.5f, card};
+  // Upright, the card sits below the middle, where it hides less of the arena and the player.
+  const float top = size.y > size.x ? std::min(size.y * 0.58f, size.y - card.y - 40 * s) : (size.y - card.y) * 0.5f;
+  const Rect box{{(size.x - card.x) * 0.5f, std::max(top, (size.y - card.y) * 0.5f)}, card};
   RoundedRect(box, {0.08f, 0.1f, 0.18f, 0.86f}, 36 * s);
   auto line = [&](std::string_view text, float y, float h, float px, bool bold, Color color) {
     TextLayout::Style style{px * s, bold, 1, 1, true};

@@ -48,9 +48,10 @@ class UiRenderer {
   void Ring(Vec2 centre, float outer, float thickness, Color c);
   void Triangles(const std::vector<Vec2>& points, Color c);
   void TextBlock(std::string_view text, const TextLayout::Style& style, const Rect& box, Color color,
-                 Color outline);
-  /// Emits the glyphs laid out in `glyphs_`, their outline first.
-  void Glyphs(Color color, Color outline);
+                 Color outline, float outlinePixels = 3);
+  /// Emits the glyphs laid out in `glyphs_`, their outline (`outlineWidth` in distance-field
+  /// units) first.
+  void Glyphs(Color color, Color outline, float outlineWidth);
   void Quad(const Rect& r, Vec2 uv0, Vec2 uv1, Color c, Vec4 params);
   /// World labels, each moved off the buttons among `elements` if it would cover one.
   void DrawWorldTexts(const Scene& scene, const std::vector<UiElement>& elements, const RenderView& view,

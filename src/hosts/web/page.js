@@ -12,7 +12,8 @@
 //   pogosaw.screen()     the screen as the player sees it: {waiting (the start screen is up),
 //                        css and drawable [w, h], insets [l, t, r, b], frame, gameTime,
 //                        timeScale, panels (names of the open ones), joystickShown, and
-//                        pauseButton, PogoText, WebText, LevelText as [x, y, w, h] in CSS px}
+//                        buttons and texts: {name: [x, y, w, h]} in CSS px for the HUD's
+//                        buttons and texts laid out now}
 //   pogosaw.stats()      simulation milliseconds per step: {frames, medianMs, p99Ms, maxMs,
 //                        framesDrawn}; steps are timed only with ?stats in the URL
 //   pogosaw.runScript({level, seed, frames, script})

@@ -11,7 +11,9 @@
 #include "platform/engine/engine.hpp"
 #include "platform/log/debug.hpp"
 #include "platform/scene/camera.hpp"
+#include "platform/ui/button.hpp"
 #include "platform/ui/panel.hpp"
+#include "platform/ui/text.hpp"
 #include "platform/ui/ui_layout.hpp"
 #include "render/renderer.hpp"
 #include "render/view_fit.hpp"
@@ -327,13 +329,18 @@ std::string WebApp::Screen() {
   out["timeScale"] = s.engine->clock().timeScale();
   out["joystickShown"] = s.input && s.input->drag().active() && !UiLayout::PanelOpen(s.ui);
   auto panels = nlohmann::json::array();
+  nlohmann::json buttons = nlohmann::json::object(), texts = nlohmann::json::object();
   for (const UiElement& e : s.ui) {
     if (e.object->GetComponent<Panel>()) panels.push_back(e.object->name);
-    if (e.object->name == "PauseButton") out["pauseButton"] = css(e.rect);
-    if (e.object->name == "PogoText" || e.object->name == "WebText" || e.object->name == "LevelText")
-      out[e.object->name] = css(e.rect);
+    if (auto* b = e.object->GetComponent<Button>(); b && b->enabled && b->interactable)
+      buttons[e.object->name] = css(e.rect);
+    const Transform* parent = e.object->transform().parent();
+    const bool caption = parent && parent->gameObject().GetComponent<Button>();
+    if (auto* t = e.object->GetComponent<Text>(); t && t->enabled && !caption) texts[e.object->name] = css(e.rect);
   }
   out["panels"] = std::move(panels);
+  out["buttons"] = std::move(buttons);
+  out["texts"] = std::move(texts);
   return out.dump();
 }
 

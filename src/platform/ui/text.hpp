@@ -23,6 +23,8 @@ class Text : public Component {
   /// A thin outline behind the glyphs that keeps text readable over the 3D scene; none
   /// while its alpha is 0.
   Color outlineColor{0, 0, 0, 0};
+  /// The outline's reach in pixels of a 48-pixel font (it scales with the text), up to 5.
+  float outlineWidth = 3;
 
   /// 0, 1 or 2 for left, centre, right (and top, middle, bottom).
   int HorizontalIndex() const { return static_cast<int>(alignment) % 3; }
