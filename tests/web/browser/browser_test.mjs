@@ -108,7 +108,10 @@ function noErrors(errors) {
   assert.deepEqual(errors, [], `the page reported errors:\n  ${errors.join('\n  ')}`);
 }
 
-/** Opens (or reloads into) the page and waits for its hook's `ready` and a few more frames. */
+/**
+ * Opens (or reloads into) the page, waits for its hook's `ready`, taps the start screen away
+ * and waits a few more frames.
+ */
 async function open(page, errors, { reload = false, query = '' } = {}) {
   const reported = () => (errors.length ? `; the page reported:\n  ${errors.join('\n  ')}` : '');
   if (reload) await page.reload();
@@ -124,6 +127,10 @@ async function open(page, errors, { reload = false, query = '' } = {}) {
     new Promise((resolve) => setTimeout(() => resolve('timeout'), ms)),
   ]), READY_MS);
   assert.equal(ready, 'ready', `pogosaw.ready did not resolve within ${READY_MS / 1000} s: no first frame${reported()}`);
+  // The page opens on the start screen: a tap starts play.
+  const size = page.viewportSize();
+  await page.touchscreen.tap(size.width / 2, size.height / 2);
+  await page.waitForFunction(() => !window.pogosaw.screen().waiting, null, { timeout: 30_000 });
   await frames(page, 10);
 }
 
