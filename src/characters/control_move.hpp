@@ -143,8 +143,11 @@ class ControlMove : public Behaviour {
   Routine EdgeJumpCoroutine(Vec3 landing);
 
   /// Throws one web at the character whose object is `targetTrans` (nothing while this one
-  /// cannot move or has no webs left).
+  /// cannot move or has no webs left; the player is told it has none, see Refuse).
   void ThrowWeb(GameObject& targetTrans);
+  /// The player asked for a jump or web with none left: `counter` shakes and flashes (its
+  /// UiShake), a short sound plays and the lightest haptic pulse runs.
+  void Refuse(const Ref<Text>& counter);
   /// The player throws a web at this character.
   void ThrowWebAtMe();
   /// Freezes this character for the web's freezeTime; a freeze under way starts over.
@@ -152,7 +155,8 @@ class ControlMove : public Behaviour {
   /// The freeze routine; its first step takes the web, so it must start at once (Freeze does).
   Routine FreezeCoroutine(Web& web);
 
-  /// The pogo jump to a floor point: turn toward it, jump, turn back, land.
+  /// The pogo jump to a floor point: turn toward it, jump, turn back, land (with no jumps
+  /// left the player is told so, see Refuse).
   Routine TapJumpCoroutine(Vec3 targetPos);
   /// The jump's turn in degrees from `forward` toward `toTarget`, both in 3D: positive when
   /// the turn about up is clockwise seen from above.

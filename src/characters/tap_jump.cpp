@@ -10,6 +10,7 @@
 #include "platform/scene/animator.hpp"
 #include "platform/tween/tweening.hpp"
 #include "platform/ui/text.hpp"
+#include "platform/ui/ui_shake.hpp"
 
 #include <fmt/format.h>
 
@@ -17,8 +18,20 @@ float ControlMove::TapTurnAngle(const Vec3& forward, const Vec3& toTarget) {
   return Vectors::SignedAngle(forward, toTarget, Vectors::up);
 }
 
+void ControlMove::Refuse(const Ref<Text>& counter) {
+  if (Text* t = counter.get())
+    if (auto* shake = t->GetComponent<UiShake>()) shake->Play();
+  Utils::HapticImpact(0);
+  if (MatchServices* m = mg.get())
+    if (AudioHolder* h = m->ah.get()) h->PlaySound(AudioHolder::SFX::Refuse, false);
+}
+
 Routine ControlMove::TapJumpCoroutine(Vec3 targetPos) {
-  if (!enableMove || pogoCount <= 0) co_return;
+  if (!enableMove) co_return;
+  if (pogoCount <= 0) {
+    if (!useNPC) Refuse(pogoTxt);
+    co_return;
+  }
   // The routine belongs to whoever started it and may outlive this character.
   const Ref<ControlMove> self = this;
 

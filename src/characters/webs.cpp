@@ -36,7 +36,11 @@ void Show(const Ref<GameObject>& countdown, int n) {
 }  // namespace
 
 void ControlMove::ThrowWeb(GameObject& targetTrans) {
-  if (!enableMove || webCount <= 0) return;
+  if (!enableMove) return;
+  if (webCount <= 0) {
+    if (!useNPC) Refuse(webTxt);
+    return;
+  }
   GameObject* prefab = webPrefab.get();
   PlayBezier* runner = PlayBezier::Of(scene());
   if (!prefab || !runner) {

@@ -85,7 +85,7 @@ void BuildArena(Scene& s) {
   audio.tag = "Audio";
   audio.AddComponent<AudioSource>();
   auto& holder = audio.AddComponent<AudioHolder>();
-  for (const char* name : {"Saw", "Window", "Drop", "Smoke"}) holder.sounds.push_back(Audio::Clip(name));
+  for (const char* name : {"Saw", "Window", "Drop", "Smoke", "Refuse"}) holder.sounds.push_back(Audio::Clip(name));
   GameObject& sawAudio = s.CreateObject("SawAudio");
   auto& sawSource = sawAudio.AddComponent<AudioSource>();
   sawSource.clip = Audio::Clip("Saw");

@@ -9,6 +9,7 @@
 #include "platform/ui/panel.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/ui_rect.hpp"
+#include "platform/ui/ui_shake.hpp"
 
 #include <string>
 
@@ -89,6 +90,8 @@ Hud MakeHud(Scene& s) {
     image.outlineColor = rim;
     Text& t = hudLabel(Element(s, text, c, {0, 0}, {0, 0}, {72, y}, {110, 44}), "x 2", 34);
     t.alignment = Text::Alignment::MiddleLeft;
+    // A jump or web asked for with none left shakes and flashes the counter.
+    t.gameObject().AddComponent<UiShake>().along = &image.gameObject().AddComponent<UiShake>();
     return t;
   };
   hud.pogoText = &counter("PogoIcon", "PogoText", Image::Icon::Pogo, 28);

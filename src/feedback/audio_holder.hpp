@@ -9,7 +9,8 @@
 
 class AudioHolder : public Behaviour {
  public:
-  enum class SFX { Saw = 0, Window = 1, Drop = 2, Smoke = 3 };
+  /// `Refuse`: a jump or web asked for with none left.
+  enum class SFX { Saw = 0, Window = 1, Drop = 2, Smoke = 3, Refuse = 4 };
 
   /// Indexed by SFX.
   std::vector<std::shared_ptr<const AudioClip>> sounds;

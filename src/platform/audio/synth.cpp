@@ -209,6 +209,19 @@ AudioClip Synth::Smoke(int rate) {
   return FinishOneShot("Smoke", rate, std::move(s), 0.6, 0.003, 0.1);
 }
 
+AudioClip Synth::Refuse(int rate) {
+  Buffer s = Silence("Refuse", rate);
+  // A soft square-ish tone (odd partials) for each blip, so it reads as a UI sound, not a hit.
+  auto blip = [&](double start, double f) {
+    AddStrike(s, rate, start, 0.004, 0.03, [f](double t) {
+      return std::sin(kTwoPi * f * t) + 0.3 * std::sin(kTwoPi * 3 * f * t) + 0.12 * std::sin(kTwoPi * 5 * f * t);
+    });
+  };
+  blip(0.0, 330);
+  blip(0.085, 247);
+  return FinishOneShot("Refuse", rate, std::move(s), 0.6, 0.002, 0.03);
+}
+
 std::optional<int> Synth::Frames(std::string_view name, int rate) {
   for (std::size_t i = 0; i < kNames.size(); ++i)
     if (kNames[i] == name) return static_cast<int>(std::lround(rate * kSeconds[i]));
@@ -220,5 +233,6 @@ std::optional<AudioClip> Synth::Build(std::string_view name, int rate) {
   if (name == "Window") return Window(rate);
   if (name == "Drop") return Drop(rate);
   if (name == "Smoke") return Smoke(rate);
+  if (name == "Refuse") return Refuse(rate);
   return std::nullopt;
 }

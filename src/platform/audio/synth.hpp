@@ -9,9 +9,9 @@
 
 namespace Synth {
 /// The clip names, in the order of the game's sound list.
-inline constexpr std::array<std::string_view, 4> kNames = {"Saw", "Window", "Drop", "Smoke"};
+inline constexpr std::array<std::string_view, 5> kNames = {"Saw", "Window", "Drop", "Smoke", "Refuse"};
 /// Their lengths in seconds, in the same order.
-inline constexpr std::array<double, 4> kSeconds = {1.0, 0.8, 0.7, 0.5};
+inline constexpr std::array<double, 5> kSeconds = {1.0, 0.8, 0.7, 0.5, 0.2};
 
 /// A buzzing saw, exactly 1 s, seamless when looped.
 AudioClip Saw(int sampleRate);
@@ -21,6 +21,8 @@ AudioClip Window(int sampleRate);
 AudioClip Drop(int sampleRate);
 /// A soft puff, 0.5 s.
 AudioClip Smoke(int sampleRate);
+/// "Not now": two short low blips, the second lower, 0.2 s.
+AudioClip Refuse(int sampleRate);
 
 /// The clip of that name, or nothing for a name not in `kNames`.
 std::optional<AudioClip> Build(std::string_view name, int sampleRate);

@@ -19,6 +19,7 @@ constexpr ClipShape kClips[] = {
     {"Window", 0.8, false},
     {"Drop", 0.7, false},
     {"Smoke", 0.5, false},
+    {"Refuse", 0.2, false},
 };
 
 float Peak(const std::vector<float>& s, std::size_t from, std::size_t to) {
