@@ -6,8 +6,13 @@
 #include "platform/scene/mesh_filter.hpp"
 #include "platform/scene/mesh_renderer.hpp"
 #include "platform/scene/scene.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/joystick_drag.hpp"
+#include "platform/ui/panel.hpp"
+#include "platform/ui/ui_rect.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -68,6 +73,74 @@ TEST_F(RendererTest, ThePausedFrameIsDimmerAndSaysSo) {
     for (int x = 0; x < kWidth; ++x)
       if (paused.rgba[(static_cast<std::size_t>(y) * kWidth + x) * 4] > 240) ++light;
   EXPECT_GT(light, 200);
+}
+
+// Pixels of `p` in rows [y0, y1) that `test` picks.
+template <class Test>
+int Count(const Pixels& p, int y0, int y1, Test test) {
+  int n = 0;
+  for (int y = std::max(y0, 0); y < std::min(y1, p.height); ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const std::uint8_t* c = &p.rgba[(static_cast<std::size_t>(y) * p.width + x) * 4];
+      n += test(c[0], c[1], c[2]);
+    }
+  return n;
+}
+
+// The start screen's card sits below the middle of an upright screen, dark, with "Tap to
+// play" in yellow on it; the frame above it stays the arena's, only a little dimmer.
+TEST_F(RendererTest, TheStartScreenShowsItsCardBelowTheMiddle) {
+  ASSERT_EQ(renderer.Init({kRegularFont, kBoldFont, 0}), "");
+  Pixels plain = DrawAndRead({{kWidth, kHeight}, 1, nullptr, nullptr, false});
+  RenderFrame start{{kWidth, kHeight}, 1, nullptr, nullptr, false};
+  start.startLevel = 7;
+  Pixels held = DrawAndRead(start);
+  auto dark = [](int r, int g, int b) { return r < 90 && g < 90 && b < 110; };
+  auto yellow = [](int r, int g, int b) { return r > 200 && g > 150 && b < 120; };
+  EXPECT_EQ(Count(held, 0, kHeight / 2, dark), 0) << "nothing of the card above the middle";
+  EXPECT_GT(Count(held, kHeight / 2, kHeight, dark), kWidth * 200) << "the card below it";
+  EXPECT_GT(Count(held, kHeight / 2, kHeight, yellow), 500) << "\"Tap to play\"";
+  EXPECT_EQ(Count(plain, 0, kHeight, dark), 0);
+  EXPECT_LT(MeanLuminance(held), MeanLuminance(plain));
+  // While a paused frame is asked for too, the start screen is what shows.
+  start.paused = true;
+  EXPECT_GT(Count(DrawAndRead(start), kHeight / 2, kHeight, yellow), 500);
+}
+
+// The floating joystick's ring shows under the finger, but not while a panel is open.
+TEST_F(RendererTest, TheJoystickRingHidesWhileAPanelIsOpen) {
+  ASSERT_EQ(renderer.Init({kRegularFont, kBoldFont, 0}), "");
+  GameObject& canvas = scene.CreateObject("Canvas");
+  canvas.AddComponent<Canvas>();
+  GameObject& panel = scene.CreateObject("Panel");
+  panel.transform().SetParent(&canvas.transform(), false);
+  auto& rect = panel.AddComponent<UiRect>();
+  rect.SetAnchor({0.5f, 0});
+  rect.pivot = {0.5f, 0};
+  rect.size = {300, 200};
+  panel.AddComponent<Panel>().color = {0.1f, 0.1f, 0.2f, 1};
+  JoystickDrag drag;
+  drag.Begin({270, 700}, 90);
+  drag.Move({300, 680});
+  std::vector<UiElement> ui;
+  // Pixels that differ between two frames.
+  auto changed = [](const Pixels& a, const Pixels& b) {
+    int n = 0;
+    for (std::size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4)
+      n += a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2];
+    return n;
+  };
+  for (bool open : {false, true}) {
+    SCOPED_TRACE(open ? "a panel open" : "no panel");
+    panel.SetActive(open);
+    UiLayout::Collect(scene, {kWidth, kHeight}, ui);
+    const Pixels without = DrawAndRead({{kWidth, kHeight}, 1, &ui, nullptr, false});
+    const Pixels with = DrawAndRead({{kWidth, kHeight}, 1, &ui, &drag, false});
+    if (open)
+      EXPECT_EQ(changed(without, with), 0) << "no ring under a panel";
+    else
+      EXPECT_GT(changed(without, with), 5000) << "the ring and knob are drawn";
+  }
 }
 
 TEST_F(RendererTest, MultisampledFrameIsShownInTheWindowAtItsSize) {
