@@ -322,6 +322,7 @@ bool DesktopApp::Started(const SDL_Event& e) {
       s.swallowedFinger = e.tfinger.fingerId;
       break;
     case SDL_KEYDOWN:
+      if (e.key.keysym.sym == SDLK_F11) return false;  // the window's own key, not a start
       s.swallow = Swallow::Key;
       s.swallowedKey = e.key.keysym.scancode;
       break;
