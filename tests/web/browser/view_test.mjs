@@ -1,8 +1,8 @@
 // The page as a phone shows it, in headless Chromium with touch, upright and on its side: the
 // canvas covers the whole viewport and follows a rotation, the start screen holds the match
 // until the first tap, a finger drag steers the player in either orientation, the HUD's pause
-// button is big enough for a thumb, and leaving the page opens the game's own pause panel
-// (not before the first tap). Any console error or page error fails the test it happens in.
+// button is big enough for a thumb, the HUD keeps inside the safe-area insets, and leaving
+// the page opens the game's own pause panel (not before the first tap). Any console error or page error fails the test it happens in.
 //
 //   node view_test.mjs     (ctest runs it as BrowserView)
 //
@@ -252,6 +252,20 @@ describe('the page fills a phone in either orientation', () => {
       await until(page, (s) => !s.waiting && s.gameTime > held.gameTime, 'game time did not run after the first tap');
       await expectDragSteers(page, touch, LANDSCAPE);
       await save(page, 'web-landscape.png');
+
+      // A phone on its side with the notch at the left and the home bar below: the insets the
+      // page reads (here set on its probe, as env(safe-area-inset-*) would) keep the HUD clear.
+      const insets = [47, 0, 47, 21];
+      await page.evaluate(([l, t, r, b]) => {
+        document.getElementById('safe-area').style.padding = `${t}px ${r}px ${b}px ${l}px`;
+        window.dispatchEvent(new Event('resize'));
+      }, insets);
+      const inset = await until(page, (v) => v.insets.every((x, i) => Math.abs(x - insets[i]) < 0.01),
+                                'the game never took the page\'s safe-area insets', 60);
+      for (const [name, [x, y, w, h]] of Object.entries({ ...inset.texts, ...inset.buttons }))
+        assert.ok(x >= insets[0] - 0.5 && x + w <= LANDSCAPE.width - insets[2] + 0.5 && y + h <= LANDSCAPE.height - insets[3] + 0.5,
+                  `${name} at [${x}, ${y}, ${w}, ${h}] reaches into the safe-area insets ${JSON.stringify(insets)}`);
+      assert.ok(inset.buttons.PauseButton[0] + inset.buttons.PauseButton[2] <= LANDSCAPE.width - insets[2] + 0.5);
       assert.deepEqual(errors, [], errors.join('\n'));
     } finally {
       await context.close();
