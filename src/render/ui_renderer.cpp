@@ -114,7 +114,8 @@ void UiRenderer::TextBlock(std::string_view text, const TextLayout::Style& style
 
 void UiRenderer::Glyphs(Color color, Color outline, float outlineWidth) {
   if (outline.a > 0.002f)
-    for (const PlacedGlyph& g : glyphs_) Quad(g.quad, g.glyph->uv0, g.glyph->uv1, outline, {kGlyphOutline, outlineWidth, 0, 0});
+    for (const PlacedGlyph& g : glyphs_)
+      Quad(g.quad, g.glyph->uv0, g.glyph->uv1, outline, {kGlyphOutline, outlineWidth, 0, 0});
   for (const PlacedGlyph& g : glyphs_) Quad(g.quad, g.glyph->uv0, g.glyph->uv1, color, {kGlyph, 0, 0, 0});
 }
 
