@@ -1,5 +1,6 @@
 #include "content/arena.hpp"
 
+#include "characters/autopilot.hpp"
 #include "characters/control_move.hpp"
 #include "characters/double_tap_jump.hpp"
 #include "characters/play_bezier.hpp"
@@ -139,6 +140,8 @@ void BuildArena(Scene& s) {
   auto& pcm = *player.GetComponent<ControlMove>();
   pcm.pogoTxt = hud.pogoText;
   pcm.webTxt = hud.webText;
+  // Switched on by the key o (or the hosts' autopilot option); off, it does nothing.
+  player.AddComponent<Autopilot>().cm = &pcm;
 
   // Web flights: an arriving web freezes its victim; one whose victim has gone is removed.
   GameObject& flights = s.CreateObject("PlayBezier");
