@@ -20,7 +20,7 @@ constexpr float kPi = 3.14159265f;
 // Headings tried when the wanted one is not safe.
 constexpr int kHeadings = 16;
 // How far ahead a heading is followed, in frames, and how often it is probed on the way.
-constexpr int kHorizon = 21;
+constexpr int kHorizon = 30;
 constexpr int kProbeEvery = 3;
 // A probe also looks this far past the rider along its way: the capsule and the saw reach
 // beyond its centre.
@@ -56,13 +56,15 @@ bool OnPiece(const Vec2& at) { return Hits(at, LayerNames::kHole); }
 // Floor to stand on: plate, no hole, no piece about to break.
 bool Safe(const Vec2& at) { return Floor(at) && !OnPiece(at); }
 
-// The nearest safe point around `from` on rings out to `maxRadius`, with room around it.
-bool NearestSafe(Vec2 from, float minRadius, float maxRadius, Vec2& out) {
+// The nearest safe point around `from` on rings out to `maxRadius`, with `room` of safe
+// floor around it.
+bool NearestSafe(Vec2 from, float minRadius, float maxRadius, float room, Vec2& out) {
   for (float r = minRadius; r <= maxRadius; r += 0.75f)
     for (int k = 0; k < 24; ++k) {
       Vec2 p = from + Turned(Vec2(r, 0), 2 * kPi * static_cast<float>(k) / 24);
-      if (Safe(p) && Safe(p + Vec2(kReach, 0)) && Safe(p - Vec2(kReach, 0)) && Safe(p + Vec2(0, kReach)) &&
-          Safe(p - Vec2(0, kReach))) {
+      bool clear = Safe(p);
+      for (int j = 0; clear && j < 8; ++j) clear = Safe(p + Turned(Vec2(room, 0), kPi * static_cast<float>(j) / 4));
+      if (clear) {
         out = p;
         return true;
       }
@@ -162,7 +164,7 @@ void Autopilot::Steer(ControlMove& me) {
   Vec2 exit(0);
   bool haveExit = false;
   if (onPiece) {
-    haveExit = NearestSafe(P, 0.75f, 12, exit);
+    haveExit = NearestSafe(P, 0.75f, 12, kReach, exit);
     goal = haveExit ? Unit(exit - P) : Unit(-P);
   } else {
     float bestProp = kPropDetour;
@@ -236,12 +238,14 @@ void Autopilot::Steer(ControlMove& me) {
   }
 
   if (!busy && pointer_.empty()) {
-    // A piece it cannot ride off before it breaks: jump clear.
-    if (onPiece && me.pogoCount > 0 && frame - lastJumpFrame_ > 60) {
+    // A piece it cannot ride off before it breaks, or floor running out whichever way it
+    // turns: jump clear.
+    if (me.pogoCount > 0 && frame - lastJumpFrame_ > 60) {
       float ride = haveExit ? glm::distance(exit, P) / (step / dt) + 0.4f : 1e9f;
-      if (ride > myPiece - 0.3f) {
+      bool cornered = !onPiece && best < kHorizon / 3;
+      if ((onPiece && ride > myPiece - 0.3f) || cornered) {
         Vec2 landing;
-        if (NearestSafe(P, 3, 15, landing)) {
+        if (NearestSafe(P, 3, 15, 1.5f, landing)) {
           Tap(Vec3(landing.x, 0, landing.y), 2);
           lastJumpFrame_ = frame;
         }

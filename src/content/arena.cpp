@@ -2,6 +2,7 @@
 
 #include "characters/autopilot.hpp"
 #include "characters/control_move.hpp"
+#include "characters/match_tally.hpp"
 #include "characters/double_tap_jump.hpp"
 #include "characters/play_bezier.hpp"
 #include "characters/prop_generator.hpp"
@@ -185,6 +186,7 @@ void BuildArena(Scene& s) {
   GameObject& managerGo = s.CreateObject("Manager");
   auto& mg = managerGo.AddComponent<Manager>();
   managerGo.AddComponent<ScreenshotKey>();
+  managerGo.AddComponent<MatchTally>();
   mg.whiteMat = looks.white;
   mg.blackMat = looks.black;
   mg.cm = &pcm;
