@@ -25,6 +25,8 @@ constexpr int kProbeEvery = 3;
 // A probe also looks this far past the rider along its way: the capsule and the saw reach
 // beyond its centre.
 constexpr float kReach = 0.8f;
+// Floor wanted around the end of a heading's way: room to turn.
+constexpr float kRoom = 2.0f;
 // Props nearer than this are worth a detour.
 constexpr float kPropDetour = 7;
 // A web takes 0.5 s to fly; thrown into this window before a piece breaks, the frozen rival
@@ -216,6 +218,9 @@ void Autopilot::Steer(ControlMove& me) {
       // Riding off a piece is the point; onto one is not.
       if (!onPiece && (OnPiece(pos) || OnPiece(ahead))) return k - kProbeEvery;
     }
+    // Floor that narrows ahead is a trap even when the way there is clear.
+    for (int j = 0; j < 6; ++j)
+      if (!Floor(pos + Turned(dir * kRoom, kPi * static_cast<float>(j - 3) / 6))) return kHorizon - 1;
     return kHorizon;
   };
 
