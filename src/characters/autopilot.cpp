@@ -250,7 +250,7 @@ void Autopilot::Steer(ControlMove& me) {
       bool cornered = !onPiece && best < kHorizon / 3;
       if ((onPiece && ride > myPiece - 0.3f) || cornered) {
         Vec2 landing;
-        if (NearestSafe(P, 3, 15, 1.5f, landing)) {
+        if (NearestSafe(P, 3, 30, 1.5f, landing)) {
           Tap(Vec3(landing.x, 0, landing.y), 2);
           lastJumpFrame_ = frame;
         }

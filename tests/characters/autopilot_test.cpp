@@ -177,3 +177,78 @@ TEST(MatchTally, TellsHowTheIdlePlayerAndARiderOverTheWaterFell) {
     EXPECT_EQ(m.tally().stayCuts, c.overWater ? 0 : 1);
   }
 }
+
+namespace {
+// The player and one rival on the level-1 plate, placed by hand, with a piece cut around
+// `pieceCentre` (a square `pieceSide` across).
+struct PieceMatch : Match {
+  PieceMatch(Vec3 playerAt, Vec3 rivalAt, Vec2 pieceCentre, float pieceSide) : Match(4, true) {
+    engine.Frame();
+    manager().finished = true;  // no end of the match for the rivals' leaving
+    for (ControlMove* c : engine.scene().FindObjectsOfType<ControlMove>()) {
+      if (!c->useNPC) continue;
+      if (!rival)
+        rival = c;
+      else
+        engine.scene().Destroy(c->gameObject());
+    }
+    engine.Frame();
+    player().transform().SetPosition(playerAt);
+    rival->transform().SetPosition(rivalAt);
+    float h = pieceSide / 2;
+    Vec2 c = pieceCentre;
+    player().CutMesh({{c.x - h, 0.05f, c.y - h}, {c.x - h, 0.05f, c.y + h}, {c.x + h, 0.05f, c.y + h},
+                      {c.x + h, 0.05f, c.y - h}});
+  }
+  ControlMove& player() { return *manager().player; }
+  // Frames until the floor has a piece being cut away, or -1.
+  int WaitForPiece(int limit) {
+    for (int f = 0; f < limit; ++f) {
+      for (GameObject* go : engine.scene().objects())
+        if (go->name == "PlaneObject") return f;
+      engine.Frame();
+    }
+    return -1;
+  }
+  ControlMove* rival = nullptr;
+};
+}  // namespace
+
+TEST(Autopilot, JumpsClearOfAPieceItCannotRideOffBeforeItBreaks) {
+  // Held still (as a web would hold it) in the middle of a piece that covers most of the
+  // plate, it is let go too late to ride to the edge.
+  PieceMatch m({0, 0.26f, 0}, {12, 0.26f, 12}, {0, 0}, 24);
+  ControlMove& player = m.player();
+  player.enableMove = false;
+  ASSERT_GE(m.WaitForPiece(30), 0);
+  for (int i = 0; i < 165; ++i) m.engine.Frame();
+  player.enableMove = true;
+  int pogo = player.pogoCount;
+  bool jumped = false;
+  for (int i = 0; i < 15 && !jumped; ++i) {
+    m.engine.Frame();
+    jumped = player.tapJumping;
+  }
+  EXPECT_TRUE(jumped);
+  EXPECT_EQ(player.pogoCount, pogo - 1);
+  for (int i = 0; i < 150; ++i) m.engine.Frame();
+  EXPECT_TRUE(m.manager().player) << "it landed off the piece and is still in the match";
+}
+
+TEST(Autopilot, WebsARivalOnAPieceThatBreaksBeforeTheFreezeEnds) {
+  PieceMatch m({0, 0.26f, -5}, {3, 0.26f, 3}, {3, 3}, 7);
+  m.rival->moveSpeed = 0;  // it cannot get off
+  ControlMove& player = m.player();
+  int webs = player.webCount;
+  ASSERT_GE(m.WaitForPiece(30), 0);
+  // No web while the piece has more left than a freeze lasts.
+  for (int i = 0; i < 90; ++i) m.engine.Frame();
+  EXPECT_EQ(player.webCount, webs);
+  int frozenAt = -1;
+  for (int i = 0; i < 120 && frozenAt < 0; ++i) {
+    m.engine.Frame();
+    if (m.rival->freezeRemain > 0) frozenAt = i;
+  }
+  EXPECT_GE(frozenAt, 0) << "the rival was frozen";
+  EXPECT_EQ(player.webCount, webs - 1);
+}
