@@ -27,6 +27,11 @@ constexpr int kProbeEvery = 3;
 constexpr float kReach = 0.8f;
 // Floor wanted around the end of a heading's way: room to turn.
 constexpr float kRoom = 2.0f;
+// How far a look for open floor reaches, and how much floor a lap around a rival wants.
+constexpr float kOpenReach = 10;
+constexpr float kLapFloor = 0.75f;
+// Frames between choices of the rival to hunt.
+constexpr int kRetargetFrames = 15;
 // Props nearer than this are worth a detour.
 constexpr float kPropDetour = 7;
 // A web takes 0.5 s to fly; thrown into this window before a piece breaks, the frozen rival
@@ -73,7 +78,45 @@ bool NearestSafe(Vec2 from, float minRadius, float maxRadius, float room, Vec2& 
     }
   return false;
 }
+// The way to the most floor: each heading weighted by how far the floor runs along it.
+Vec2 OpenDirection(Vec2 from) {
+  Vec2 sum(0);
+  for (int i = 0; i < kHeadings; ++i) {
+    Vec2 h = Turned(Vec2(1, 0), 2 * kPi * static_cast<float>(i) / kHeadings);
+    float run = 0;
+    while (run < kOpenReach && Safe(from + h * (run + 1))) run += 1;
+    sum += h * run;
+  }
+  return Unit(sum);
+}
+
+// How much of the ring around `centre` is floor to ride on, from 0 to 1.
+float FloorAround(Vec2 centre, float radius) {
+  int safe = 0;
+  for (int k = 0; k < 12; ++k) safe += Safe(centre + Turned(Vec2(radius, 0), 2 * kPi * static_cast<float>(k) / 12));
+  return static_cast<float>(safe) / 12;
+}
 }  // namespace
+
+ControlMove* Autopilot::PickTarget(const ControlMove& me, Vec2 from) const {
+  // The nearest rival with floor around it; the nearest of all when none has.
+  ControlMove *best = nullptr, *nearest = nullptr;
+  float bestD = 0, nearestD = 0;
+  for (ControlMove* c : scene().FindObjectsOfType<ControlMove>()) {
+    if (c == &me || !c->useNPC) continue;
+    Vec2 at = Flat(c->transform().position());
+    float d = glm::distance(at, from);
+    if (!nearest || d < nearestD) {
+      nearest = c;
+      nearestD = d;
+    }
+    if ((!best || d < bestD) && FloorAround(at, orbitRadius) >= kLapFloor) {
+      best = c;
+      bestD = d;
+    }
+  }
+  return best ? best : nearest;
+}
 
 void Autopilot::SetActive(bool on) {
   if (active == on) return;
@@ -180,15 +223,12 @@ void Autopilot::Steer(ControlMove& me) {
       }
     }
     if (goal == Vec2(0)) {
-      ControlMove* target = nullptr;
-      float best = 0;
-      for (ControlMove* c : scene().FindObjectsOfType<ControlMove>()) {
-        if (c == &me || !c->useNPC) continue;
-        float d = glm::distance(Flat(c->transform().position()), P);
-        if (!target || d < best) {
-          target = c;
-          best = d;
-        }
+      // The hunted rival is kept a while, and picked where there is floor to lap it on.
+      ControlMove* target = target_.get();
+      if (!target || frame >= retarget_) {
+        target = PickTarget(me, P);
+        target_ = target;
+        retarget_ = frame + kRetargetFrames;
       }
       if (target) {
         Vec2 rel = P - Flat(target->transform().position());
@@ -227,11 +267,14 @@ void Autopilot::Steer(ControlMove& me) {
   Vec2 choice = goal;
   int best = safeFrames(goal);
   if (best < kHorizon) {
+    // Hemmed in, it heads for open floor rather than for what it wanted.
+    Vec2 open = onPiece ? goal : OpenDirection(P);
+    if (open == Vec2(0)) open = goal;
     float bestDot = -2;
     for (int i = 0; i < kHeadings; ++i) {
       Vec2 h = Turned(goal, 2 * kPi * static_cast<float>(i) / kHeadings);
       int f = safeFrames(h);
-      float dot = glm::dot(h, goal);
+      float dot = glm::dot(h, open);
       if (f > best || (f == best && dot > bestDot)) {
         best = f;
         bestDot = dot;

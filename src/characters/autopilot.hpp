@@ -39,6 +39,7 @@ class Autopilot : public Behaviour {
   };
 
   void Steer(ControlMove& me);
+  ControlMove* PickTarget(const ControlMove& me, Vec2 from) const;
   /// Seconds until the piece under `at` breaks, as a player counts them from its first
   /// flash; negative when no piece is there.
   float PieceTimeLeft(const Vec3& at) const;
@@ -48,6 +49,8 @@ class Autopilot : public Behaviour {
 
   std::vector<Piece> pieces_;
   std::vector<Pointer> pointer_;
+  Ref<ControlMove> target_;
+  int retarget_ = 0;
   int clockwise_ = 1;
   int lastWebFrame_ = -1000;
   int lastJumpFrame_ = -1000;
