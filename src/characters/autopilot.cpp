@@ -102,19 +102,19 @@ ControlMove* Autopilot::PickTarget(const ControlMove& me, Vec2 from) const {
   // The nearest rival with floor around it; the nearest of all when none has.
   ControlMove *best = nullptr, *nearest = nullptr;
   float bestD = 0, nearestD = 0;
-  for (ControlMove* c : scene().FindObjectsOfType<ControlMove>()) {
-    if (c == &me || !c->useNPC) continue;
-    Vec2 at = Flat(c->transform().position());
+  scene().ForEachObjectOfType<ControlMove>([&](ControlMove& c) {
+    if (&c == &me || !c.useNPC) return;
+    Vec2 at = Flat(c.transform().position());
     float d = glm::distance(at, from);
     if (!nearest || d < nearestD) {
-      nearest = c;
+      nearest = &c;
       nearestD = d;
     }
     if ((!best || d < bestD) && FloorAround(at, orbitRadius) >= kLapFloor) {
-      best = c;
+      best = &c;
       bestD = d;
     }
-  }
+  });
   return best ? best : nearest;
 }
 
@@ -213,15 +213,15 @@ void Autopilot::Steer(ControlMove& me) {
     goal = haveExit ? Unit(exit - P) : Unit(-P);
   } else {
     float bestProp = kPropDetour;
-    for (Prop* p : scene().FindObjectsOfType<Prop>()) {
-      if (p->transform().parent()) continue;  // collected, on its way out
-      Vec2 at = Flat(p->transform().position());
+    scene().ForEachObjectOfType<Prop>([&](Prop& p) {
+      if (p.transform().parent()) return;  // collected, on its way out
+      Vec2 at = Flat(p.transform().position());
       float d = glm::distance(at, P);
       if (d < bestProp && Safe(at)) {
         bestProp = d;
         goal = Unit(at - P);
       }
-    }
+    });
     if (goal == Vec2(0)) {
       // The hunted rival is kept a while, and picked where there is floor to lap it on.
       ControlMove* target = target_.get();
@@ -302,18 +302,17 @@ void Autopilot::Steer(ControlMove& me) {
     // A rival on a piece that will break before a web's freeze ends stays for the fall.
     if (pointer_.empty() && me.webCount > 0 && frame - lastWebFrame_ > 20) {
       Camera* cam = Camera::main();
-      for (ControlMove* c : scene().FindObjectsOfType<ControlMove>()) {
-        if (!c->useNPC || !c->enableMove) continue;
-        Vec3 at = c->transform().position();
+      scene().ForEachObjectOfType<ControlMove>([&](ControlMove& c) {
+        if (!c.useNPC || !c.enableMove || !pointer_.empty()) return;
+        Vec3 at = c.transform().position();
         float left = PieceTimeLeft(at);
-        if (left < kWebLatest || left > kWebEarliest) continue;
+        if (left < kWebLatest || left > kWebEarliest) return;
         Vec3 px = cam ? cam->WorldToScreenPoint(at, in->screenSize()) : Vec3(-1);
         Vec2 screen = in->screenSize();
-        if (px.z <= 0 || px.x < 0 || px.y < 0 || px.x > screen.x || px.y > screen.y) continue;
+        if (px.z <= 0 || px.x < 0 || px.y < 0 || px.x > screen.x || px.y > screen.y) return;
         Tap(at, 1);
         lastWebFrame_ = frame;
-        break;
-      }
+      });
     }
   }
 
