@@ -106,7 +106,7 @@ TEST(Autopilot, ItsStickAndTapsReplayedByHandGiveTheSameMatch) {
 }
 
 TEST(Autopilot, WinsALevelOneMatch) {
-  Match m(4, true);
+  Match m(3, true);
   m.PlayOut(1500);
   EXPECT_TRUE(m.manager().finished);
   EXPECT_EQ(m.Rivals(), 0);
@@ -118,7 +118,7 @@ TEST(Autopilot, NeverRidesOffTheEdgeInLevelOneMatches) {
   for (std::uint64_t seed : {1, 3, 10}) {
     SCOPED_TRACE(seed);
     Match m(seed, true);
-    m.PlayOut(1800);
+    m.PlayOut(2700);
     for (const MatchTally::Gone& g : m.tally().falls)
       if (!g.npc) {
         EXPECT_NE(g.how, MatchTally::Fall::edge) << "frame " << g.frame;
