@@ -78,6 +78,14 @@ bool NearestSafe(Vec2 from, float minRadius, float maxRadius, float room, Vec2& 
     }
   return false;
 }
+bool OnScreen(const Vec3& world, const InputState& in) {
+  Camera* cam = Camera::main();
+  if (!cam) return false;
+  Vec3 px = cam->WorldToScreenPoint(world, in.screenSize());
+  Vec2 screen = in.screenSize();
+  return px.z > 0 && px.x >= 0 && px.y >= 0 && px.x <= screen.x && px.y <= screen.y;
+}
+
 // The way to the most floor: each heading weighted by how far the floor runs along it.
 Vec2 OpenDirection(Vec2 from) {
   Vec2 sum(0);
@@ -293,7 +301,8 @@ void Autopilot::Steer(ControlMove& me) {
       bool cornered = !onPiece && best < kHorizon / 3;
       if ((onPiece && ride > myPiece - 0.3f) || cornered) {
         Vec2 landing;
-        if (NearestSafe(P, 3, 30, 1.5f, landing)) {
+        // A finger reaches only what the screen shows.
+        if (NearestSafe(P, 3, 30, 1.5f, landing) && OnScreen(Vec3(landing.x, 0, landing.y), *in)) {
           Tap(Vec3(landing.x, 0, landing.y), 2);
           lastJumpFrame_ = frame;
         }
@@ -301,15 +310,11 @@ void Autopilot::Steer(ControlMove& me) {
     }
     // A rival on a piece that will break before a web's freeze ends stays for the fall.
     if (pointer_.empty() && me.webCount > 0 && frame - lastWebFrame_ > 20) {
-      Camera* cam = Camera::main();
       scene().ForEachObjectOfType<ControlMove>([&](ControlMove& c) {
         if (!c.useNPC || !c.enableMove || !pointer_.empty()) return;
         Vec3 at = c.transform().position();
         float left = PieceTimeLeft(at);
-        if (left < kWebLatest || left > kWebEarliest) return;
-        Vec3 px = cam ? cam->WorldToScreenPoint(at, in->screenSize()) : Vec3(-1);
-        Vec2 screen = in->screenSize();
-        if (px.z <= 0 || px.x < 0 || px.y < 0 || px.x > screen.x || px.y > screen.y) return;
+        if (left < kWebLatest || left > kWebEarliest || !OnScreen(at, *in)) return;
         Tap(at, 1);
         lastWebFrame_ = frame;
       });
