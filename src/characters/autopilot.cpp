@@ -63,12 +63,22 @@ bool OnPiece(const Vec2& at) { return Hits(at, LayerNames::kHole); }
 // Floor to stand on: plate, no hole, no piece about to break.
 bool Safe(const Vec2& at) { return Floor(at) && !OnPiece(at); }
 
+bool OnScreen(const Vec3& world, const InputState& in) {
+  Camera* cam = Camera::main();
+  if (!cam) return false;
+  Vec3 px = cam->WorldToScreenPoint(world, in.screenSize());
+  Vec2 screen = in.screenSize();
+  return px.z > 0 && px.x >= 0 && px.y >= 0 && px.x <= screen.x && px.y <= screen.y;
+}
+
 // The nearest safe point around `from` on rings out to `maxRadius`, with `room` of safe
-// floor around it.
-bool NearestSafe(Vec2 from, float minRadius, float maxRadius, float room, Vec2& out) {
+// floor around it; only points the screen shows when `shown` is given.
+bool NearestSafe(Vec2 from, float minRadius, float maxRadius, float room, Vec2& out,
+                 const InputState* shown = nullptr) {
   for (float r = minRadius; r <= maxRadius; r += 0.75f)
     for (int k = 0; k < 24; ++k) {
       Vec2 p = from + Turned(Vec2(r, 0), 2 * kPi * static_cast<float>(k) / 24);
+      if (shown && !OnScreen(Vec3(p.x, 0, p.y), *shown)) continue;
       bool clear = Safe(p);
       for (int j = 0; clear && j < 8; ++j) clear = Safe(p + Turned(Vec2(room, 0), kPi * static_cast<float>(j) / 4));
       if (clear) {
@@ -78,14 +88,6 @@ bool NearestSafe(Vec2 from, float minRadius, float maxRadius, float room, Vec2& 
     }
   return false;
 }
-bool OnScreen(const Vec3& world, const InputState& in) {
-  Camera* cam = Camera::main();
-  if (!cam) return false;
-  Vec3 px = cam->WorldToScreenPoint(world, in.screenSize());
-  Vec2 screen = in.screenSize();
-  return px.z > 0 && px.x >= 0 && px.y >= 0 && px.x <= screen.x && px.y <= screen.y;
-}
-
 // The way to the most floor: each heading weighted by how far the floor runs along it.
 Vec2 OpenDirection(Vec2 from) {
   Vec2 sum(0);
@@ -302,7 +304,7 @@ void Autopilot::Steer(ControlMove& me) {
       if ((onPiece && ride > myPiece - 0.3f) || cornered) {
         Vec2 landing;
         // A finger reaches only what the screen shows.
-        if (NearestSafe(P, 3, 30, 1.5f, landing) && OnScreen(Vec3(landing.x, 0, landing.y), *in)) {
+        if (NearestSafe(P, 3, 30, 1.5f, landing, in)) {
           Tap(Vec3(landing.x, 0, landing.y), 2);
           lastJumpFrame_ = frame;
         }

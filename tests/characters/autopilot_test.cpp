@@ -215,9 +215,9 @@ struct PieceMatch : Match {
 }  // namespace
 
 TEST(Autopilot, JumpsClearOfAPieceItCannotRideOffBeforeItBreaks) {
-  // Held still (as a web would hold it) in the middle of a piece that covers most of the
-  // plate, it is let go too late to ride to the edge.
-  PieceMatch m({0, 0.26f, 0}, {12, 0.26f, 12}, {0, 0}, 24);
+  // Held still (as a web would hold it) in the middle of a wide piece, it is let go too
+  // late to ride to its edge.
+  PieceMatch m({0, 0.26f, 0}, {12, 0.26f, 12}, {0, 0}, 16);
   ControlMove& player = m.player();
   player.enableMove = false;
   ASSERT_GE(m.WaitForPiece(30), 0);
