@@ -1,5 +1,6 @@
 #include "characters/control_move.hpp"
 
+#include "characters/match_tally.hpp"
 #include "characters/saw.hpp"
 #include "cutting/cut_hole.hpp"
 #include "geometry/areas.hpp"
@@ -54,6 +55,7 @@ void ControlMove::Awake() {
   mg = scene().FindObjectOfType<MatchServices>();
   ctrl = GetComponent<CharacterMover>();
   ch = scene().FindObjectOfType<CutHole>();
+  tally = scene().FindObjectOfType<MatchTally>();
   cam = Camera::main();
   if (step <= 0) {
     Debug::Log("{0}: step {1} is not a frame count; using 1", gameObject(), step);
@@ -242,10 +244,25 @@ void ControlMove::SelectAndCut(const std::vector<Loop>& loops, bool ownLine) {
 
 void ControlMove::CutMesh(const Loop& targetLoop) {
   ++cutsRequested;
-  Cutting::StartCut(scene(), CutSettingsOf(), targetLoop);
+  Cutting::StartCut(scene(), CutSettingsOf(false), targetLoop, [t = tally](bool cut) {
+    if (MatchTally* m = t.get(); m && cut) ++m->loopCuts;
+  });
 }
 
-CutSettings ControlMove::CutSettingsOf() {
+CutSettings ControlMove::CutSettingsOf() { return CutSettingsOf(false); }
+
+void ControlMove::NoteBreakingPiece(const GameObject& piece, bool stayCut) {
+  GameObject* sp = sawPoint.get();
+  Vec3 origin = sp ? sp->transform().position() : transform().position();
+  RaycastHit hit;
+  Physics* physics = Physics::current();
+  if (!physics || !physics->Raycast(origin, Vectors::down, 1000, hit, LayerNames::kHole) || hit.gameObject != &piece)
+    return;
+  pieceBrokeAt = Time::timeAsDouble();
+  pieceWasStayCut = stayCut;
+}
+
+CutSettings ControlMove::CutSettingsOf(bool stayCut) {
   if (!ch) ch = scene().FindObjectOfType<CutHole>();
   CutSettings s;
   s.floor = ch;
@@ -262,13 +279,17 @@ CutSettings ControlMove::CutSettingsOf() {
     s.sounds = m->ah;
   }
   // Every rider still on the piece may hop off it; the cut may outlive this one.
-  s.beforeShatter = [&scene = scene()](GameObject& piece) {
-    for (ControlMove* c : scene.FindObjectsOfType<ControlMove>()) c->TriggerEdgeJump(piece);
+  s.beforeShatter = [&scene = scene(), stayCut](GameObject& piece) {
+    for (ControlMove* c : scene.FindObjectsOfType<ControlMove>()) {
+      c->NoteBreakingPiece(piece, stayCut);
+      c->TriggerEdgeJump(piece);
+    }
   };
   return s;
 }
 
 Routine ControlMove::CutCoroutine(Loop linePoses0, std::function<void(bool)> callback) {
-  return Cutting::CutCoroutine(scene(), CutSettingsOf(), std::move(linePoses0), std::move(callback));
+  // Its one caller in play is the stay cut.
+  return Cutting::CutCoroutine(scene(), CutSettingsOf(true), std::move(linePoses0), std::move(callback));
 }
 

@@ -21,6 +21,7 @@ class CharacterMover;
 class CutHole;
 class CutLine;
 class Joystick;
+class MatchTally;
 class MatchServices;
 class MeshRenderer;
 class ParticleSystem;
@@ -103,6 +104,12 @@ class ControlMove : public Behaviour {
 
   /// Loops handed to the cut so far.
   int cutsRequested = 0;
+  /// The match's count of cuts and falls (found at creation; none in a bare scene).
+  Ref<MatchTally> tally;
+  /// Game time at which a piece broke under this rider, and whether a stay cut made it:
+  /// what a fall soon after is put down to.
+  double pieceBrokeAt = -1e9;
+  bool pieceWasStayCut = false;
   /// The floor's mesh holder (found at creation).
   Ref<CutHole> ch;
 
@@ -212,4 +219,7 @@ class ControlMove : public Behaviour {
   /// The crossings of the newest segment and the loops they close.
   void DispatchCrossings();
   void StartStayCut();
+  CutSettings CutSettingsOf(bool stayCut);
+  /// Notes a piece about to break when this rider stands on it.
+  void NoteBreakingPiece(const GameObject& piece, bool stayCut);
 };

@@ -1,6 +1,7 @@
 // Standing still long enough cuts a disc of floor around the character; a rejected disc is
 // tried again a little smaller, down to a radius of 1.
 #include "characters/control_move.hpp"
+#include "characters/match_tally.hpp"
 #include "feedback/co_task.hpp"
 #include "platform/log/debug.hpp"
 #include "platform/math/rotation.hpp"
@@ -33,7 +34,10 @@ Routine ControlMove::StayCutCoroutine() {
     CoTask task(CutCoroutine(StayCutDisc(transform().position(), r), [stayCut](bool cut) { *stayCut = cut; }), true);
     while (task.Running()) co_await WaitSeconds{0.1f};
     Debug::Log("***** stayCut={0}", *stayCut);
-    if (*stayCut) co_return;
+    if (*stayCut) {
+      if (MatchTally* t = tally.get()) ++t->stayCuts;
+      co_return;
+    }
     float smaller = r - 0.1f;
     // Infinite or huge radii do not shrink in single precision: no end of retries.
     if (!(smaller < r)) {

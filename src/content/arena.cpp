@@ -1,6 +1,8 @@
 #include "content/arena.hpp"
 
+#include "characters/autopilot.hpp"
 #include "characters/control_move.hpp"
+#include "characters/match_tally.hpp"
 #include "characters/double_tap_jump.hpp"
 #include "characters/play_bezier.hpp"
 #include "characters/prop_generator.hpp"
@@ -139,6 +141,8 @@ void BuildArena(Scene& s) {
   auto& pcm = *player.GetComponent<ControlMove>();
   pcm.pogoTxt = hud.pogoText;
   pcm.webTxt = hud.webText;
+  // Switched on by the key o (or the hosts' autopilot option); off, it does nothing.
+  player.AddComponent<Autopilot>().cm = &pcm;
 
   // Web flights: an arriving web freezes its victim; one whose victim has gone is removed.
   GameObject& flights = s.CreateObject("PlayBezier");
@@ -182,6 +186,7 @@ void BuildArena(Scene& s) {
   GameObject& managerGo = s.CreateObject("Manager");
   auto& mg = managerGo.AddComponent<Manager>();
   managerGo.AddComponent<ScreenshotKey>();
+  managerGo.AddComponent<MatchTally>();
   mg.whiteMat = looks.white;
   mg.blackMat = looks.black;
   mg.cm = &pcm;

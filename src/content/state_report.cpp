@@ -1,6 +1,7 @@
 #include "content/state_report.hpp"
 
 #include "characters/control_move.hpp"
+#include "characters/match_tally.hpp"
 #include "characters/prop.hpp"
 #include "characters/web.hpp"
 #if POGOSAW_MINING
@@ -51,6 +52,14 @@ void ReportState(Scene& scene, nlohmann::ordered_json& state) {
     if (ControlMove* pl = m->player.get()) {
       if (Text* t = pl->pogoTxt.get()) match["pogoText"] = t->text;
       if (Text* t = pl->webTxt.get()) match["webText"] = t->text;
+    }
+    if (MatchTally* t = scene.FindObjectOfType<MatchTally>()) {
+      match["loopCuts"] = t->loopCuts;
+      match["stayCuts"] = t->stayCuts;
+      auto falls = nlohmann::ordered_json::array();
+      for (const MatchTally::Gone& g : t->falls)
+        falls.push_back({{"name", g.name}, {"npc", g.npc}, {"how", FallName(g.how)}, {"frame", g.frame}});
+      match["falls"] = std::move(falls);
     }
     state["match"] = std::move(match);
 

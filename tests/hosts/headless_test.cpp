@@ -175,3 +175,18 @@ TEST(Headless, NoStatsWithoutTheSwitch) {
   ASSERT_EQ(run.Run("--level 1 --frames 5 >\"" + out + "\""), 0) << run.Read("stderr.txt");
   EXPECT_EQ(run.Read("out.txt"), "");
 }
+
+TEST(Headless, TheAutopilotOptionPlaysTheMatchAndTheKeyPlaysItFromThatFrame) {
+  // --autopilot hands the rider over from the first frame; the key o, from its frame on.
+  HeadlessRun option("pilot-option"), key("pilot-key"), idle("pilot-idle");
+  std::string common = " --level 1 --seed 3 --frames 900";
+  ASSERT_EQ(option.Run("--autopilot" + common), 0) << option.Read("stderr.txt");
+  ASSERT_EQ(key.Run("--script \"" + key.WriteFile("s.txt", "0 key o\n") + "\"" + common), 0) << key.Read("stderr.txt");
+  ASSERT_EQ(idle.Run(common), 0) << idle.Read("stderr.txt");
+  EXPECT_NE(option.Read("data/analytics.jsonl").find("Win_Level_1"), std::string::npos);
+  EXPECT_NE(idle.Read("data/analytics.jsonl").find("Fail_Level_1"), std::string::npos);
+  EXPECT_EQ(option.Read("state.json"), key.Read("state.json"));
+  auto state = nlohmann::json::parse(option.Read("state.json"));
+  EXPECT_EQ(state["match"]["rivals"], 0);
+  for (auto& fall : state["match"]["falls"]) EXPECT_TRUE(fall["npc"].get<bool>()) << fall;
+}

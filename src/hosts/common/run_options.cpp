@@ -146,6 +146,8 @@ void AddCommonOptions(ArgParser& p, RunOptions& o, const HostDefaults& defaults)
   p.AddFlag("--dev-cutter",
             "developer hole cutter on: pointer presses on the floor pick a ring, c cuts it out (h toggles it)",
             [&o] { o.devCutter = true; });
+  p.AddFlag("--autopilot", "the autopilot rides the player's rider from the start (the key o hands it back and forth)",
+            [&o] { o.autopilot = true; });
   p.AddFlag("--help", "show this help", [&o] { o.help = true; });
 }
 

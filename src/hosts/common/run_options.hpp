@@ -15,6 +15,8 @@ struct RunOptions {
   std::string scene = "arena";
   /// The developer hole cutter starts switched on.
   bool devCutter = false;
+  /// The autopilot rides the player from the start.
+  bool autopilot = false;
   bool help = false;
 };
 
@@ -45,7 +47,7 @@ struct HostDefaults {
 };
 
 /// Registers the shared options (--level, --seed, --frames, --script, --log, --events,
-/// --state, --data-dir, --scene, --dev-cutter, --help) writing into `o`; `defaults` completes
+/// --state, --data-dir, --scene, --dev-cutter, --autopilot, --help) writing into `o`; `defaults` completes
 /// their help.
 void AddCommonOptions(ArgParser& p, RunOptions& o, const HostDefaults& defaults = {});
 /// "" when a file can be written at `path` as far as can be told before a run (its folder

@@ -24,8 +24,8 @@
 //                        bad arguments (and on `state` commands: the page writes no files
 //                        for them).
 //
-// Everything but runScript only reads. URL options: ?level=N, ?seed=N, ?stats, ?log (the
-// whole debug log on the console).
+// Everything but runScript only reads. URL options: ?level=N, ?seed=N, ?stats, ?autopilot
+// (the autopilot rides the player; o hands it back), ?log (the whole debug log on the console).
 (function () {
   'use strict';
 
@@ -102,6 +102,7 @@
     }
   }
   if (query.has('stats')) args.push('--stats');
+  if (query.has('autopilot')) args.push('--autopilot');
   if (query.has('log')) args.push('--log-all');
 
   // Download progress: the wasm fetched here, the packaged fonts through the loader's status.
