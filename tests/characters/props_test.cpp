@@ -240,6 +240,27 @@ TEST_F(PropsTest, AFailedAttemptDoesNotSpoilTheLaterOnesOfTheSameCheck) {
   EXPECT_GT(laterAttemptsUsed, 0);
 }
 
+TEST_F(PropsTest, APropWhoseFloorIsCutAwayFallsIntoTheWaterAndFreesItsSlot) {
+  Prop& overHole = *engine.scene().Instantiate(Template(Prop::Type::pogo), {0, 1.5f, 0}, Rotation::identity)
+                        .GetComponent<Prop>();
+  Ref<GameObject> falling = &overHole.gameObject();
+  engine.scene().Instantiate(Template(Prop::Type::web), {6, 1.5f, -6}, Rotation::identity);
+  engine.scene().Instantiate(Template(Prop::Type::speed), {-6, 1.5f, 6}, Rotation::identity);
+  Run(5);
+  ASSERT_EQ(Props().size(), 3u);
+  HoledFloor([](int i, int j) { return i == 5 && j == 5; });  // the cell under (0, 0) only
+  Run(5);
+  ASSERT_TRUE(falling.get());
+  EXPECT_LT(falling->transform().position().y, 1.5f) << "on its way down";
+  Run(40);
+  EXPECT_FALSE(falling.get()) << "gone under the water";
+  ASSERT_EQ(Props().size(), 2u);
+  for (Prop* p : Props()) EXPECT_FLOAT_EQ(p->transform().position().y, 1.5f) << "the others stay on their floor";
+  generator->tRemain = 0.01f;
+  Run(1);
+  EXPECT_EQ(Props().size(), 3u) << "the slot is free for a new prop";
+}
+
 TEST_F(PropsTest, NeverMoreThanMaxPropsOnTheFloor) {
   generator->tRemain = 0;
   generator->interval = 0.2f;
