@@ -3,6 +3,7 @@
 #include "arena_fixture.hpp"
 #include "characters/prop.hpp"
 #include "characters/prop_generator.hpp"
+#include "content/state_report.hpp"
 #include "cutting/action_on_collision.hpp"
 #include "platform/mesh/primitives.hpp"
 #include "platform/physics/mesh_collider.hpp"
@@ -140,6 +141,23 @@ TEST_F(PropsTest, ACollectedPropRidesAboveTheHeadSpinningAndShrinksAway) {
   EXPECT_FALSE(go) << "gone half a second after the pick-up";
   EXPECT_EQ(r.webCount, 2);
   EXPECT_EQ(player().webCount, 3);
+}
+
+TEST_F(PropsTest, TheStateReportTellsATouchedPropFromAnUntouchedOne) {
+  engine.scene().Instantiate(Template(Prop::Type::web), {6, 1.5f, -6}, Rotation::identity);
+  Drop(Prop::Type::pogo, player());
+  Run(5);  // touched, and still shrinking above the player's head
+  nlohmann::ordered_json state;
+  Content::ReportState(engine.scene(), state);
+  ASSERT_EQ(state["props"].size(), 2u);
+  for (const auto& p : state["props"]) {
+    SCOPED_TRACE(p.dump());
+    const bool touched = p["type"] == "pogo";
+    EXPECT_EQ(p["collected"], touched);
+    if (!touched) {
+      EXPECT_EQ(p["position"], nlohmann::ordered_json::array({6, 1.5, -6}));
+    }
+  }
 }
 
 TEST_F(PropsTest, AnUntouchedPropSpinsOnceAroundEveryTwoSeconds) {
