@@ -62,7 +62,9 @@ class CutHole : public Component {
   /// picks make no ring: nothing happens.
   void Cut();
   /// Makes vertices n and m neighbours by re-triangulating the triangles between them.
-  void ConnectIndices(int n, int m);
+  /// False, with nothing changed, when the patch would not fill exactly the triangles it
+  /// replaces (picks far apart, where the hull of the cut corners reaches over others).
+  bool ConnectIndices(int n, int m);
   /// (k, k, a, b) when triangle k holds a and b; (t1, t2, e) when a and b are opposite
   /// corners of triangles t1 and t2 across edge e; all -1 otherwise.
   std::array<int, 4> CheckEdge(int a, int b) const;

@@ -17,6 +17,7 @@
 #include "platform/scene/scene.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <map>
 #include <unordered_set>
@@ -148,6 +149,10 @@ void CutHole::Split(const Vec3& p) {
     snap = a;
 
   if (snap >= 0 && !holeIndices.empty() && holeIndices.back() == snap) return;  // the same corner again
+  // Kept to take the pick back when it cannot be joined to the last one.
+  const std::size_t vertexCount = vertices.size(), uvCount = uvs.size();
+  const std::vector<int> trianglesBefore = triangles;
+  const AdjacencyMap adjacencyBefore = adjNodes;
   int k = snap;
   if (snap < 0) {
     k = static_cast<int>(vertices.size());
@@ -158,7 +163,6 @@ void CutHole::Split(const Vec3& p) {
     vertices.push_back(local);
   }
   holeIndices.push_back(k);
-  if (HasDebug(1)) Marker(hit.point, true, blackMat, Click());
 
   if (snap < 0) {
     triangles.insert(triangles.end(), {k, a, b, k, b, c, k, c, a});
@@ -169,22 +173,47 @@ void CutHole::Split(const Vec3& p) {
     }
     triangles = Utils::RemoveTriangle(triangles, {t});
   }
-  if (holeIndices.size() >= 2) ConnectIndices(k, holeIndices[holeIndices.size() - 2]);
+  if (holeIndices.size() >= 2 && !ConnectIndices(k, holeIndices[holeIndices.size() - 2])) {
+    vertices.resize(vertexCount);
+    uvs.resize(uvCount);
+    triangles = trianglesBefore;
+    adjNodes = adjacencyBefore;
+    holeIndices.pop_back();
+    Debug::Log("Developer cutter: that pick is too far from the last one to join them in one patch; pick closer");
+    return;
+  }
+  if (HasDebug(1)) Marker(hit.point, true, blackMat, Click());
   Install(false);
 }
 
-void CutHole::ConnectIndices(int n, int m) {
-  if (holeIndices.size() < 2) return;
-  if (!InRange(n, vertices.size()) || !InRange(m, vertices.size())) return;
+bool CutHole::ConnectIndices(int n, int m) {
+  if (holeIndices.size() < 2) return true;
+  if (!InRange(n, vertices.size()) || !InRange(m, vertices.size())) return true;
   const std::array<int, 4> edge = CheckEdge(n, m);
-  if (edge[0] == edge[1] && edge[0] != -1) return;
+  if (edge[0] == edge[1] && edge[0] != -1) return true;
 
   std::vector<int> s = FindCuts(vertices, triangles, n, m);
+  const std::vector<int> removed = FindTriangles(triangles, s);
+  const std::vector<int> hull = Utils::MakeConvexIndices(s, vertices, n);
+  // The fan over the hull of s replaces the removed triangles only where they fill that hull
+  // exactly; they lie side by side, so equal areas say they do. Otherwise the fan would lie
+  // over triangles that stay.
+  auto area = [&](int a, int b, int c) {
+    const Vec3 &p = vertices[static_cast<std::size_t>(a)], &q = vertices[static_cast<std::size_t>(b)],
+               &r = vertices[static_cast<std::size_t>(c)];
+    return 0.5 * std::abs((double(q.x) - p.x) * (double(r.z) - p.z) - (double(r.x) - p.x) * (double(q.z) - p.z));
+  };
+  double removedArea = 0, hullArea = 0;
+  for (int t : removed)
+    removedArea += area(triangles[3 * static_cast<std::size_t>(t)], triangles[3 * static_cast<std::size_t>(t) + 1],
+                        triangles[3 * static_cast<std::size_t>(t) + 2]);
+  for (std::size_t i = 1; i + 1 < hull.size(); ++i) hullArea += area(hull[0], hull[i], hull[i + 1]);
+  if (std::abs(removedArea - hullArea) > 1e-5 * std::max(1.0, hullArea)) return false;
+
   if (HasDebug(2))
     for (int i : s) Marker(transform().TransformPoint(vertices[static_cast<std::size_t>(i)]), false, blueMat, Click());
-  triangles = Utils::RemoveTriangle(triangles, FindTriangles(triangles, s));
-  // The patch takes the removed triangles to fill the hull of s exactly.
-  s = Utils::MakeConvexIndices(s, vertices, n);
+  triangles = Utils::RemoveTriangle(triangles, removed);
+  s = hull;
   for (std::size_t i = 1; i + 1 < s.size(); ++i) {
     const int si = s[i], sj = s[i + 1];
     triangles.insert(triangles.end(), {s[0], si, sj});
@@ -195,6 +224,7 @@ void CutHole::ConnectIndices(int n, int m) {
     adjNodes[sj].Add(s[0]);
     adjNodes[sj].Add(si);
   }
+  return true;
 }
 
 std::pair<int, int> CutHole::FindOppositeEdge(int a, int p0, int p1, int p2) {
@@ -298,7 +328,11 @@ void CutHole::Cut() {
       Debug::Log("Developer cutter: a ring needs two picks or more; nothing cut");
     return;
   }
-  ConnectIndices(holeIndices.front(), holeIndices.back());
+  if (!ConnectIndices(holeIndices.front(), holeIndices.back())) {
+    Debug::Log("Developer cutter: the first and last picks are too far apart to close the ring in one patch; "
+               "nothing cut (pick once more, nearer the first)");
+    return;
+  }
 
   cutIndices.clear();
   for (std::size_t i = 0; i < holeIndices.size(); ++i) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 namespace {
@@ -142,6 +143,63 @@ TEST_F(HoleCutterTest, RingOfNewVerticesCutsOutExactlyItsArea) {
   EXPECT_EQ(mesh().vertexCount(), 12) << "no vertex was strictly inside";
   EXPECT_TRUE(AllFaceUp());
   EXPECT_TRUE(mesh().IsValid());
+}
+
+// Picks far apart on a floor of many cells: the patch between them may only fill what it
+// took out. Either the picks are joined by an edge and the floor keeps its area (no
+// triangle lies over another), or the pick is refused, saying so, and the floor is as it was.
+TEST_F(HoleCutterTest, FarApartPicksNeverLeaveTrianglesOverlapping) {
+  auto plate = Primitives::Plate(10, 10);  // unit cells, x and z in [-5, 5]
+  floor.GetComponent<MeshFilter>()->mesh = plate;
+  floor.GetComponent<MeshCollider>()->SetMesh(plate);
+  engine.physics().SyncTransforms();
+  struct Case {
+    const char* name;
+    std::vector<Vec2> picks;
+    std::size_t kept;  // picks that were joined to the one before
+    bool closes;       // whether the cut could close the ring
+  } cases[] = {
+      {"across the floor", {{-3.6f, -2.7f}, {3.3f, 1.6f}}, 1, true},
+      {"along a row", {{-4.4f, 0.3f}, {4.2f, 0.35f}}, 2, true},
+      {"a far ring", {{-3.6f, -3.7f}, {3.4f, -3.2f}, {0.3f, 3.6f}}, 2, true},
+      {"near steps closing far",
+       {{-3.6f, -3.7f}, {-2.4f, -3.6f}, {-1.3f, -3.45f}, {-0.2f, -3.6f}, {0.9f, -3.3f}, {0.8f, -2.2f}, {0.7f, -1.1f}},
+       6, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    floor.GetComponent<MeshFilter>()->mesh = std::make_shared<Mesh>(*plate);
+    floor.GetComponent<MeshCollider>()->ClearMesh();
+    floor.GetComponent<MeshCollider>()->SetMesh(floor.GetComponent<MeshFilter>()->mesh);
+    engine.physics().SyncTransforms();
+    log->lines.clear();
+    for (const Vec2& p : c.picks) {
+      const std::size_t before = hole->holeIndices.size();
+      Pick(p.x, p.y);
+      EXPECT_NEAR(Area(), 100, 1e-3f) << "after the pick at " << p.x << ", " << p.y;
+      EXPECT_TRUE(AllFaceUp());
+      EXPECT_TRUE(mesh().IsValid());
+      if (hole->holeIndices.size() == before) {
+        EXPECT_TRUE(log->Contains("Developer cutter: that pick is too far from the last one to join them in one "
+                                  "patch; pick closer"));
+      } else if (before > 0) {
+        const std::array<int, 4> e = hole->CheckEdge(hole->holeIndices.back(), hole->holeIndices[before - 1]);
+        EXPECT_TRUE(e[0] == e[1] && e[0] != -1) << "joined by an edge";
+      }
+    }
+    EXPECT_EQ(hole->holeIndices.size(), c.kept);
+    hole->Cut();
+    EXPECT_LE(Area(), 100 + 1e-3f);
+    EXPECT_EQ(log->Contains("Developer cutter: the first and last picks are too far apart to close the ring in one "
+                            "patch; nothing cut (pick once more, nearer the first)"),
+              !c.closes);
+    if (!c.closes) {
+      EXPECT_NEAR(Area(), 100, 1e-3f) << "nothing cut";
+      EXPECT_EQ(hole->holeIndices.size(), c.kept) << "the picks stay for one more";
+    }
+    EXPECT_TRUE(mesh().IsValid());
+    hole->holeIndices.clear();
+  }
 }
 
 TEST_F(HoleCutterTest, CutWithFewerThanTwoPicksDoesNothing) {
