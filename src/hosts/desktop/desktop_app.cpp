@@ -348,7 +348,11 @@ void DesktopApp::DrawAndShow(bool done) {
   std::string err;
   if (done && s.screenshotMode) {
     if (s.renderer.WriteScreenshot(desktop_.screenshot, err))
-      fmt::print("pogosaw: screenshot written to {}\n", Debug::Printable(desktop_.screenshot));
+    {
+      std::error_code ec;
+      const std::filesystem::path full = std::filesystem::absolute(desktop_.screenshot, ec);
+      fmt::print("pogosaw: screenshot written to {}\n", Debug::Printable(ec ? desktop_.screenshot : full.string()));
+    }
     else
       s.status = Fail(err);
   }
