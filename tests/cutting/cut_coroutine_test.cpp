@@ -209,6 +209,7 @@ struct RejectedCase {
   Loop loop;
   const char* line;
 };
+void PrintTo(const RejectedCase& c, std::ostream* os) { *os << c.name; }
 
 class RejectedCutTest : public CutTest, public ::testing::WithParamInterface<RejectedCase> {};
 
@@ -408,6 +409,7 @@ struct PushCase {
   float vertical, horizontal;
   bool jumps;
 };
+void PrintTo(const PushCase& c, std::ostream* os) { *os << c.name; }
 
 class EdgeJumpTest : public CutTest, public ::testing::WithParamInterface<PushCase> {};
 

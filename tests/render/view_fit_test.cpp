@@ -3,8 +3,11 @@
 #include "platform/scene/camera.hpp"
 #include "platform/scene/scene.hpp"
 
+#include <fmt/format.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 TEST(ViewFit, PortraitAndWiderWindowsKeepTheCamerasFieldOfView) {
@@ -34,6 +37,8 @@ TEST(ViewFit, CentreMapsToCentreAndPortraitWindowsMapProportionally) {
 struct Window {
   Vec2 size;
 };
+std::string Name(const Window& w) { return fmt::format("{}x{}", w.size.x, w.size.y); }
+void PrintTo(const Window& w, std::ostream* os) { *os << Name(w); }
 
 class ViewFitRays : public ::testing::TestWithParam<Window> {};
 
@@ -61,5 +66,6 @@ TEST_P(ViewFitRays, MappedPixelsCastTheRayThatIsDrawn) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ViewFitRays,
                          ::testing::Values(Window{{540, 960}}, Window{{1280, 720}}, Window{{400, 1000}},
-                                           Window{{1000, 1000}}));
+                                           Window{{1000, 1000}}),
+                         [](const auto& info) { return Name(info.param); });
 }  // namespace
