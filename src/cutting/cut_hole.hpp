@@ -61,9 +61,10 @@ class CutHole : public Component {
   /// Closes the ring of picks and removes every triangle on or inside it. Fewer than two
   /// picks make no ring: nothing happens.
   void Cut();
-  /// Makes vertices n and m neighbours by re-triangulating the triangles between them.
-  /// False, with nothing changed, when the patch would not fill exactly the triangles it
-  /// replaces (picks far apart, where the hull of the cut corners reaches over others).
+  /// Makes vertices n and m neighbours by re-triangulating the triangles between them: a
+  /// fan over the hull of the cut corners where the removed triangles fill it exactly,
+  /// otherwise the strip the segment crosses, made again on each side of it. False, with
+  /// nothing changed, when neither fits (the segment runs through a corner).
   bool ConnectIndices(int n, int m);
   /// (k, k, a, b) when triangle k holds a and b; (t1, t2, e) when a and b are opposite
   /// corners of triangles t1 and t2 across edge e; all -1 otherwise.

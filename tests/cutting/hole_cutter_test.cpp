@@ -145,26 +145,26 @@ TEST_F(HoleCutterTest, RingOfNewVerticesCutsOutExactlyItsArea) {
   EXPECT_TRUE(mesh().IsValid());
 }
 
-// Picks far apart on a floor of many cells: the patch between them may only fill what it
-// took out. Either the picks are joined by an edge and the floor keeps its area (no
-// triangle lies over another), or the pick is refused, saying so, and the floor is as it was.
-TEST_F(HoleCutterTest, FarApartPicksNeverLeaveTrianglesOverlapping) {
-  auto plate = Primitives::Plate(10, 10);  // unit cells, x and z in [-5, 5]
-  floor.GetComponent<MeshFilter>()->mesh = plate;
-  floor.GetComponent<MeshCollider>()->SetMesh(plate);
-  engine.physics().SyncTransforms();
+// Picks far apart on a floor of many cells: the triangles between two picks are made again
+// so that an edge joins them, and nothing is left lying over anything else; the cut then
+// takes out exactly the ring's area. A pick whose segment runs through a corner of the floor
+// cannot be joined in one patch and is refused, saying so, with the floor as it was.
+TEST_F(HoleCutterTest, FarApartPicksAreJoinedWithoutOverlapsOrRefused) {
+  auto plate = Primitives::Plate(10, 10);  // unit cells, x and z in [-5, 5], corners on whole numbers
   struct Case {
     const char* name;
     std::vector<Vec2> picks;
     std::size_t kept;  // picks that were joined to the one before
     bool closes;       // whether the cut could close the ring
   } cases[] = {
-      {"across the floor", {{-3.6f, -2.7f}, {3.3f, 1.6f}}, 1, true},
+      {"across the floor", {{-3.6f, -2.7f}, {3.3f, 1.6f}}, 2, true},
       {"along a row", {{-4.4f, 0.3f}, {4.2f, 0.35f}}, 2, true},
-      {"a far ring", {{-3.6f, -3.7f}, {3.4f, -3.2f}, {0.3f, 3.6f}}, 2, true},
-      {"near steps closing far",
-       {{-3.6f, -3.7f}, {-2.4f, -3.6f}, {-1.3f, -3.45f}, {-0.2f, -3.6f}, {0.9f, -3.3f}, {0.8f, -2.2f}, {0.7f, -1.1f}},
-       6, false},
+      {"a far ring", {{-3.6f, -3.7f}, {3.4f, -3.2f}, {0.3f, 3.6f}}, 3, true},
+      {"near steps, then far", {{-3.6f, -3.7f}, {-2.4f, -3.6f}, {-1.3f, -3.45f}, {-0.2f, -3.6f}, {0.9f, -3.3f},
+                                {0.8f, -2.2f}, {0.7f, -1.1f}},
+       7, true},
+      {"through a corner", {{-2.5f, -2.3f}, {2.5f, 2.3f}}, 1, true},  // the segment meets (0, 0)
+      {"closing through a corner", {{-2.5f, -2.3f}, {-1.4f, 1.3f}, {2.5f, 2.3f}}, 3, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -187,16 +187,21 @@ TEST_F(HoleCutterTest, FarApartPicksNeverLeaveTrianglesOverlapping) {
         EXPECT_TRUE(e[0] == e[1] && e[0] != -1) << "joined by an edge";
       }
     }
-    EXPECT_EQ(hole->holeIndices.size(), c.kept);
+    ASSERT_EQ(hole->holeIndices.size(), c.kept);
+    std::vector<Vec3> ring;
+    for (int i : hole->holeIndices) ring.push_back(mesh().vertices()[static_cast<std::size_t>(i)]);
     hole->Cut();
-    EXPECT_LE(Area(), 100 + 1e-3f);
     EXPECT_EQ(log->Contains("Developer cutter: the first and last picks are too far apart to close the ring in one "
                             "patch; nothing cut (pick once more, nearer the first)"),
               !c.closes);
-    if (!c.closes) {
+    if (c.closes) {
+      EXPECT_NEAR(Area(), 100 - std::abs(Utils::CalculateArea(ring)), 1e-3f) << "the ring's area goes";
+      EXPECT_EQ(hole->holeIndices.empty(), c.kept >= 2) << "a single pick waits for the next";
+    } else {
       EXPECT_NEAR(Area(), 100, 1e-3f) << "nothing cut";
       EXPECT_EQ(hole->holeIndices.size(), c.kept) << "the picks stay for one more";
     }
+    EXPECT_TRUE(AllFaceUp());
     EXPECT_TRUE(mesh().IsValid());
     hole->holeIndices.clear();
   }
