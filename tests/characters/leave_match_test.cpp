@@ -29,6 +29,7 @@ struct LeaveCase {
   bool frozen;     // the rider's own step stopped before it left
   bool intoWater;  // removed by the water rather than directly
 };
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
 
 class LinesOfALeaverTest : public LeaveMatchTest, public ::testing::WithParamInterface<LeaveCase> {};
 }  // namespace

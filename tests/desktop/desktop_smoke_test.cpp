@@ -49,7 +49,7 @@ double Distance(const std::array<double, 3>& a, const std::array<double, 3>& b) 
 // Runs the desktop binary with `env` before it and `args` after its own data folder.
 int RunDesktop(const std::string& env, const RunDir& d, const std::string& args) {
   return RunCommand(env + "\"" POGOSAW_DESKTOP_BIN "\" --data-dir \"" + d.Path("data") + "\" " + args,
-                    d.Path("stderr.txt"));
+                    d.Path("stderr.txt"), d.Path("stdout.txt"));
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -338,10 +338,12 @@ TEST_F(DesktopRun, WithoutASeedTheWindowPicksOneLogsItAndRecordsHowToReplay) {
 TEST(DesktopWithoutDisplay, SaysSoAndStopsRatherThanPlayingUnseen) {
   RunDir d("nodisplay");
   // A frame limit, so that a window drawn nowhere would end by itself and fail the test.
-  EXPECT_EQ(RunDesktop(DesktopEnv(""), d, "--frames 60"), 1);
+  // Without a runtime folder either, as on a bare server: the game's sentence comes alone.
+  EXPECT_EQ(RunDesktop("env -u XDG_RUNTIME_DIR " + DesktopEnv(""), d, "--frames 60"), 1);
   std::string err = d.Read("stderr.txt");
-  EXPECT_NE(err.find("pogosaw: no display found"), std::string::npos) << err;
+  EXPECT_EQ(err.rfind("pogosaw: no display found", 0), 0u) << "the game's message first:\n" << err;
   EXPECT_NE(err.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << err;
+  EXPECT_EQ(Lines(err).size(), 1u) << err;
 }
 
 TEST(DesktopWithoutDisplay, OffscreenDrawsAScreenshotWhenAskedFor) {
@@ -350,6 +352,7 @@ TEST(DesktopWithoutDisplay, OffscreenDrawsAScreenshotWhenAskedFor) {
                        "--frames 5 --screenshot \"" + d.Path("off.png") + "\""),
             0)
       << d.Read("stderr.txt");
+  EXPECT_EQ(d.Read("stdout.txt"), "pogosaw: screenshot written to " + d.Path("off.png") + "\n");
   Picture p;
   ASSERT_TRUE(p.Load(d.Path("off.png"))) << "no readable PNG was written";
   EXPECT_EQ(p.width, 540);

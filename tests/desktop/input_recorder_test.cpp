@@ -61,6 +61,7 @@ TEST(InputRecorder, TextParsesBackToTheSameCommands) {
   r.BeforeFrame(0, 0.3f, 0.1f);
   r.AfterFrame(0, 1.0f / 3.0f, -0.1f);
   r.Key("r");
+  r.Key("left shift");  // a key name with a space in it
   r.BeforeFrame(1, 0.3f, 0.1f);
   std::string err;
   auto parsed = Script::Parse(r.Text(), "rec", err);

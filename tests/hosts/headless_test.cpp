@@ -69,7 +69,8 @@ TEST(Headless, BadOptionsAreRejectedWithOneSentence) {
   } cases[] = {
       {"--level 0", "option --level: expected a level number from 1 to 1000000"},
       {"--level two", "option --level: expected a level number from 1 to 1000000"},
-      {"--frames -5", "option --frames: expected a frame count of 0 or more"},
+      {"--frames -5", "option --frames: expected a frame count from 0 to 100000000"},
+      {"--seed -1", "option --seed: expected a whole number from 0 to 9223372036854775807"},
       {"--seed", "option --seed needs a value: S"},
       {"--bogus", "unknown option '--bogus' (see --help)"},
       {"--scene moon", "option --scene: expected arena or mining"},

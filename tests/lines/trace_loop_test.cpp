@@ -169,26 +169,34 @@ TEST_P(TraceLoopTangleTest, LinesHangingOffTheTangleChangeNoLoop) {
 // (the plain walk takes it out of the path on its way back). Lines O and L cross at S and
 // D; A crosses L at C and its end runs to X. The walk from S goes up L through Q to C,
 // then down A's end before going on to D and back to S.
-class TraceLoopEndTest : public LinesTest, public ::testing::WithParamInterface<std::pair<const char*, Vec3>> {};
+struct EndCase {
+  const char* name;  // as the test's name
+  const char* what;
+  Vec3 end;
+};
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.what; }
+
+class TraceLoopEndTest : public LinesTest, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(TraceLoopEndTest, LoopsAreThePlainWalksWhenALineEndIsNoPlainEnd) {
   const Vec3 s = P(0, 0), d = P(4, 0), q = P(0, 2), c = P(0, 4);
   LineRenderer& o = MakeLine({P(-1, 0), s, P(2, -1), d, P(5, 0)});
   LineRenderer& l = MakeLine({P(0, -1), s, q, c, P(4, 4), d, P(4, -1)});
-  LineRenderer& a = MakeLine({P(-2, 4), c, P(1, 3), GetParam().second});
+  LineRenderer& a = MakeLine({P(-2, 4), c, P(1, 3), GetParam().end});
   reg().Add(s, PairSet{{Ref<LineRenderer>(l), 1}, {Ref<LineRenderer>(o), 1}});
   reg().Add(d, PairSet{{Ref<LineRenderer>(o), 3}, {Ref<LineRenderer>(l), 5}});
   reg().Add(c, PairSet{{Ref<LineRenderer>(a), 1}, {Ref<LineRenderer>(l), 3}});
   PlainWalk plain{reg(), s, {}, {}, {}};
   const std::vector<Loop> expected = plain.Through(o, false);
   ASSERT_FALSE(expected.empty());
-  EXPECT_EQ(Lines::TraceLoopsThrough(reg(), o, s, false), expected) << GetParam().first;
+  EXPECT_EQ(Lines::TraceLoopsThrough(reg(), o, s, false), expected) << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, TraceLoopEndTest,
-                         ::testing::Values(std::pair{"ends on the path's point Q", P(0, 2)},
-                                           std::pair{"ends on crossing D", P(4, 0)},
-                                           std::pair{"ends nowhere special", P(1, 2)}));
+                         ::testing::Values(EndCase{"OnThePathsPointQ", "ends on the path's point Q", P(0, 2)},
+                                           EndCase{"OnCrossingD", "ends on crossing D", P(4, 0)},
+                                           EndCase{"NowhereSpecial", "ends nowhere special", P(1, 2)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Seeds, TraceLoopTangleTest, ::testing::Range(1, 13));
 

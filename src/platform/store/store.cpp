@@ -105,8 +105,17 @@ bool Store::MoveUnreadableAside() {
     Debug::Log("Store: kept unreadable file as {0}", target.string());
     return true;
   }
-  Debug::LogWarning("Store: too many kept copies of {0}; not saving over it", path_.string());
-  return false;
+  // Every name is taken: the newest unreadable file takes the last one, so the copies stay
+  // capped and the game goes on saving.
+  fs::path last = BadCopyName(path_, kMaxBadCopies);
+  fs::rename(path_, last, ec);
+  if (ec) {
+    Debug::LogWarning("Store: {0} kept copies of {1} already and cannot replace {2} ({3}); saving over it",
+                      kMaxBadCopies, path_.string(), last.string(), ec.message());
+  } else {
+    Debug::Log("Store: kept unreadable file as {0}, in place of an older copy", last.string());
+  }
+  return true;
 }
 
 void Store::Save() {

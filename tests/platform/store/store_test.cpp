@@ -97,6 +97,20 @@ TEST_F(StoreTest, AnEarlierKeptCopyIsNotOverwritten) {
   EXPECT_EQ(ReadText(dir.path / "prefs.txt.bad.2"), "second bad copy");
 }
 
+TEST_F(StoreTest, WithEveryKeptCopyNameTakenTheNewestReplacesTheLastAndSavesGoOn) {
+  WriteText(dir.path / "prefs.txt.bad", "copy 1");
+  for (int n = 2; n <= 100; ++n) WriteText(dir.path / ("prefs.txt.bad." + std::to_string(n)), "copy " + std::to_string(n));
+  WriteText(File(), "newest bad copy");
+  Store store(dir.path);
+  store.SetInt("Level", 4);
+  EXPECT_TRUE(store.saved());
+  EXPECT_EQ(Store(dir.path).GetInt("Level", 1), 4);
+  EXPECT_EQ(ReadText(dir.path / "prefs.txt.bad"), "copy 1");
+  EXPECT_EQ(ReadText(dir.path / "prefs.txt.bad.99"), "copy 99");
+  EXPECT_EQ(ReadText(dir.path / "prefs.txt.bad.100"), "newest bad copy");
+  EXPECT_FALSE(fs::exists(dir.path / "prefs.txt.bad.101")) << "the copies stay capped";
+}
+
 TEST_F(StoreTest, OversizedFileIsRefusedWithoutReadingIt) {
   WriteText(File(), std::string(100 * 1024, 'x'));
   Store store(dir.path);
