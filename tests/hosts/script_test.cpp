@@ -49,6 +49,9 @@ TEST(Script, MalformedLinesNameTheFileLineAndWhatWasExpected) {
       {"4 tap 1 2 3", "s.txt:1: expected tap <x> <z> (floor point)"},
       {"4 pick 1", "s.txt:1: expected pick <x> <z> (floor point)"},
       {"4 state", "s.txt:1: expected state <file>"},
+      {"4 state /tmp/s.json", "s.txt:1: expected state <file> with a path inside the working folder, got '/tmp/s.json'"},
+      {"4 state ../s.json", "s.txt:1: expected state <file> with a path inside the working folder, got '../s.json'"},
+      {"4 state out/../../s.json", "s.txt:1: expected state <file> with a path inside the working folder"},
   };
   for (const auto& c : cases) {
     std::string err;

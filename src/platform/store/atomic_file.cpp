@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -39,6 +40,38 @@ void SyncFolder(const std::filesystem::path& folder) {
 }
 }  // namespace
 
+std::optional<std::filesystem::path> AtomicFile::ReplaceTarget(const std::filesystem::path& path, std::string& why) {
+  constexpr int kMaxLinks = 40;  // as the system's own limit on a path's links
+  std::filesystem::path at = path;
+  for (int links = 0; links <= kMaxLinks; ++links) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0) {
+      if (errno == ENOENT) return at;  // a new file
+      why = std::error_code(errno, std::generic_category()).message();
+      return std::nullopt;
+    }
+    if (S_ISREG(st.st_mode)) return at;
+    if (!S_ISLNK(st.st_mode)) {
+      const char* kind = S_ISDIR(st.st_mode)                           ? "a folder"
+                         : S_ISFIFO(st.st_mode)                        ? "a FIFO"
+                         : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                         : S_ISSOCK(st.st_mode)                        ? "a socket"
+                                                                       : "something else";
+      why = fmt::format("it is {}, not a regular file", kind);
+      return std::nullopt;
+    }
+    std::error_code ec;
+    const std::filesystem::path to = std::filesystem::read_symlink(at, ec);
+    if (ec) {
+      why = ec.message();
+      return std::nullopt;
+    }
+    at = to.is_absolute() ? to : at.parent_path() / to;
+  }
+  why = "its links go round or run too deep";
+  return std::nullopt;
+}
+
 std::filesystem::path AtomicFile::TempPath(const std::filesystem::path& path) {
   // The process id keeps two processes apart, the count two writers in one process.
   static std::atomic<unsigned> next{0};
@@ -47,7 +80,12 @@ std::filesystem::path AtomicFile::TempPath(const std::filesystem::path& path) {
   return tmp;
 }
 
-std::string AtomicFile::Write(const std::filesystem::path& path, std::string_view contents) {
+std::string AtomicFile::Write(const std::filesystem::path& asked, std::string_view contents) {
+  // A rename over a link, a FIFO or a device would put a plain file in its place.
+  std::string why;
+  const std::optional<std::filesystem::path> target = ReplaceTarget(asked, why);
+  if (!target) return fmt::format("cannot replace {}: {}", asked.string(), why);
+  const std::filesystem::path& path = *target;
   const std::filesystem::path tmp = TempPath(path);
   // Never through a file that is already there: it is someone else's.
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <vector>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -133,6 +137,40 @@ TEST_F(StoreTest, AnotherWritersTemporaryFileDoesNotStopTheSave) {
   EXPECT_EQ(Store(dir.path).GetInt("Level", 1), 4);
   for (const fs::path& p : others) EXPECT_TRUE(fs::is_directory(p)) << p << " is not ours to touch";
   EXPECT_EQ(Leftovers().size(), 2u);
+}
+
+// A rename over a link or a special file would put a plain file in its place.
+TEST_F(StoreTest, AWholeFileWriteKeepsLinksAndRefusesSpecialFiles) {
+  const fs::path file = dir.path / "real.txt", link = dir.path / "link", chain = dir.path / "chain";
+  std::ofstream(file) << "old";
+  fs::create_symlink("real.txt", link);
+  fs::create_symlink(link, chain);
+  EXPECT_EQ(AtomicFile::Write(chain, "new"), "");
+  EXPECT_TRUE(fs::is_symlink(chain));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadText(file), "new");
+
+  const fs::path fifo = dir.path / "fifo", loop = dir.path / "loop", device = dir.path / "null";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  fs::create_symlink("loop", loop);
+  struct Case {
+    fs::path path;
+    const char* why;
+  };
+  std::vector<Case> cases = {
+      {fifo, "it is a FIFO, not a regular file"},
+      {dir.path, "it is a folder, not a regular file"},
+      {loop, "its links go round or run too deep"},
+  };
+  const bool devices = MakeNullDevice(device);
+  if (devices) cases.push_back({device, "it is a device, not a regular file"});
+  for (const Case& c : cases) {
+    const std::string error = AtomicFile::Write(c.path, "x");
+    EXPECT_EQ(error, "cannot replace " + c.path.string() + ": " + c.why);
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(!devices || fs::is_character_file(device));
+  EXPECT_TRUE(fs::is_symlink(loop));
 }
 
 TEST_F(StoreTest, TemporaryNamesAreNewOnEveryCallAndStayInTheFolder) {
