@@ -34,8 +34,14 @@ std::string CheckWritable(const std::string& path, OutputUse use) {
     ::close(fd);
     return "";
   }
-  const std::string probe = AtomicFile::TempPath(*target).string();
-  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  // As the write will: a name left by a killed process of the same id is passed over.
+  std::string probe;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    probe = AtomicFile::TempPath(*target).string();
+    fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) return Why(path);
   ::close(fd);
   ::unlink(probe.c_str());

@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -13,6 +15,7 @@
 #ifndef O_CLOEXEC
 #define O_CLOEXEC 0
 #endif
+
 
 namespace {
 std::string Failure(std::string_view what, const std::filesystem::path& p) {
@@ -29,6 +32,10 @@ bool WriteAll(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
+}
+
+bool Digits(const std::string& s) {
+  return !s.empty() && s.size() <= 18 && s.find_first_not_of("0123456789") == std::string::npos;
 }
 
 // Makes the rename itself durable; a folder that cannot be synced is not an error.
@@ -86,9 +93,16 @@ std::string AtomicFile::Write(const std::filesystem::path& asked, std::string_vi
   const std::optional<std::filesystem::path> target = ReplaceTarget(asked, why);
   if (!target) return fmt::format("cannot replace {}: {}", asked.string(), why);
   const std::filesystem::path& path = *target;
-  const std::filesystem::path tmp = TempPath(path);
-  // Never through a file that is already there: it is someone else's.
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  // Never through anything already there, a link included: it is someone else's, or left
+  // by a killed writer that had this process's id. Another name will do.
+  constexpr int kTries = 100;
+  std::filesystem::path tmp;
+  int fd = -1;
+  for (int attempt = 0; attempt < kTries && fd < 0; ++attempt) {
+    tmp = TempPath(path);
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) return Failure("cannot create", tmp);
 
   std::string error;
@@ -107,4 +121,30 @@ std::string AtomicFile::Write(const std::filesystem::path& asked, std::string_vi
   }
   SyncFolder(path.parent_path());
   return {};
+}
+
+int AtomicFile::SweepStale(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  const std::string prefix = path.filename().string() + ".";
+  std::error_code ec;
+  fs::directory_iterator it(path.parent_path().empty() ? fs::path(".") : path.parent_path(), ec);
+  if (ec) return 0;
+  int removed = 0;
+  for (const fs::directory_entry& e : it) {
+    const std::string name = e.path().filename().string();
+    // <name>.<process id>-<count>.tmp, and only plain files: anything else is not ours.
+    if (name.size() <= prefix.size() + 4 || !name.starts_with(prefix) || !name.ends_with(".tmp")) continue;
+    const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+    const std::size_t dash = middle.find('-');
+    if (dash == std::string::npos || !Digits(middle.substr(0, dash)) || !Digits(middle.substr(dash + 1))) continue;
+    std::error_code typeError;
+    if (!e.is_regular_file(typeError) || e.is_symlink(typeError)) continue;
+#ifndef __EMSCRIPTEN__
+    // A writer still at work has a live id (a page runs alone: every one there is stale).
+    const long pid = std::strtol(middle.substr(0, dash).c_str(), nullptr, 10);
+    if (pid != static_cast<long>(::getpid()) && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) continue;
+#endif
+    if (fs::remove(e.path(), typeError)) ++removed;
+  }
+  return removed;
 }

@@ -20,6 +20,12 @@ std::string Write(const std::filesystem::path& path, std::string_view contents);
 std::optional<std::filesystem::path> ReplaceTarget(const std::filesystem::path& path, std::string& why);
 
 /// A new temporary name beside `path` on every call, `<path>.<process id>-<count>.tmp`:
-/// processes sharing a folder, and writers within one process, never share one.
+/// processes sharing a folder, and writers within one process, never share one (a name
+/// left by a killed process of the same id is passed over by Write).
 std::filesystem::path TempPath(const std::filesystem::path& path);
+
+/// Removes the temporary files that killed writes of `path` left beside it: plain files of
+/// TempPath's form whose process is gone, or that carry this process's id (call it before
+/// this process writes `path`). Returns how many went.
+int SweepStale(const std::filesystem::path& path);
 }  // namespace AtomicFile

@@ -9,7 +9,10 @@
 #include <fstream>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -171,6 +174,59 @@ TEST_F(StoreTest, AWholeFileWriteKeepsLinksAndRefusesSpecialFiles) {
   EXPECT_TRUE(fs::is_fifo(fifo));
   EXPECT_TRUE(!devices || fs::is_character_file(device));
   EXPECT_TRUE(fs::is_symlink(loop));
+}
+
+// The next temporary names a save of `file` will try, in order.
+std::vector<fs::path> NextTempPaths(const fs::path& file, int n) {
+  const std::string now = AtomicFile::TempPath(file).string();
+  const std::size_t dash = now.rfind('-');
+  const unsigned count = static_cast<unsigned>(std::stoul(now.substr(dash + 1)));
+  std::vector<fs::path> out;
+  for (int k = 1; k <= n; ++k) out.emplace_back(fmt::format("{}-{}.tmp", now.substr(0, dash), count + k));
+  return out;
+}
+
+// A save killed half way leaves its temporary file; a later process can get the same id.
+// What lies at the names a save tries, file or planted link, is passed over and left alone.
+TEST_F(StoreTest, ASaveGoesRoundWhatLiesAtItsTemporaryNames) {
+  Store store(dir.path);
+  const fs::path victim = dir.path / "victim.txt";
+  std::ofstream(victim) << "mine";
+  const std::vector<fs::path> taken = NextTempPaths(File(), 4);
+  for (std::size_t k = 0; k < taken.size(); ++k) {
+    if (k % 2 == 0)
+      std::ofstream(taken[k]) << "Level 3\n";
+    else
+      fs::create_symlink(victim, taken[k]);
+  }
+  store.SetInt("Level", 7);
+  EXPECT_TRUE(store.saved());
+  EXPECT_EQ(Store(dir.path).GetInt("Level", 1), 7);
+  EXPECT_EQ(ReadText(victim), "mine") << "never written through a link";
+  for (std::size_t k = 1; k < taken.size(); k += 2) EXPECT_TRUE(fs::is_symlink(taken[k])) << taken[k];
+}
+
+// At start, temporary files of writers that are gone (or had this process's id) go; those
+// of a live process, and anything that is not a plain file of that form, stay.
+TEST_F(StoreTest, StaleTemporaryFilesAreSweptAtStart) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const std::string base = File().string();
+  const fs::path stale[] = {fmt::format("{}.{}-3.tmp", base, child), fmt::format("{}.{}-0.tmp", base, ::getpid())};
+  const fs::path kept[] = {fmt::format("{}.{}-1.tmp", base, ::getppid()),  // its writer may be at work
+                           fmt::format("{}.{}-2.tmp", base, child) + "x", dir.path / "prefs.txt.tmp",
+                           dir.path / "other.txt.1-1.tmp"};
+  for (const fs::path& p : stale) std::ofstream(p) << "Level 3\n";
+  for (const fs::path& p : kept) std::ofstream(p) << "Level 3\n";
+  const fs::path folder = fmt::format("{}.{}-4.tmp", base, child);
+  fs::create_directory(folder);
+  Store store(dir.path);
+  for (const fs::path& p : stale) EXPECT_FALSE(fs::exists(p)) << p;
+  for (const fs::path& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_TRUE(log->Contains("Store: removed 2 temporary files that an interrupted save left beside")) << log->lines.size();
 }
 
 TEST_F(StoreTest, TemporaryNamesAreNewOnEveryCallAndStayInTheFolder) {
