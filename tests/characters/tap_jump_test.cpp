@@ -1,6 +1,7 @@
 // The pogo jump: the double tap that asks for it, the turn, the jump and the landing.
 #include "arena_fixture.hpp"
 #include "characters/double_tap_jump.hpp"
+#include "characters/prop_generator.hpp"
 #include "characters/web.hpp"
 #include "lines/cut_line.hpp"
 #include "platform/fx/particle_system.hpp"
@@ -217,6 +218,27 @@ TEST_F(TapJumpTest, DoubleTapsOnTheFloorJumpThereAndOtherPressesDoNot) {
     Physics::current()->SyncTransforms();
     Run(5);
   }
+}
+
+// A power-up hovers over the floor; its trigger sphere takes no press, so a double tap on
+// it reaches the floor's tap area below and the jump goes to the floor point behind it.
+TEST_F(TapJumpTest, ADoubleTapThroughAHoveringPowerUpJumps) {
+  auto* generator = manager().plane->GetComponent<PropGenerator>();
+  ASSERT_NE(generator, nullptr);
+  ASSERT_FALSE(generator->propPrefabs.empty());
+  generator->tRemain = 1e9f;  // no other props
+  const Vec3 hover(4, 1.5f, 3);
+  GameObject& prop = engine.scene().Instantiate(*generator->propPrefabs.front(), hover, Rotation::identity);
+  Physics::current()->SyncTransforms();
+  RaycastHit first;
+  const Ray ray = Camera::main()->ScreenPointToRay(PixelOf(hover), kScreen);
+  ASSERT_TRUE(Physics::current()->Raycast(ray.origin, ray.direction, 1000, first));
+  ASSERT_EQ(first.gameObject, &prop) << "the ray meets the power-up first";
+
+  Pointer(hover, {{true}, {false}, {true}, {false}});
+  Run(60);
+  EXPECT_EQ(player().pogoCount, 1) << "the jump started";
+  EXPECT_GT(Pos().x, 3) << "towards the floor point behind the power-up";
 }
 
 TEST_F(TapJumpTest, ADoubleTapOffTheFloorOrBehindThePausePanelDoesNothing) {
