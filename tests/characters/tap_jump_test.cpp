@@ -5,6 +5,7 @@
 #include "characters/web.hpp"
 #include "lines/cut_line.hpp"
 #include "platform/fx/particle_system.hpp"
+#include "platform/log/debug.hpp"
 #include "platform/physics/character_mover.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/scene/animator.hpp"
@@ -239,6 +240,34 @@ TEST_F(TapJumpTest, ADoubleTapThroughAHoveringPowerUpJumps) {
   Run(60);
   EXPECT_EQ(player().pogoCount, 1) << "the jump started";
   EXPECT_GT(Pos().x, 3) << "towards the floor point behind the power-up";
+}
+
+// A jump is movement: a rider that stood still before it counts its still frames afresh
+// from the landing, and is not cut out a moment after it lands.
+TEST_F(TapJumpTest, TheStillFramesBeforeAJumpDoNotCountAfterTheLanding) {
+  auto log = std::make_shared<MemorySink>();
+  Debug::AddSink(log);
+  auto stayCuts = [&] {
+    int n = 0;
+    for (const auto& l : log->lines) n += l == "Start Stay Cut.....";
+    return n;
+  };
+  player().stayMax = 90;
+  player().stayCount = 0;
+  Run(80);  // still all along
+  ASSERT_EQ(stayCuts(), 0);
+  Jump({4, 0.26f, 3});
+  int frames = 0;
+  for (Run(1); player().tapJumping && frames < 200; Run(1)) ++frames;
+  ASSERT_FALSE(player().tapJumping) << "landed";
+  int still = 0;
+  while (stayCuts() == 0 && still < 200) {
+    Run(1);
+    ++still;
+  }
+  Debug::RemoveSink(log);
+  EXPECT_EQ(stayCuts(), 1);
+  EXPECT_EQ(still, 92) << "counted from the landing as from a sawn point";
 }
 
 TEST_F(TapJumpTest, ADoubleTapOffTheFloorOrBehindThePausePanelDoesNothing) {
