@@ -16,7 +16,6 @@
 #define O_CLOEXEC 0
 #endif
 
-
 namespace {
 std::string Failure(std::string_view what, const std::filesystem::path& p) {
   return fmt::format("{} {}: {}", what, p.string(), std::error_code(errno, std::generic_category()).message());
@@ -123,8 +122,11 @@ std::string AtomicFile::Write(const std::filesystem::path& asked, std::string_vi
   return {};
 }
 
-int AtomicFile::SweepStale(const std::filesystem::path& path) {
+int AtomicFile::SweepStale(const std::filesystem::path& asked) {
   namespace fs = std::filesystem;
+  // The temporaries lie beside the file a link leads to.
+  std::string why;
+  const fs::path path = ReplaceTarget(asked, why).value_or(asked);
   const std::string prefix = path.filename().string() + ".";
   std::error_code ec;
   fs::directory_iterator it(path.parent_path().empty() ? fs::path(".") : path.parent_path(), ec);

@@ -229,6 +229,19 @@ TEST_F(StoreTest, StaleTemporaryFilesAreSweptAtStart) {
   EXPECT_TRUE(log->Contains("Store: removed 2 temporary files that an interrupted save left beside")) << log->lines.size();
 }
 
+// A prefs file that is a link is saved beside the file it leads to, and swept there.
+TEST_F(StoreTest, ALinkedPrefsFileIsSavedAndSweptWhereItLeads) {
+  fs::create_directory(dir.path / "real");
+  fs::create_symlink("real/prefs.txt", File());
+  const fs::path stale = fmt::format("{}.{}-0.tmp", (dir.path / "real" / "prefs.txt").string(), ::getpid());
+  std::ofstream(stale) << "Level 3\n";
+  Store store(dir.path);
+  EXPECT_FALSE(fs::exists(stale));
+  store.SetInt("Level", 5);
+  EXPECT_TRUE(fs::is_symlink(File()));
+  EXPECT_EQ(ReadText(dir.path / "real" / "prefs.txt"), StoreFile::Format({{"Level", 5}}));
+}
+
 TEST_F(StoreTest, TemporaryNamesAreNewOnEveryCallAndStayInTheFolder) {
   const fs::path a = AtomicFile::TempPath(File()), b = AtomicFile::TempPath(File());
   EXPECT_NE(a, b);
