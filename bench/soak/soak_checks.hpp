@@ -42,7 +42,9 @@ struct Checker {
   double piecesArea = 0;
   std::map<ObjectId, bool> pieces;
 
-  std::optional<std::string> Check(Engine& engine) {
+  // On a frame whose floor was changed `byHand` (the developer hole cutter) the area counts
+  // afresh from there.
+  std::optional<std::string> Check(Engine& engine, bool byHand = false) {
     Scene& scene = engine.scene();
     for (GameObject* go : scene.objects())
       if (!Finite(go->transform().position())) return fmt::format("{} has a position that is not a number", go->name);
@@ -77,7 +79,7 @@ struct Checker {
       if (auto* f = s->GetComponent<MeshFilter>(); f && f->mesh) piecesArea += Utils::CalculateSurfaceArea(*f->mesh);
     }
     const double floor = FloorArea(*m);
-    if (startArea < 0) startArea = floor;
+    if (startArea < 0 || byHand) startArea = floor + piecesArea;
     if (std::abs(floor + piecesArea - startArea) > kAreaTolerance * startArea)
       return fmt::format("floor {} plus pieces {} is not the starting {}", floor, piecesArea, startArea);
     return std::nullopt;

@@ -1,4 +1,5 @@
 #include "desktop_run.hpp"
+#include "temp_dir.hpp"
 
 #include "platform/image/png_file.hpp"
 #include "util/texture_compare.hpp"
@@ -15,6 +16,8 @@
 #include <set>
 #include <sstream>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 struct Picture {
@@ -157,6 +160,29 @@ TEST_F(DesktopRun, UnwritableScreenshotPathFailsWithAMessageNamingIt) {
   std::string bad = d.Path("no/such/folder/out.png");
   EXPECT_EQ(Desktop(d, "--level 1 --frames 1 --screenshot \"" + bad + "\""), 2) << "refused before the run";
   EXPECT_NE(d.Read("stderr.txt").find(bad), std::string::npos) << d.Read("stderr.txt");
+}
+
+TEST_F(DesktopRun, OutputsThatAreNoRegularFilesAreRefusedBeforeTheRun) {
+  RunDir d("special");
+  const std::string fifo = d.Path("fifo"), device = d.Path("device");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const bool devices = MakeNullDevice(device);
+  struct Case {
+    std::string args, message;
+  };
+  std::vector<Case> cases = {
+      {"--record \"" + fifo + "\"", "option --record: cannot write " + fifo + ": it is a FIFO, not a regular file"},
+      {"--screenshot \"" + fifo + "\"", "option --screenshot: cannot write " + fifo + ": it is a FIFO, not a regular file"},
+  };
+  if (devices)
+    cases.push_back({"--screenshot \"" + device + "\"",
+                     "option --screenshot: cannot write " + device + ": it is a device, not a regular file"});
+  for (const Case& c : cases) {
+    EXPECT_EQ(Desktop(d, "--level 1 --frames 1 " + c.args), 2) << c.args;
+    EXPECT_NE(d.Read("stderr.txt").find(c.message), std::string::npos) << d.Read("stderr.txt");
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  EXPECT_TRUE(!devices || std::filesystem::is_character_file(device));
 }
 
 TEST_F(DesktopRun, RecordedInputReplaysToTheSameStateInTheHeadlessRunner) {

@@ -61,6 +61,9 @@ TEST(Script, MalformedLinesNameTheFileLineAndWhatWasExpected) {
       {"4 place Player 3.4e38 0", "s.txt:1: expected place <object-name> <x> <z>, with x and z from -1000 to 1000"},
       {"4 place Player 0 -1000.5", "s.txt:1: expected place <object-name> <x> <z>, with x and z from -1000 to 1000"},
       {"1 key a\n4 remove \"NPC 0", "s.txt:2: expected a closing '\"' after the quoted name"},
+      {"4 state /tmp/s.json", "s.txt:1: expected state <file> with a path inside the working folder, got '/tmp/s.json'"},
+      {"4 state ../s.json", "s.txt:1: expected state <file> with a path inside the working folder, got '../s.json'"},
+      {"4 state out/../../s.json", "s.txt:1: expected state <file> with a path inside the working folder"},
   };
   for (const auto& c : cases) {
     std::string err;

@@ -108,6 +108,14 @@ bool Frame(const std::string& s, int& out) {
   out = std::atoi(s.c_str());
   return true;
 }
+// A script comes from outside: the files it writes stay below the working folder.
+bool InWorkingFolder(const std::string& path) {
+  const std::filesystem::path p(path);
+  if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
+  for (const std::filesystem::path& part : p)
+    if (part == "..") return false;
+  return true;
+}
 }  // namespace
 
 std::optional<Script> Script::Parse(std::string_view text, std::string_view source, std::string& error) {
@@ -155,6 +163,8 @@ std::optional<Script> Script::Parse(std::string_view text, std::string_view sour
       case ScriptCommand::Kind::Click:
         ok = args.size() == 1;
         if (ok) c.text = args[0];
+        if (ok && c.kind == ScriptCommand::Kind::State && !InWorkingFolder(args[0]))
+          return fail(fmt::format("state <file> with a path inside the working folder, got '{}'", Printable(args[0])));
         break;
       case ScriptCommand::Kind::Place:
         ok = args.size() == 3 && Number(args[1], c.a) && Number(args[2], c.b);

@@ -25,7 +25,12 @@ fs::path BadCopyName(const fs::path& path, int n) {
 }
 }  // namespace
 
-Store::Store(const fs::path& folder, std::string_view fileName) : path_(folder / fileName) { Load(); }
+Store::Store(const fs::path& folder, std::string_view fileName) : path_(folder / fileName) {
+  if (const int stale = AtomicFile::SweepStale(path_); stale > 0)
+    Debug::Log("Store: removed {0} temporary file{1} that an interrupted save left beside {2}", stale,
+               stale == 1 ? "" : "s", path_.string());
+  Load();
+}
 
 Store::~Store() {
   if (gCurrent == this) gCurrent = nullptr;
