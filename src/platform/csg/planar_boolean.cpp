@@ -26,6 +26,8 @@ using Triangle = K::Triangle_2;
 
 struct VertexInfo {
   int index = -1;  // vertex of the result; -1 until one is assigned
+  bool placed = false;
+  glm::dvec2 at;   // the point as doubles, once `placed`
 };
 struct FaceInfo {
   int component = -1;
@@ -44,11 +46,27 @@ struct FaceInfo {
 // constraint crossing many others built exact numbers thousands of bits long).
 using EK = CGAL::Exact_predicates_exact_constructions_kernel;
 using ExactPoint = EK::Point_2;
-using Vb = CGAL::Triangulation_vertex_base_with_info_2<VertexInfo, EK>;
-using Fbi = CGAL::Triangulation_face_base_with_info_2<FaceInfo, EK>;
-using Fb = CGAL::Constrained_triangulation_face_base_2<EK, Fbi>;
+// The kernel, but a point compared with itself is equal at once. The constraint hierarchy
+// orders its map by comparing vertices' points, a vertex with itself all the time; for a
+// crossing point the intervals then overlap, the filter gives up (by an exception) and the
+// exact crossing is worked out only to learn that x equals x.
+struct Traits : EK {
+  template <class Base>
+  struct SelfEqual {
+    CGAL::Comparison_result operator()(const ExactPoint& p, const ExactPoint& q) const {
+      return CGAL::identical(p, q) ? CGAL::EQUAL : Base()(p, q);
+    }
+  };
+  using Compare_x_2 = SelfEqual<EK::Compare_x_2>;
+  using Compare_y_2 = SelfEqual<EK::Compare_y_2>;
+  Compare_x_2 compare_x_2_object() const { return {}; }
+  Compare_y_2 compare_y_2_object() const { return {}; }
+};
+using Vb = CGAL::Triangulation_vertex_base_with_info_2<VertexInfo, Traits>;
+using Fbi = CGAL::Triangulation_face_base_with_info_2<FaceInfo, Traits>;
+using Fb = CGAL::Constrained_triangulation_face_base_2<Traits, Fbi>;
 using Tds = CGAL::Triangulation_data_structure_2<Vb, Fb>;
-using Cdt = CGAL::Constrained_triangulation_plus_2<CGAL::Constrained_Delaunay_triangulation_2<EK, Tds, CGAL::Exact_intersections_tag>>;
+using Cdt = CGAL::Constrained_triangulation_plus_2<CGAL::Constrained_Delaunay_triangulation_2<Traits, Tds, CGAL::Exact_intersections_tag>>;
 
 Point P2(const glm::dvec2& p) { return {p.x, p.y}; }
 
@@ -182,7 +200,20 @@ class PointGrid {
   bool sorted_ = true;
 };
 
-Pt ToPt(const ExactPoint& p) { return {CGAL::to_double(p.x()), CGAL::to_double(p.y())}; }
+// A point whose intervals are single doubles is those doubles: no lazy number is made for a
+// coordinate, and nothing exact is worked out.
+Pt ToPt(const ExactPoint& p) {
+  const auto& box = p.approx();
+  if (box.x().is_point() && box.y().is_point()) return {box.x().inf(), box.y().inf()};
+  return {CGAL::to_double(p.x()), CGAL::to_double(p.y())};
+}
+
+// A vertex's point as doubles, converted once: a vertex keeps its point.
+const Pt& At(Cdt::Vertex_handle v) {
+  VertexInfo& info = v->info();
+  if (!info.placed) info.at = ToPt(v->point()), info.placed = true;
+  return info.at;
+}
 
 using EdgeKey = std::pair<int, int>;
 EdgeKey KeyOf(int u, int v) { return {std::min(u, v), std::max(u, v)}; }
@@ -575,10 +606,10 @@ struct Corner {
 Corner CornerAt(const RegionCdt& rc, Cdt::Face_handle f, Cdt::Vertex_handle v) {
   const Cdt& cdt = rc.cdt;
   Corner c{};
-  const Pt pv = ToPt(v->point());
+  const Pt pv = At(v);
   auto add = [&](Cdt::Face_handle g) {
     const int i = g->index(v);
-    const Pt a = ToPt(g->vertex(cdt.ccw(i))->point()), b = ToPt(g->vertex(cdt.cw(i))->point());
+    const Pt a = At(g->vertex(cdt.ccw(i))), b = At(g->vertex(cdt.cw(i)));
     c.angle += AngleAt(pv, a, b);
     c.nearest = std::min({c.nearest, glm::length(a - pv), glm::length(b - pv)});
     ++c.faces;
@@ -621,7 +652,7 @@ Badness Judge(const RegionCdt& rc, Cdt::Face_handle f) {
   FaceInfo& info = Notes(f);
   if (info.fine) return b;
   Pt p[3];
-  for (int k = 0; k < 3; ++k) p[k] = ToPt(f->vertex(k)->point());
+  for (int k = 0; k < 3; ++k) p[k] = At(f->vertex(k));
   double longest = -1;
   for (int k = 0; k < 3; ++k) {
     const double len = glm::length(p[(k + 1) % 3] - p[(k + 2) % 3]);
@@ -692,9 +723,9 @@ bool Refine(const Work& w, const Region& r, const Outline& outline, RegionCdt& r
       do {
         if (rc.cdt.is_infinite(fc)) continue;
         for (int j = 0; j < 3; ++j) {
-          if (glm::length(ToPt(fc->vertex(j)->point()) - pc) < minLength) tooNear = true;
+          if (glm::length(At(fc->vertex(j)) - pc) < minLength) tooNear = true;
           if (!fc->is_constrained(j) || found) continue;
-          const Pt a = ToPt(fc->vertex(rc.cdt.cw(j))->point()), b = ToPt(fc->vertex(rc.cdt.ccw(j))->point());
+          const Pt a = At(fc->vertex(rc.cdt.cw(j))), b = At(fc->vertex(rc.cdt.ccw(j)));
           if (glm::dot(a - pc, b - pc) < 0) {
             encroached = {fc, j};
             found = true;
@@ -714,7 +745,7 @@ bool Refine(const Work& w, const Region& r, const Outline& outline, RegionCdt& r
         if (w.fate[it->second / 3] != Fate::Region) grow.push_back(it->second);
       return false;
     }
-    if (glm::length(ToPt(a->point()) - ToPt(b->point())) >= 2 * minLength) {
+    if (glm::length(At(a) - At(b)) >= 2 * minLength) {
       rc.cdt.insert(CGAL::midpoint(a->point(), b->point()), e.first);
     } else {
       tolerated.insert(KeyOf(bad));
@@ -748,7 +779,7 @@ bool Refine(const Work& w, const Region& r, const Outline& outline, RegionCdt& r
         continue;
       }
       for (Cdt::Vertex_handle side : why.corner.sides) {
-        const double len = glm::length(ToPt(side->point()) - ToPt(v->point()));
+        const double len = glm::length(At(side) - At(v));
         const EK::FT t(d / len);
         rc.cdt.insert(v->point() + (side->point() - v->point()) * t);
       }
@@ -851,7 +882,7 @@ void Retriangulate(Work& w) {
     for (int i : r.corners) cells[cellOf(at(i), 0, 0)].push_back(i);
     // Where a new corner lands once rounded to float.
     auto rounded = [](Cdt::Vertex_handle v) {
-      const Pt exact = ToPt(v->point());
+      const Pt exact = At(v);
       return Pt(static_cast<float>(exact.x), static_cast<float>(exact.y));
     };
     auto indexOf = [&](Cdt::Vertex_handle v) {
