@@ -15,6 +15,7 @@
 #include <map>
 #include <set>
 
+#include "platform/csg/nearest_double.hpp"
 #include "platform/csg/point_ids.hpp"
 
 namespace {
@@ -200,12 +201,16 @@ class PointGrid {
   bool sorted_ = true;
 };
 
-// A point whose intervals are single doubles is those doubles: no lazy number is made for a
-// coordinate, and nothing exact is worked out.
+
+// Whatever the arithmetic library and rounding mode: a point whose intervals are single
+// doubles is those doubles (no lazy number is made for a coordinate, nothing exact is
+// worked out); any other is worked out exactly and rounded to nearest.
 Pt ToPt(const ExactPoint& p) {
   const auto& box = p.approx();
-  if (box.x().is_point() && box.y().is_point()) return {box.x().inf(), box.y().inf()};
-  return {CGAL::to_double(p.x()), CGAL::to_double(p.y())};
+  // An exact zero is +0: an interval worked out rounding downward can hold -0.
+  if (box.x().is_point() && box.y().is_point()) return {box.x().inf() + 0.0, box.y().inf() + 0.0};
+  const auto& e = p.exact();
+  return {NearestDouble(e.x()), NearestDouble(e.y())};
 }
 
 // A vertex's point as doubles, converted once: a vertex keeps its point.
@@ -527,8 +532,10 @@ Cdt::Face_handle Representative(const std::vector<Cdt::Face_handle>& piece) {
   double bestArea = -1;
   for (Cdt::Face_handle f : piece) {
     FaceInfo& info = Notes(f);
-    if (info.area < 0)
-      info.area = CGAL::to_double(CGAL::area(f->vertex(0)->point(), f->vertex(1)->point(), f->vertex(2)->point()));
+    if (info.area < 0) {
+      const Pt a = At(f->vertex(0)), b = At(f->vertex(1)), c = At(f->vertex(2));
+      info.area = 0.5 * ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
+    }
     if (info.area > bestArea) bestArea = info.area, best = f;
   }
   return best;
@@ -576,7 +583,7 @@ void Label(const Work& w, const Region& r, const Outline& outline, RegionCdt& rc
     const Cdt::Face_handle best = Representative(rc.pieces[i]);
     FaceInfo& info = Notes(best);
     if (info.side < 0) {
-      const Point c = P2(ToPt(CGAL::centroid(best->vertex(0)->point(), best->vertex(1)->point(), best->vertex(2)->point())));
+      const Point c = P2((At(best->vertex(0)) + At(best->vertex(1)) + At(best->vertex(2))) / 3.0);
       Side side = Side::None;
       if (InRegion(w, r, c)) side = outline.Contains(c) ? Side::Piece : Side::Floor;
       info.side = static_cast<signed char>(side);
@@ -673,6 +680,13 @@ Badness Judge(const RegionCdt& rc, Cdt::Face_handle f) {
   }
   info.fine = !thin;
   return b;
+}
+
+Pt Circumcentre(const Pt& a, const Pt& b, const Pt& c) {
+  const Pt u = b - a, v = c - a;
+  const double d = 2 * (u.x * v.y - u.y * v.x);
+  const double lu = glm::dot(u, u), lv = glm::dot(v, v);
+  return a + Pt((v.y * lu - u.y * lv) / d, (u.x * lv - v.x * lu) / d);
 }
 
 // The first constrained edge that the way from `p` (in face `f`) to `q` crosses.
@@ -789,10 +803,14 @@ bool Refine(const Work& w, const Region& r, const Outline& outline, RegionCdt& r
     const ExactPoint& p0 = bad->vertex(0)->point();
     const ExactPoint& p1 = bad->vertex(1)->point();
     const ExactPoint& p2 = bad->vertex(2)->point();
-    // A point inside a face need not be exact: rounded, it keeps the exact numbers of the
+    // A point inside a face need not be exact: in doubles, it keeps the exact numbers of the
     // points inserted after it shallow, and the tests on them cheap.
-    const ExactPoint exactCentre = CGAL::circumcenter(p0, p1, p2);
-    const ExactPoint c(CGAL::to_double(exactCentre.x()), CGAL::to_double(exactCentre.y()));
+    const Pt centre = Circumcentre(At(bad->vertex(0)), At(bad->vertex(1)), At(bad->vertex(2)));
+    if (!std::isfinite(centre.x) || !std::isfinite(centre.y)) {
+      tolerated.insert(KeyOf(bad));
+      continue;
+    }
+    const ExactPoint c(centre.x, centre.y);
     Cdt::Edge hit;
     if (FirstConstraint(rc.cdt, CGAL::centroid(p0, p1, p2), c, bad, hit)) {
       if (!split(hit, bad)) tolerated.insert(KeyOf(bad));
