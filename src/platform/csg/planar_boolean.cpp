@@ -47,21 +47,64 @@ struct FaceInfo {
 // constraint crossing many others built exact numbers thousands of bits long).
 using EK = CGAL::Exact_predicates_exact_constructions_kernel;
 using ExactPoint = EK::Point_2;
-// The kernel, but a point compared with itself is equal at once. The constraint hierarchy
-// orders its map by comparing vertices' points, a vertex with itself all the time; for a
-// crossing point the intervals then overlap, the filter gives up (by an exception) and the
-// exact crossing is worked out only to learn that x equals x.
+// The kernel, with the tests the triangulation makes most answered without its lazy
+// machinery where that is sure to give the same answer:
+// - a point compared with itself is equal. The constraint hierarchy orders its map by the
+//   vertices' points, a vertex with itself all the time; for a crossing point the intervals
+//   overlap, the filter gives up (by an exception) and the exact crossing was worked out
+//   only to learn that x equals x;
+// - coordinates whose intervals do not overlap, or are one double each, compare as doubles;
+// - points whose intervals are single doubles (the floor's corners, rounded centres) go to
+//   the double kernel's tests, exact too, but filtered without switching the rounding mode.
 struct Traits : EK {
-  template <class Base>
-  struct SelfEqual {
+  static bool Plain(const ExactPoint& p) {
+    const auto& box = p.approx();
+    return box.x().is_point() && box.y().is_point();
+  }
+  static Point Plain2(const ExactPoint& p) { return {p.approx().x().inf(), p.approx().y().inf()}; }
+
+  template <class Base, int Axis>
+  struct Compare {
     CGAL::Comparison_result operator()(const ExactPoint& p, const ExactPoint& q) const {
-      return CGAL::identical(p, q) ? CGAL::EQUAL : Base()(p, q);
+      if (CGAL::identical(p, q)) return CGAL::EQUAL;
+      const auto& a = Axis == 0 ? p.approx().x() : p.approx().y();
+      const auto& b = Axis == 0 ? q.approx().x() : q.approx().y();
+      if (a.sup() < b.inf()) return CGAL::SMALLER;
+      if (b.sup() < a.inf()) return CGAL::LARGER;
+      if (a.is_point() && b.is_point()) return CGAL::EQUAL;  // overlapping points are one
+      return Base()(p, q);
+    }
+    template <class... A>
+    auto operator()(const A&... a) const {
+      return Base()(a...);
     }
   };
-  using Compare_x_2 = SelfEqual<EK::Compare_x_2>;
-  using Compare_y_2 = SelfEqual<EK::Compare_y_2>;
+  using Compare_x_2 = Compare<EK::Compare_x_2, 0>;
+  using Compare_y_2 = Compare<EK::Compare_y_2, 1>;
   Compare_x_2 compare_x_2_object() const { return {}; }
   Compare_y_2 compare_y_2_object() const { return {}; }
+
+  struct Orientation_2 {
+    CGAL::Orientation operator()(const ExactPoint& p, const ExactPoint& q, const ExactPoint& r) const {
+      if (Plain(p) && Plain(q) && Plain(r)) return K().orientation_2_object()(Plain2(p), Plain2(q), Plain2(r));
+      return EK().orientation_2_object()(p, q, r);
+    }
+    template <class... A>
+    auto operator()(const A&... a) const {
+      return EK().orientation_2_object()(a...);
+    }
+  };
+  Orientation_2 orientation_2_object() const { return {}; }
+
+  struct Side_of_oriented_circle_2 {
+    CGAL::Oriented_side operator()(const ExactPoint& p, const ExactPoint& q, const ExactPoint& r,
+                                   const ExactPoint& t) const {
+      if (Plain(p) && Plain(q) && Plain(r) && Plain(t))
+        return K().side_of_oriented_circle_2_object()(Plain2(p), Plain2(q), Plain2(r), Plain2(t));
+      return EK().side_of_oriented_circle_2_object()(p, q, r, t);
+    }
+  };
+  Side_of_oriented_circle_2 side_of_oriented_circle_2_object() const { return {}; }
 };
 using Vb = CGAL::Triangulation_vertex_base_with_info_2<VertexInfo, Traits>;
 using Fbi = CGAL::Triangulation_face_base_with_info_2<FaceInfo, Traits>;
