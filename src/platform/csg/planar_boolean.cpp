@@ -14,6 +14,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <span>
 
 #include "platform/csg/nearest_double.hpp"
 #include "platform/csg/point_ids.hpp"
@@ -522,29 +523,40 @@ void SnapOutline(const Work& w, Region& r) {
 
 // Faces joined across unconstrained edges. Each piece lies wholly inside or outside both
 // the affected region and the outline, so one face can decide for all of it.
-std::vector<std::vector<Cdt::Face_handle>> Pieces(Cdt& cdt) {
-  for (Cdt::Face_handle f : cdt.all_face_handles()) f->info().component = -1;
-  std::vector<std::vector<Cdt::Face_handle>> pieces;
+// Kept in one array, piece after piece, and filled again in place: refining labels the
+// triangulation after every insertion.
+struct PieceList {
+  std::vector<Cdt::Face_handle> faces;
+  std::vector<std::size_t> start;  // piece i is faces [start[i], start[i + 1])
   std::vector<Cdt::Face_handle> stack;
+  std::size_t size() const { return start.empty() ? 0 : start.size() - 1; }
+  std::span<const Cdt::Face_handle> operator[](std::size_t i) const {
+    return {faces.data() + start[i], start[i + 1] - start[i]};
+  }
+};
+
+void FindPieces(Cdt& cdt, PieceList& pieces) {
+  for (Cdt::Face_handle f : cdt.all_face_handles()) f->info().component = -1;
+  pieces.faces.clear();
+  pieces.start.assign(1, 0);
   for (Cdt::Face_handle f : cdt.finite_face_handles()) {
     if (f->info().component >= 0) continue;
     const int id = static_cast<int>(pieces.size());
-    pieces.emplace_back();
     f->info().component = id;
-    stack.push_back(f);
-    while (!stack.empty()) {
-      Cdt::Face_handle g = stack.back();
-      stack.pop_back();
-      pieces[id].push_back(g);
+    pieces.stack.push_back(f);
+    while (!pieces.stack.empty()) {
+      Cdt::Face_handle g = pieces.stack.back();
+      pieces.stack.pop_back();
+      pieces.faces.push_back(g);
       for (int k = 0; k < 3; ++k) {
         Cdt::Face_handle n = g->neighbor(k);
         if (g->is_constrained(k) || cdt.is_infinite(n) || n->info().component >= 0) continue;
         n->info().component = id;
-        stack.push_back(n);
+        pieces.stack.push_back(n);
       }
     }
+    pieces.start.push_back(pieces.faces.size());
   }
-  return pieces;
 }
 
 bool InRegion(const Work& w, const Region& r, const Point& q) {
@@ -570,7 +582,7 @@ FaceInfo& Notes(Cdt::Face_handle f) {
 }
 
 // The piece's representative face: its biggest, the one least troubled by rounding.
-Cdt::Face_handle Representative(const std::vector<Cdt::Face_handle>& piece) {
+Cdt::Face_handle Representative(std::span<const Cdt::Face_handle> piece) {
   Cdt::Face_handle best = piece.front();
   double bestArea = -1;
   for (Cdt::Face_handle f : piece) {
@@ -592,7 +604,7 @@ struct RegionCdt {
   Cdt cdt;
   std::set<std::pair<Cdt::Vertex_handle, Cdt::Vertex_handle>> border;
   std::vector<Side> sides;  // per piece of `pieces`
-  std::vector<std::vector<Cdt::Face_handle>> pieces;
+  PieceList pieces;
 };
 
 void Build(const Work& w, const Region& r, RegionCdt& rc) {
@@ -620,7 +632,7 @@ void Build(const Work& w, const Region& r, RegionCdt& rc) {
 }
 
 void Label(const Work& w, const Region& r, const Outline& outline, RegionCdt& rc) {
-  rc.pieces = Pieces(rc.cdt);
+  FindPieces(rc.cdt, rc.pieces);
   rc.sides.assign(rc.pieces.size(), Side::None);
   for (std::size_t i = 0; i < rc.pieces.size(); ++i) {
     const Cdt::Face_handle best = Representative(rc.pieces[i]);
@@ -809,8 +821,15 @@ bool Refine(const Work& w, const Region& r, const Outline& outline, RegionCdt& r
     }
     return true;
   };
-  for (int step = 0; step < budget; ++step) {
+  // A step that only tolerates a face changes nothing: the labels stand.
+  std::size_t labelled = 0;
+  auto label = [&] {
+    if (labelled == rc.cdt.number_of_vertices()) return;
     Label(w, r, outline, rc);
+    labelled = rc.cdt.number_of_vertices();
+  };
+  for (int step = 0; step < budget; ++step) {
+    label();
     Cdt::Face_handle bad;
     Badness why;
     for (std::size_t i = 0; i < rc.pieces.size() && bad == Cdt::Face_handle(); ++i) {
@@ -875,7 +894,7 @@ bool Refine(const Work& w, const Region& r, const Outline& outline, RegionCdt& r
       rc.cdt.insert(c, at);
     }
   }
-  Label(w, r, outline, rc);
+  label();
   return grow.empty();
 }
 
