@@ -307,13 +307,14 @@ void Weld(Work& w) {
   for (std::size_t i = 0; i < pts.size(); ++i) w.q[i] = Pt(pts[i].x, pts[i].z), rep[i] = static_cast<int>(i);
   // Sorted along x, copies sit within kWeld of each other in the order: each point joins
   // the first (lowest index) copy that is its own.
-  std::vector<int> order(pts.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
-  std::sort(order.begin(), order.end(), [&](int a, int b) { return w.q[a].x < w.q[b].x || (w.q[a].x == w.q[b].x && a < b); });
+  // (x, index) pairs: the sort reads its keys in place, not through the points.
+  std::vector<std::pair<double, int>> order(pts.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = {w.q[i].x, static_cast<int>(i)};
+  std::sort(order.begin(), order.end());
   for (std::size_t k = 0; k < order.size(); ++k) {
-    const int i = order[k];
-    for (std::size_t m = k + 1; m < order.size() && w.q[order[m]].x - w.q[i].x <= kWeld; ++m) {
-      const int j = order[m];
+    const int i = order[k].second;
+    for (std::size_t m = k + 1; m < order.size() && order[m].first - order[k].first <= kWeld; ++m) {
+      const int j = order[m].second;
       if (glm::length(w.q[j] - w.q[i]) > kWeld) continue;
       const int a = rep[std::min(i, j)], b = std::max(i, j);
       if (rep[b] == b || a < rep[b]) rep[b] = a;
@@ -497,9 +498,11 @@ void SnapOutline(const Work& w, Region& r) {
     const ExactPoint b = snapped({s.target().x(), s.target().y()});
     if (a == b) continue;
     const Pt da = ToPt(a), db = ToPt(b);
+    const Pt lo = glm::min(da, db) - 2 * snap, hi = glm::max(da, db) + 2 * snap;
     std::vector<std::pair<double, int>> chain;
     for (int i : r.corners) {
       const Pt& c = w.q[i];
+      if (c.x < lo.x || c.y < lo.y || c.x > hi.x || c.y > hi.y) continue;  // well beyond snap
       if (c == da || c == db) continue;
       double t;
       if (DistanceToSegment(c, da, db, &t) <= snap && t > 0 && t < 1) chain.emplace_back(t, i);
