@@ -564,8 +564,12 @@ void FindPieces(Cdt& cdt, PieceList& pieces) {
 
 bool InRegion(const Work& w, const Region& r, const Point& q) {
   for (int t : r.triangles) {
-    const Triangle tri(P2(w.q[w.tris[t]]), P2(w.q[w.tris[t + 1]]), P2(w.q[w.tris[t + 2]]));
-    if (!tri.has_on_unbounded_side(q)) return true;
+    const Pt &a = w.q[w.tris[t]], &b = w.q[w.tris[t + 1]], &c = w.q[w.tris[t + 2]];
+    // Outside the corners' box is outside the triangle, exactly.
+    if (q.x() < std::min({a.x, b.x, c.x}) || q.x() > std::max({a.x, b.x, c.x}) || q.y() < std::min({a.y, b.y, c.y}) ||
+        q.y() > std::max({a.y, b.y, c.y}))
+      continue;
+    if (!Triangle(P2(a), P2(b), P2(c)).has_on_unbounded_side(q)) return true;
   }
   return false;
 }
