@@ -254,7 +254,8 @@ Pt ToPt(const ExactPoint& p) {
   // An exact zero is +0: an interval worked out rounding downward can hold -0.
   if (box.x().is_point() && box.y().is_point()) return {box.x().inf() + 0.0, box.y().inf() + 0.0};
   const auto& e = p.exact();
-  return {NearestDouble(e.x()), NearestDouble(e.y())};
+  const auto& tight = p.approx();  // worked out again from the exact point
+  return {NearestDouble(e.x(), tight.x().inf(), tight.x().sup()), NearestDouble(e.y(), tight.y().inf(), tight.y().sup())};
 }
 
 // A vertex's point as doubles, converted once: a vertex keeps its point.

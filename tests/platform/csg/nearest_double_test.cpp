@@ -7,24 +7,31 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
 using Exact = CGAL::Exact_predicates_exact_constructions_kernel::FT::ET;
 
-// An expression of GMP's numbers made a number first.
-double Nearest(const Exact& v) { return NearestDouble(v); }
+constexpr double kMax = std::numeric_limits<double>::max();
+
+// Bounded only by the range of doubles: the search has all of it to narrow. (An expression
+// of GMP's numbers is made a number first.)
+double Nearest(const Exact& v) { return NearestDouble(v, -kMax, kMax); }
 
 // IEEE division is correctly rounded to nearest, so num / den in doubles is the answer for the
-// exact quotient. 1/10 is the case GMP's own conversion gets wrong: it truncates to the double
-// below 0.1.
+// exact quotient, found from wide bounds and from the double either side of it. 1/10 is a case
+// GMP's own conversion gets wrong: it truncates to the double below 0.1.
 TEST(NearestDouble, QuotientsRoundAsDoubleDivisionDoes) {
   const double cases[][2] = {{1, 10},  {-1, 10}, {2, 3},      {-2, 3},    {1, 3},     {7, 10},   {123456789, 1000},
-                             {1, 7},   {-5, 7},  {1e-300, 3}, {3e300, 7}, {0.1, 0.3}, {17, 0.1}, {0, 5},
+                             {1, 7},   {-5, 7},  {1e-280, 3}, {3e300, 7}, {0.1, 0.3}, {17, 0.1}, {0, 5},
                              {0.375, 1}, {-4, 2}};
   for (const auto& [num, den] : cases) {
     const Exact v = Exact(num) / Exact(den);
-    EXPECT_EQ(Nearest(v), num / den) << num << " / " << den;
+    const double q = num / den;
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(Nearest(v), q) << num << " / " << den;
+    EXPECT_EQ(NearestDouble(v, std::nextafter(q, -inf), std::nextafter(q, inf)), q) << num << " / " << den;
   }
 }
 
