@@ -10,8 +10,8 @@
 /// The double nearest to `v`; of two as near, the one with an even last bit. `lo` and `hi`
 /// bound `v` (an interval CGAL keeps with it will do); the tighter, the fewer exact
 /// comparisons. `Exact` is an exact number type (a rational) that takes any double exactly.
-/// The library's own conversion is not used: GMP's truncates, and without GMP CGAL divides
-/// numerator by denominator as doubles (rounding twice, and NaN once both are beyond range).
+/// The library's own conversion is not used: without GMP, CGAL divides numerator by
+/// denominator as doubles (rounding twice, and NaN once both are beyond range).
 template <class Exact>
 double NearestDouble(const Exact& v, double lo, double hi) {
   const Exact zero(0);

@@ -20,8 +20,7 @@ constexpr double kMax = std::numeric_limits<double>::max();
 double Nearest(const Exact& v) { return NearestDouble(v, -kMax, kMax); }
 
 // IEEE division is correctly rounded to nearest, so num / den in doubles is the answer for the
-// exact quotient, found from wide bounds and from the double either side of it. 1/10 is a case
-// GMP's own conversion gets wrong: it truncates to the double below 0.1.
+// exact quotient, found from wide bounds and from the double either side of it.
 TEST(NearestDouble, QuotientsRoundAsDoubleDivisionDoes) {
   const double cases[][2] = {{1, 10},  {-1, 10}, {2, 3},      {-2, 3},    {1, 3},     {7, 10},   {123456789, 1000},
                              {1, 7},   {-5, 7},  {1e-280, 3}, {3e300, 7}, {0.1, 0.3}, {17, 0.1}, {0, 5},
@@ -33,6 +32,13 @@ TEST(NearestDouble, QuotientsRoundAsDoubleDivisionDoes) {
     EXPECT_EQ(Nearest(v), q) << num << " / " << den;
     EXPECT_EQ(NearestDouble(v, std::nextafter(q, -inf), std::nextafter(q, inf)), q) << num << " / " << den;
   }
+}
+
+// A case that rounded one way with GMP and another without: there CGAL divided the numerator
+// by the denominator as doubles, and 2^53 + 1 became 2^53 first (giving ...330.5).
+TEST(NearestDouble, NumeratorBeyondADoublesDigits) {
+  const Exact v = (Exact(std::ldexp(1.0, 53)) + Exact(1)) / Exact(3);
+  EXPECT_EQ(Nearest(v), 3002399751580331.0);
 }
 
 // Halfway between two doubles, the one with the even last bit wins, up or down.
