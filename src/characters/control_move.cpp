@@ -30,6 +30,7 @@
 
 namespace {
 int Count(const Ref<LineRenderer>& l) { return l ? l->positionCount() : 0; }
+int Count(const Ref<CutLine>& l) { return l ? l->points.positionCount() : 0; }
 }  // namespace
 
 bool ControlMove::HasDebug(int flag) const { return std::find(debug.begin(), debug.end(), flag) != debug.end(); }
@@ -38,7 +39,6 @@ void ControlMove::OnCloned(const CloneMap& map) {
   map.RemapInPlace(sawPoint);
   map.RemapInPlace(line);
   map.RemapInPlace(lineVisual);
-  map.RemapInPlace(cl);
   map.RemapInPlace(clv);
   map.RemapInPlace(render);
   map.RemapInPlace(pogoTxt);
@@ -125,12 +125,12 @@ void ControlMove::CombinedMove(float y, float x) {
   if (!(dt > 0)) return;
 
   // Trim the head; the count is read afresh on every test.
-  if (LineRenderer* l = line.get()) {
-    for (int i = 0; i < l->positionCount() - maxPointCount; ++i) {
-      Utils::RemoveHeadFromLine(*l);
+  if (CutLine* l = line.get()) {
+    for (int i = 0; i < l->points.positionCount() - maxPointCount; ++i) {
+      Utils::RemoveHeadFromLine(l->points);
       ReduceIntersections(*l);
       if (LineRenderer* v = lineVisual.get())
-        for (int k = 0; k < step; ++k) Utils::RemoveHeadFromLine(*v);
+        for (int k = 0; k < step; ++k) v->RemoveFirst();
     }
   }
 
@@ -167,29 +167,29 @@ void ControlMove::CombinedMove(float y, float x) {
   remain = step;
 
   // Logical sample.
-  LineRenderer* l = line.get();
+  CutLine* l = line.get();
   if (!l) return;
-  l->Append(p);
+  l->points.Append(p);
   if (GameObject* sparkle = sparklePrefab.get()) scene().Instantiate(*sparkle, p, Rotation::identity);
 
   // Crossings and the loops they close.
-  if (l->positionCount() < 2) return;
+  if (l->points.positionCount() < 2) return;
   stayCount = -1;
   DispatchCrossings();
 }
 
 void ControlMove::DispatchCrossings() {
-  LineRenderer& own = *line;
-  int n = own.positionCount();
-  Vec3 vb0 = own.GetPosition(n - 2), vb1 = own.GetPosition(n - 1);
+  CutLine& own = *line;
+  int n = own.points.positionCount();
+  Vec3 vb0 = own.points.GetPosition(n - 2), vb1 = own.points.GetPosition(n - 1);
   int i0 = n - 2;
   IntersectionRegistry* reg = Registry();
   if (!reg) return;
   auto lines = scene().FindObjectsOfType<CutLine>();
   for (CutLine* c : lines) {
     if (c->visual) continue;
-    LineRenderer* other = c->line.get();
-    if (!other || !line) continue;
+    CutLine* other = c;
+    if (!line) continue;
     bool ownLine = other == line.get();
     std::vector<Vec3> found = ownLine ? CheckIntrasect(own, vb0, vb1, i0) : CheckIntersect(*other, own, vb0, vb1, i0);
     if (found.empty()) continue;

@@ -7,10 +7,10 @@
 
 void ControlMove::OnDestroy() {
   // Lines live beside the character, not under it; ones that go with it need nothing.
-  for (Ref<LineRenderer>* l : {&line, &lineVisual})
-    if (LineRenderer* r = l->get(); r && !r->gameObject().pendingRemoval()) Lines::Detach(r);
-  line = lineVisual = nullptr;
-  cl = clv = nullptr;
+  for (Ref<CutLine>* l : {&line, &clv})
+    if (CutLine* c = l->get(); c && !c->gameObject().pendingRemoval()) Lines::Detach(c);
+  line = clv = nullptr;
+  lineVisual = nullptr;
   if (!useNPC)
     if (MatchServices* m = mg.get())
       if (AudioSource* sawAudio = m->sawAudio.get()) sawAudio->Stop();

@@ -3,19 +3,26 @@
 #include "lines/line_utils.hpp"
 #include "lines/match_services.hpp"
 #include "lines/registry_shifts.hpp"
+#include "platform/scene/line_renderer.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/time/clock.hpp"
 
 void CutLine::Awake() {
-  line = GetComponent<LineRenderer>();
+  drawn = GetComponent<LineRenderer>();
   mg = scene().FindObjectOfType<MatchServices>();
 }
 
 void CutLine::Start() {
   if (!visual) return;
-  LineRenderer* l = line.get();
+  LineRenderer* l = drawn.get();
   MatchServices* m = mg.get();
   if (l && m && m->blackMat) l->SetMaterial(m->blackMat);
+}
+
+int CutLine::positionCount() const {
+  if (!visual) return points.positionCount();
+  const LineRenderer* l = drawn.get();
+  return l ? l->positionCount() : 0;
 }
 
 void CutLine::Update() {
@@ -23,17 +30,21 @@ void CutLine::Update() {
   remain -= 1;
   if (remain >= 0 && !visual) return;
   remain = step;
-  LineRenderer* l = line.get();
-  if (!l) return;
-  Utils::RemoveHeadFromLine(*l);
-  if (MatchServices* m = mg.get()) RegistryShifts::Reduce(m->intersections, *l);
-  if (l->positionCount() == 0) scene().Destroy(gameObject());
+  if (visual) {
+    LineRenderer* l = drawn.get();
+    if (!l) return;
+    l->RemoveFirst();
+  } else {
+    Utils::RemoveHeadFromLine(points);
+    if (MatchServices* m = mg.get()) RegistryShifts::Reduce(m->intersections, *this);
+  }
+  if (positionCount() == 0) scene().Destroy(gameObject());
 }
 
 namespace Lines {
-void Detach(LineRenderer* line) {
+void Detach(CutLine* line) {
   if (!line) return;
   line->transform().SetParent(nullptr);
-  if (auto* c = line->GetComponent<CutLine>()) c->spawnTime = Time::timeAsDouble();
+  line->spawnTime = Time::timeAsDouble();
 }
 }  // namespace Lines

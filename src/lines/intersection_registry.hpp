@@ -1,9 +1,9 @@
 #pragma once
 // The crossings of the logical cut lines: for each crossing point (exact float equality),
 // every place it sits, as (line, index) pairs in insertion order without duplicates.
+#include "lines/cut_line.hpp"
 #include "lines/point_index.hpp"
 #include "platform/math/vec.hpp"
-#include "platform/scene/line_renderer.hpp"
 #include "platform/scene/object.hpp"
 
 #include <cstddef>
@@ -13,7 +13,7 @@
 
 /// A node of the line graph: point `index` of a logical line.
 struct RegistryPair {
-  Ref<LineRenderer> line;
+  Ref<CutLine> line;
   int index = 0;
   friend bool operator==(const RegistryPair& a, const RegistryPair& b) {
     return a.line == b.line && a.index == b.index;
@@ -116,7 +116,7 @@ class IntersectionRegistry {
   }
   /// The entries of `line`'s points, each knowing its key's number (see PointIndex). A cache
   /// kept beside the keys; it changes nothing that the registry tells.
-  const int* PointEntries(const LineRenderer& line) const;
+  const int* PointEntries(const CutLine& line) const;
   const Lines::PointIndex& points() const { return points_; }
   Lines::PointIndex::Scratch& walkScratch() const { return points_.scratch(); }
   /// Lets the point cache forget lines that are gone.

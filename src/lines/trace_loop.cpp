@@ -8,7 +8,7 @@
 #include "lines/trace_loop.hpp"
 
 #include "platform/log/debug.hpp"
-#include "platform/scene/line_renderer.hpp"
+#include "lines/cut_line.hpp"
 
 #include <algorithm>
 #include <tuple>
@@ -62,7 +62,7 @@ std::pair<std::uint32_t, std::uint32_t> LoopTracer::KeyNodes(int key) {
   return {scratch_.keyBegin[k], scratch_.keyEnd[k]};
 }
 
-int LoopTracer::SlotOf(const Ref<LineRenderer>& line) {
+int LoopTracer::SlotOf(const Ref<CutLine>& line) {
   if (2 * (slots_.size() + 1) > slotTable_.size()) {
     slotTable_.assign(std::max<std::size_t>(64, 2 * slotTable_.size()), {0, -1});
     const std::size_t mask = slotTable_.size() - 1;
@@ -83,16 +83,16 @@ int LoopTracer::SlotOf(const Ref<LineRenderer>& line) {
     }
   const int slot = static_cast<int>(slots_.size());
   slotTable_[i] = {id, slot};
-  LineRenderer* l = line.get();
-  const int count = l ? l->positionCount() : 0;
+  CutLine* l = line.get();
+  const int count = l ? l->points.positionCount() : 0;
   const int* entries = l ? registry_.PointEntries(*l) : nullptr;
   if (held_.size() < points_.size()) held_.resize(points_.size(), -1);
-  const Vec3* points = l ? l->positions().data() : nullptr;
+  const Vec3* points = l ? l->points.positions().data() : nullptr;
   // Only a line whose box reaches the start can hold it.
   bool nearStart = false;
   if (l) {
     const float near = 2e-5f;
-    const LineRenderer::Box& box = l->bounds();
+    const LinePoints::Box& box = l->points.bounds();
     nearStart = start_.x >= box.lo.x - near && start_.x <= box.hi.x + near && start_.y >= box.lo.y - near &&
                 start_.y <= box.hi.y + near && start_.z >= box.lo.z - near && start_.z <= box.hi.z + near;
   }
@@ -306,11 +306,11 @@ void LoopTracer::Leave() {
   stack_.pop_back();
 }
 
-void LoopTracer::Walk(LineRenderer& lr, int index) {
+void LoopTracer::Walk(CutLine& lr, int index) {
   path_.reserve(1024);
   stack_.reserve(256);
   nexts_.reserve(1024);
-  Enter({SlotOf(Ref<LineRenderer>(lr)), index}, false);
+  Enter({SlotOf(Ref<CutLine>(lr)), index}, false);
   while (!stack_.empty()) {
     Frame& top = stack_.back();
     if (top.next == top.end) {
@@ -322,16 +322,16 @@ void LoopTracer::Walk(LineRenderer& lr, int index) {
   }
 }
 
-std::vector<Loop> TraceLoops(const IntersectionRegistry& registry, LineRenderer& line, int index, const Vec3& start) {
+std::vector<Loop> TraceLoops(const IntersectionRegistry& registry, CutLine& line, int index, const Vec3& start) {
   LoopTracer tracer(registry, start);
   tracer.Walk(line, index);
   return tracer.TakeLoops();
 }
 
-std::vector<int> TraceStarts(const LineRenderer& line, const Vec3& start, bool firstOnly) {
+std::vector<int> TraceStarts(const CutLine& line, const Vec3& start, bool firstOnly) {
   std::vector<int> starts;
-  for (int index = 0; index < line.positionCount(); ++index) {
-    if (!Vectors::SamePoint(line.GetPosition(index), start)) continue;
+  for (int index = 0; index < line.points.positionCount(); ++index) {
+    if (!Vectors::SamePoint(line.points.GetPosition(index), start)) continue;
     Debug::Log("Tracing from index={0}, p={1}", index, start);
     starts.push_back(index);
     if (firstOnly) break;
@@ -339,7 +339,7 @@ std::vector<int> TraceStarts(const LineRenderer& line, const Vec3& start, bool f
   return starts;
 }
 
-std::vector<Loop> TraceLoopsThrough(const IntersectionRegistry& registry, LineRenderer& line, const Vec3& start,
+std::vector<Loop> TraceLoopsThrough(const IntersectionRegistry& registry, CutLine& line, const Vec3& start,
                                     bool firstOnly) {
   LoopTracer tracer(registry, start);
   for (int index : TraceStarts(line, start, firstOnly)) tracer.Walk(line, index);

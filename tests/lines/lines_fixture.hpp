@@ -16,15 +16,16 @@ class LinesTest : public ::testing::Test {
  protected:
   LinesTest() { mg = &scene.CreateObject("Manager").AddComponent<MatchServices>(); }
 
-  LineRenderer& MakeLine(std::vector<Vec3> points, const char* name = "Line") {
+  // A logical line: a CutLine alone, which keeps its points itself.
+  CutLine& MakeLine(std::vector<Vec3> points, const char* name = "Line") {
     GameObject& go = scene.CreateObject(name);
-    auto& lr = go.AddComponent<LineRenderer>();
-    lr.SetPositions(std::move(points));
-    return lr;
+    auto& line = go.AddComponent<CutLine>();
+    line.points.SetPositions(std::move(points));
+    return line;
   }
 
   IntersectionRegistry& reg() { return mg->intersections; }
-  std::vector<int> IndicesOf(const Vec3& key, const LineRenderer& l) {
+  std::vector<int> IndicesOf(const Vec3& key, const CutLine& l) {
     std::vector<int> out;
     if (const PairSet* s = reg().Find(key))
       for (const auto& p : *s)
