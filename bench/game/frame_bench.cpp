@@ -7,7 +7,7 @@
 #include "characters/control_move.hpp"
 #include "content/arena.hpp"
 #include "lines/cut_line.hpp"
-#include "lines/match_services.hpp"
+#include "characters/match_services.hpp"
 #include "match/manager.hpp"
 #include "match/shuffle.hpp"
 #include "platform/engine/engine.hpp"

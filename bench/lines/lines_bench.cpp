@@ -8,7 +8,7 @@
 #include "frame_timing.hpp"
 #include "lines/cut_line.hpp"
 #include "lines/intersection_detection.hpp"
-#include "lines/match_services.hpp"
+#include "lines/line_services.hpp"
 #include "lines/trace_loop.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/log/debug.hpp"
@@ -33,7 +33,7 @@ constexpr int kVariants = 32;
 struct Floor {
   Engine engine;
   std::shared_ptr<MemorySink> quiet = std::make_shared<MemorySink>();
-  MatchServices* mg;
+  LineServices* mg;
   CutLine* own;
   std::vector<CutLine*> lines;
   std::vector<std::vector<Vec3>> saved;
@@ -61,7 +61,7 @@ struct Floor {
   Floor(int detached, bool tangle) {
     Debug::AddSink(quiet);
     Scene& s = engine.scene();
-    mg = &s.CreateObject("Manager").AddComponent<MatchServices>();
+    mg = &s.CreateObject("Manager").AddComponent<LineServices>();
     Rng rng(7);
     const int count = kAttached + detached;
     std::vector<std::vector<Vec3>> paths(static_cast<std::size_t>(count));

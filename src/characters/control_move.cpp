@@ -6,7 +6,7 @@
 #include "lines/cut_line.hpp"
 #include "lines/debug_dumps.hpp"
 #include "lines/line_utils.hpp"
-#include "lines/match_services.hpp"
+#include "characters/match_services.hpp"
 #include "names/layer_names.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/fx/particle_system.hpp"
@@ -95,9 +95,7 @@ void ControlMove::CombinedMove(float y, float x) {
   float m = x * x + y * y;
   MatchServices* manager = mg.get();
 
-  // The saw sound is looked up again while there is none.
-  if (manager && !manager->sawAudio) manager->FindSawAudio();
-  AudioSource* sawAudio = manager ? manager->sawAudio.get() : nullptr;
+  AudioSource* sawAudio = manager ? manager->SawAudio() : nullptr;
 
   // Motion.
   float dt = Time::deltaTime();

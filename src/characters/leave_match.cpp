@@ -2,7 +2,7 @@
 // and decay like any other, and the player's saw falls silent.
 #include "characters/control_move.hpp"
 #include "lines/cut_line.hpp"
-#include "lines/match_services.hpp"
+#include "characters/match_services.hpp"
 #include "platform/audio/audio_source.hpp"
 
 void ControlMove::OnDestroy() {

@@ -2,7 +2,7 @@
 // to the lines code that does the work.
 #include "characters/control_move.hpp"
 #include "lines/intersection_detection.hpp"
-#include "lines/match_services.hpp"
+#include "characters/match_services.hpp"
 #include "lines/registry_shifts.hpp"
 
 IntersectionRegistry* ControlMove::Registry() const {

@@ -1,7 +1,7 @@
 #include "lines/cut_line.hpp"
 
 #include "lines/line_utils.hpp"
-#include "lines/match_services.hpp"
+#include "lines/line_services.hpp"
 #include "lines/registry_shifts.hpp"
 #include "platform/scene/line_renderer.hpp"
 #include "platform/scene/scene.hpp"
@@ -9,13 +9,13 @@
 
 void CutLine::Awake() {
   drawn = GetComponent<LineRenderer>();
-  mg = scene().FindObjectOfType<MatchServices>();
+  mg = scene().FindObjectOfType<LineServices>();
 }
 
 void CutLine::Start() {
   if (!visual) return;
   LineRenderer* l = drawn.get();
-  MatchServices* m = mg.get();
+  LineServices* m = mg.get();
   if (l && m && m->blackMat) l->SetMaterial(m->blackMat);
 }
 
@@ -36,7 +36,7 @@ void CutLine::Update() {
     l->RemoveFirst();
   } else {
     Utils::RemoveHeadFromLine(points);
-    if (MatchServices* m = mg.get()) RegistryShifts::Reduce(m->intersections, *this);
+    if (LineServices* m = mg.get()) RegistryShifts::Reduce(m->intersections, *this);
   }
   if (positionCount() == 0) scene().Destroy(gameObject());
 }

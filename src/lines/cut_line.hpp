@@ -10,7 +10,7 @@
 #include <limits>
 
 class LineRenderer;
-class MatchServices;
+class LineServices;
 
 class CutLine : public Behaviour {
  public:
@@ -24,7 +24,7 @@ class CutLine : public Behaviour {
   /// A drawn line's renderer, which holds its points (found at creation; none on a logical line).
   Ref<LineRenderer> drawn;
   /// The match's shared registry and materials (found at creation).
-  Ref<MatchServices> mg;
+  Ref<LineServices> mg;
   /// The decay pace: set by whoever makes the line, kept by the line so that it outlives
   /// the character that made it.
   int step = 10;

@@ -1,7 +1,9 @@
 // The character's line operations reach the lines code with the match's registry.
 #include "characters/control_move.hpp"
+#include "characters/match_services.hpp"
+#include "feedback/audio_holder.hpp"
 #include "lines/cut_line.hpp"
-#include "lines/match_services.hpp"
+#include "platform/audio/audio_source.hpp"
 #include "platform/engine/engine.hpp"
 
 #include <gtest/gtest.h>
@@ -93,4 +95,22 @@ TEST_F(LineOperationsTest, SplitLineDetachesTheOldPairAndStartsAnEmptyOne) {
   EXPECT_FALSE(first->attached());
   EXPECT_EQ(first->points.positionCount(), 1) << "detached lines keep their points";
   EXPECT_EQ(cm->line->points.positionCount(), 0);
+}
+
+TEST_F(LineOperationsTest, TheSawSoundIsLookedForOnceAndAgainOnlyWhenItHasGone) {
+  ASSERT_EQ(mg->SawAudio(), nullptr) << "no sound source yet";
+  // A source that turns up later is not searched for every frame...
+  GameObject& first = scene.CreateObject("SawAudio");
+  first.AddComponent<AudioSource>();
+  EXPECT_EQ(mg->SawAudio(), nullptr);
+  // ...but looking again finds it, and a found one that goes is replaced.
+  mg->FindSawAudio();
+  EXPECT_EQ(mg->SawAudio(), first.GetComponent<AudioSource>());
+  GameObject& holder = scene.CreateObject("AudioHolder");
+  holder.AddComponent<AudioSource>();
+  holder.AddComponent<AudioHolder>();
+  GameObject& second = scene.CreateObject("SawAudio2");
+  second.AddComponent<AudioSource>();
+  scene.DestroyImmediate(first);
+  EXPECT_EQ(mg->SawAudio(), second.GetComponent<AudioSource>()) << "the holder's own source is never the saw";
 }

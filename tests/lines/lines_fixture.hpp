@@ -2,7 +2,7 @@
 // The smallest scene the line code needs: the match's shared services (for the registry and
 // the materials) and lines built from floor points given as (x, z) at the cut height.
 #include "lines/cut_line.hpp"
-#include "lines/match_services.hpp"
+#include "lines/line_services.hpp"
 #include "platform/engine/engine.hpp"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ inline Vec3 P(float x, float z) { return {x, 0.05f, z}; }
 
 class LinesTest : public ::testing::Test {
  protected:
-  LinesTest() { mg = &scene.CreateObject("Manager").AddComponent<MatchServices>(); }
+  LinesTest() { mg = &scene.CreateObject("Manager").AddComponent<LineServices>(); }
 
   // A logical line: a CutLine alone, which keeps its points itself.
   CutLine& MakeLine(std::vector<Vec3> points, const char* name = "Line") {
@@ -35,5 +35,5 @@ class LinesTest : public ::testing::Test {
 
   Engine engine;
   Scene& scene = engine.scene();
-  MatchServices* mg;
+  LineServices* mg;
 };
