@@ -4,8 +4,7 @@
 
 #include <limits>
 
-const LinePoints::Box& LinePoints::bounds() const {
-  if (boundsRevision_ == revision_) return bounds_;
+void LinePoints::Rebound() const {
   const float inf = std::numeric_limits<float>::infinity();
   Box box{Vec3(inf), Vec3(-inf)};
   bool comparable = true;
@@ -17,5 +16,4 @@ const LinePoints::Box& LinePoints::bounds() const {
   if (!comparable) box = {Vec3(-inf), Vec3(inf)};
   bounds_ = box;
   boundsRevision_ = revision_;
-  return bounds_;
 }

@@ -56,9 +56,13 @@ class LinePoints {
   struct Box {
     Vec3 lo, hi;
   };
-  const Box& bounds() const;
+  const Box& bounds() const {
+    if (boundsRevision_ != revision_) Rebound();
+    return bounds_;
+  }
 
  private:
+  void Rebound() const;
   void Touch() {
     static std::atomic<std::uint64_t> next{1};
     revision_ = next.fetch_add(1, std::memory_order_relaxed);
