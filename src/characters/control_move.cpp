@@ -11,6 +11,7 @@
 #include "platform/audio/audio_source.hpp"
 #include "platform/fx/particle_system.hpp"
 #include "platform/input/input.hpp"
+#include "platform/log/check.hpp"
 #include "platform/log/debug.hpp"
 #include "platform/physics/character_mover.hpp"
 #include "platform/physics/physics.hpp"
@@ -177,6 +178,7 @@ void ControlMove::CombinedMove(float y, float x) {
 }
 
 void ControlMove::DispatchCrossings() {
+  POGOSAW_ASSERT(line, "crossings of a rider whose logical line has gone");
   CutLine& own = *line;
   int n = own.points.positionCount();
   Vec3 vb0 = own.points.GetPosition(n - 2), vb1 = own.points.GetPosition(n - 1);
@@ -245,6 +247,7 @@ void ControlMove::CutMesh(const Loop& targetLoop) {
 
 CutSettings ControlMove::CutSettingsOf() {
   if (!ch) ch = scene().FindObjectOfType<CutHole>();
+  POGOSAW_ASSERT(ch, "a cut in a scene without the floor's CutHole");
   CutSettings s;
   s.floor = ch;
   s.flashLoop = flashLoop;

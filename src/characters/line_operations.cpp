@@ -4,9 +4,11 @@
 #include "lines/intersection_detection.hpp"
 #include "characters/match_services.hpp"
 #include "lines/registry_shifts.hpp"
+#include "platform/log/check.hpp"
 
 IntersectionRegistry* ControlMove::Registry() const {
   MatchServices* m = mg.get();
+  POGOSAW_ASSERT(m, "a rider in a scene without the match's MatchServices");
   return m ? &m->intersections.get() : nullptr;
 }
 

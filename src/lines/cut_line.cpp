@@ -3,6 +3,7 @@
 #include "lines/line_utils.hpp"
 #include "lines/line_services.hpp"
 #include "lines/registry_shifts.hpp"
+#include "platform/log/check.hpp"
 #include "platform/scene/line_renderer.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/time/clock.hpp"
@@ -32,11 +33,14 @@ void CutLine::Update() {
   remain = step;
   if (visual) {
     LineRenderer* l = drawn.get();
+    POGOSAW_ASSERT(l, "a drawn cut line without its LineRenderer");
     if (!l) return;
     l->RemoveFirst();
   } else {
     Utils::RemoveHeadFromLine(points);
-    if (LineServices* m = mg.get()) RegistryShifts::Reduce(m->intersections, *this);
+    LineServices* m = mg.get();
+    POGOSAW_ASSERT(m, "a logical cut line in a scene without the match's LineServices");
+    if (m) RegistryShifts::Reduce(m->intersections, *this);
   }
   if (positionCount() == 0) scene().Destroy(gameObject());
 }

@@ -3,6 +3,7 @@
 // every place it sits, as (line, index) pairs in insertion order without duplicates.
 #include "lines/cut_line.hpp"
 #include "lines/point_index.hpp"
+#include "platform/log/check.hpp"
 #include "platform/math/vec.hpp"
 #include "platform/scene/object.hpp"
 
@@ -108,9 +109,13 @@ class IntersectionRegistry {
   /// Keys by number, for the loop walk: one past the largest number, and a key's set. A
   /// number names its key until the next Add or Remove.
   std::size_t keyCount() const { return entries_.size(); }
-  const PairSet& SetAt(int key) const { return entries_[static_cast<std::size_t>(key)].set; }
+  const PairSet& SetAt(int key) const {
+    POGOSAW_ASSERT(key >= 0 && static_cast<std::size_t>(key) < entries_.size(), "a key number outside the registry");
+    return entries_[static_cast<std::size_t>(key)].set;
+  }
   /// Whether key number `key`'s set is the one pair (line, index).
   bool OnlyPairAt(int key, ObjectId line, int index) const {
+    POGOSAW_ASSERT(key >= 0 && static_cast<std::size_t>(key) < entries_.size(), "a key number outside the registry");
     const Entry& e = entries_[static_cast<std::size_t>(key)];
     return e.soloLine == line && e.soloIndex == index && line != 0;
   }

@@ -2,6 +2,7 @@
 // The ordered points of a logical cut line (index 0 is the head, the oldest), with what the
 // crossing tests and the loop walk work out from them kept beside them: a revision that
 // changes with every change, and the box around the points.
+#include "platform/log/check.hpp"
 #include "platform/math/vec.hpp"
 
 #include <atomic>
@@ -39,6 +40,7 @@ class LinePoints {
   }
   /// Puts p at `index` (0 to count); the points from there on move up by one.
   void Insert(int index, const Vec3& p) {
+    POGOSAW_ASSERT(index >= 0 && index <= positionCount(), "a point inserted outside the line");
     points_.insert(points_.begin() + index, p);
     Touch();
   }

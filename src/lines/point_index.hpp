@@ -5,6 +5,7 @@
 // crossings, and two nodes hold the same point exactly when they have the same entry.
 #include "platform/math/vec.hpp"
 #include "lines/line_points.hpp"
+#include "platform/log/check.hpp"
 #include "platform/scene/object.hpp"
 
 #include <cstdint>
@@ -24,7 +25,10 @@ class PointIndex {
   /// a change of its points, or the index is swept.
   const int* Of(const CutLine& line, const KeyOf& keyOf);
   /// The registry key at entry `e`'s point, or -1.
-  int KeyAt(int e) const { return keys_[static_cast<std::size_t>(e)]; }
+  int KeyAt(int e) const {
+    POGOSAW_ASSERT(e >= 0 && static_cast<std::size_t>(e) < keys_.size(), "a point entry outside the index");
+    return keys_[static_cast<std::size_t>(e)];
+  }
   /// One past the largest entry number handed out.
   std::size_t size() const { return keys_.size(); }
 

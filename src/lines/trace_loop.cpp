@@ -7,6 +7,7 @@
 // proportion to the nodes it reaches, and hashes nothing.
 #include "lines/trace_loop.hpp"
 
+#include "platform/log/check.hpp"
 #include "platform/log/debug.hpp"
 #include "lines/cut_line.hpp"
 
@@ -108,6 +109,7 @@ int LoopTracer::SlotOf(const Ref<CutLine>& line) {
 
 inline void LoopTracer::Mark(const Node& n) {
   if (n.index < 0) return;
+  POGOSAW_ASSERT(n.slot >= 0 && static_cast<std::size_t>(n.slot) < slots_.size(), "a node of a line the walk has not met");
   const LineSlot& s = slots_[static_cast<std::size_t>(n.slot)];
   if (n.index >= s.count) return MarkFar(n);
   Seen& mark = marks_[s.marks + static_cast<std::size_t>(n.index)];
@@ -225,6 +227,7 @@ void LoopTracer::EnterPlain(const LineSlot& slot, const Node& node, bool tail) {
 // Enters one node: closes a loop, or marks it and gathers where the walk can go next.
 void LoopTracer::Enter(const Node& node, bool tail) {
   if (node.slot < 0) return;
+  POGOSAW_ASSERT(static_cast<std::size_t>(node.slot) < slots_.size(), "a node of a line the walk has not met");
   bool plain;
   {
     LineSlot& slot = slots_[static_cast<std::size_t>(node.slot)];

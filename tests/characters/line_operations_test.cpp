@@ -57,13 +57,20 @@ TEST_F(LineOperationsTest, CrossingsAndLoopsGoThroughTheMatchsRegistry) {
   });
 }
 
-TEST_F(LineOperationsTest, WithoutAMatchNothingIsRegisteredOrTraced) {
+// A rider wired into a scene without the match: a checking build stops at the first use; a
+// release build registers and traces nothing.
+TEST_F(LineOperationsTest, WithoutAMatchTheCheckStopsOrNothingIsRegistered) {
   cm->mg = nullptr;
   CutLine& la = MakeLine({P(-1, 0), P(1, 0)});
   CutLine& lb = MakeLine({P(0, -1), P(0, 1)});
+#ifdef NDEBUG
   EXPECT_TRUE(cm->CheckIntersect(la, lb, P(0, -1), P(0, 1), 0).empty());
   EXPECT_EQ(la.points.positionCount(), 2);
   EXPECT_TRUE(cm->TraceLoop(la, 0, P(-1, 0)).empty());
+#else
+  EXPECT_DEATH(cm->CheckIntersect(la, lb, P(0, -1), P(0, 1), 0), "without the match's MatchServices");
+  EXPECT_DEATH(cm->TraceLoop(la, 0, P(-1, 0)), "without the match's MatchServices");
+#endif
 }
 
 TEST_F(LineOperationsTest, SplitLineDetachesTheOldPairAndStartsAnEmptyOne) {

@@ -45,3 +45,13 @@ TEST(LinePointsTest, TheBoxFollowsThePoints) {
   EXPECT_TRUE(std::isinf(line.bounds().lo.x) && line.bounds().lo.x < 0) << "a NaN rules nothing out";
   EXPECT_TRUE(std::isinf(line.bounds().hi.z) && line.bounds().hi.z > 0);
 }
+
+#ifndef NDEBUG
+TEST(LinePointsTest, APointInsertedOutsideTheLineStopsACheckingBuild) {
+  LinePoints line({P(0, 0), P(1, 0)});
+  line.Insert(2, P(2, 0));  // at the end: fine
+  EXPECT_EQ(line.positionCount(), 3);
+  EXPECT_DEATH(line.Insert(4, P(9, 9)), "a point inserted outside the line");
+  EXPECT_DEATH(line.Insert(-1, P(9, 9)), "a point inserted outside the line");
+}
+#endif
