@@ -23,7 +23,7 @@ class CutLine : public Behaviour {
   LinePoints points;
   /// A drawn line's renderer, which holds its points (found at creation; none on a logical line).
   Ref<LineRenderer> drawn;
-  /// The match's shared registry and materials (found at creation).
+  /// The match's crossing registry and the drawn lines' material (found at creation).
   Ref<LineServices> mg;
   /// The decay pace: set by whoever makes the line, kept by the line so that it outlives
   /// the character that made it.

@@ -20,7 +20,7 @@ class LinePoints {
     Touch();
     return *this;
   }
-  LinePoints(std::vector<Vec3> points) : points_(std::move(points)) { Touch(); }
+  explicit LinePoints(std::vector<Vec3> points) : points_(std::move(points)) { Touch(); }
 
   int positionCount() const { return static_cast<int>(points_.size()); }
   bool empty() const { return points_.empty(); }
