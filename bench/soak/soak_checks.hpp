@@ -7,7 +7,6 @@
 #include "lines/intersection_registry.hpp"
 #include "match/manager.hpp"
 #include "platform/engine/engine.hpp"
-#include "platform/scene/line_renderer.hpp"
 #include "platform/scene/mesh_filter.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/shatter/shatter.hpp"
@@ -58,14 +57,15 @@ struct Checker {
       if (bad) return;
       if (set.empty()) bad = fmt::format("registry key {} has no pairs", Exact(key));
       for (const RegistryPair& p : set) {
-        LineRenderer* line = p.line.get();
+        const CutLine* line = p.line.get();
         if (!line) {
           bad = fmt::format("registry key {} names a removed line", Exact(key));
-        } else if (p.index < 0 || p.index >= line->positionCount()) {
-          bad = fmt::format("registry key {} names index {} of a line of {} points", Exact(key), p.index, line->positionCount());
-        } else if (line->GetPosition(p.index) != key) {
+        } else if (p.index < 0 || p.index >= line->points.positionCount()) {
+          bad = fmt::format("registry key {} names index {} of a line of {} points", Exact(key), p.index,
+                            line->points.positionCount());
+        } else if (line->points.GetPosition(p.index) != key) {
           bad = fmt::format("registry key {} names point {} of {}, which is {}", Exact(key), p.index,
-                            line->gameObject().name, Exact(line->GetPosition(p.index)));
+                            line->gameObject().name, Exact(line->points.GetPosition(p.index)));
         }
         if (bad) return;
       }

@@ -3,7 +3,7 @@
 #include "characters/control_move.hpp"
 #include "feedback/audio_holder.hpp"
 #include "feedback/haptics.hpp"
-#include "lines/match_services.hpp"
+#include "characters/match_services.hpp"
 #include "platform/fx/particle_system.hpp"
 #include "platform/math/rotation.hpp"
 #include "platform/physics/character_mover.hpp"

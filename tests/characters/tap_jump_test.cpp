@@ -82,7 +82,7 @@ TEST(TapTurnAngle, SignFollowsTheTurnAboutUpAndTheHeightCounts) {
 }
 
 TEST_F(TapJumpTest, AJumpSpendsAChargeAndCarriesThePlayerToThePoint) {
-  Ref<LineRenderer> oldLine = player().line;
+  Ref<CutLine> oldLine = player().line;
   Vec3 rot0 = player().transform().eulerAngles();
   Vec3 target(4, 0, 3);
   Jump(target);

@@ -510,9 +510,9 @@ TEST_F(CutTest, TheLargestKeptLoopIsCutAndTheFirstOfEqualsWins) {
 TEST_F(CutTest, LoopClosedAcrossAnOlderLineIsCutOnceAndWhole) {
   // An old trail across the plate, older than the player's own line.
   GameObject& old = engine.scene().CreateObject("Line");
-  auto& oldLine = old.AddComponent<LineRenderer>();
-  for (int x = -12; x <= 12; x += 2) oldLine.Append({static_cast<float>(x), 0.05f, 0.5f});
-  old.AddComponent<CutLine>().spawnTime = Time::timeAsDouble();
+  auto& oldLine = old.AddComponent<CutLine>();
+  for (int x = -12; x <= 12; x += 2) oldLine.points.Append({static_cast<float>(x), 0.05f, 0.5f});
+  oldLine.spawnTime = Time::timeAsDouble();
   player().transform().SetPosition({-1, 0.26f, -3});
   player().SplitLine();
   Run(1);
