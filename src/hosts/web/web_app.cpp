@@ -222,6 +222,7 @@ void WebApp::Frame() {
   const int due = s.pacer.Advance(elapsed);
   for (int i = 0; i < due; ++i) Step();
   if (due > 0) SyncStore();
+  s.audio.Pump(elapsed);  // before the draw, the frame's longest part
   Draw(s.pacer.alpha());
   if (options_.stats && now - s.statsLogged > 10000 && !s.simMs.empty()) {
     s.statsLogged = now;
@@ -395,7 +396,8 @@ void WebApp::InstallEvents() {
       app->Resume();
       return true;
     }
-    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) s.audio.Start();
+    // A touch's end, not its start, is what lets a browser start sound.
+    if (type == EMSCRIPTEN_EVENT_TOUCHEND) s.audio.Start();
     const WebInput::View view = s.View();
     for (int i = 0; i < e->numTouches; ++i) {
       const EmscriptenTouchPoint& t = e->touches[i];
