@@ -330,8 +330,7 @@ describe('the page on a phone', () => {
       const sw = path.join(copy, 'pogosaw-sw.js');
       const oldVersion = /const VERSION = '([0-9a-f]+)'/.exec(await readFile(sw, 'utf8'))[1];
       await writeFile(path.join(copy, 'page.css'), (await readFile(path.join(copy, 'page.css'), 'utf8')) + '\n/* new */\n');
-      await rm(path.join(copy, 'page.css.br'));
-      await rm(path.join(copy, 'page.css.gz'));
+      // (Their compressed copies are older now: the server hands out the new files as they are.)
       await writeFile(sw, (await readFile(sw, 'utf8')).replace(oldVersion, 'feedfacefeedface'));
       const v2 = await page.evaluate(async () => {
         const registration = await navigator.serviceWorker.getRegistration();
@@ -471,15 +470,18 @@ describe('bad input', () => {
     const { context, page, problems } = await phone();
     try {
       await open(page, `${server.url}/pogosaw.html`);
-      // About 1.4 million characters: a stick wiggle on every frame, and comments.
+      // About 1.4 million characters: a stick wiggle on every frame, each with a long comment.
+      // It must play as the same commands without their comments do.
       const out = await page.evaluate(() => {
         const lines = [];
-        for (let f = 0; f < 60; ++f) lines.push(`${f} stick ${f % 2} 0   # ${'x'.repeat(23000)}`);
-        const script = lines.join('\n') + '\n';
-        return { length: script.length, state: JSON.parse(window.pogosaw.runScript({ frames: 60, script })).frame };
+        for (let f = 0; f < 60; ++f) lines.push(`${f} stick ${f % 2} ${(f % 3) - 1}`);
+        const long = lines.map((l) => `${l}   # ${'x'.repeat(23000)}`).join('\n') + '\n';
+        const run = (script) => window.pogosaw.runScript({ seed: 4, frames: 60, script });
+        return { length: long.length, long: run(long), short: run(lines.join('\n') + '\n'), still: run('') };
       });
       assert.ok(out.length > 1_300_000, `the script has ${out.length} characters`);
-      assert.equal(out.state, 60);
+      assert.equal(out.long, out.short, 'the long script played otherwise than its commands alone');
+      assert.notEqual(out.long, out.still, 'the script\'s commands changed nothing');
       await frames(page, 10);  // the live game draws on
       const refused = await page.evaluate(() => {
         try {
