@@ -22,8 +22,9 @@ function isolated(response) {
   // Opaque and error responses keep what they are; only the page's own files get the headers.
   if (response.type !== 'basic' && response.type !== 'default') return response;
   const headers = new Headers(h);
+  const empty = [101, 204, 205, 304].includes(response.status);
   for (const k of Object.keys(ISOLATION)) headers.set(k, ISOLATION[k]);
-  return new Response(response.body, {status: response.status, statusText: response.statusText, headers});
+  return new Response(empty ? null : response.body, {status: response.status, statusText: response.statusText, headers});
 }
 
 self.addEventListener('install', (event) => {
@@ -47,14 +48,19 @@ self.addEventListener('activate', (event) => {
   })());
 });
 
+// The page's own files only; anything else the browser fetches as if there were no worker.
+const SCOPE = new URL('./', self.location.href).href;
+const OWN = new Set(FILES.map((name) => new URL(name, SCOPE).href));
+
 self.addEventListener('fetch', (event) => {
   const request = event.request;
-  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  const url = new URL(request.url);
+  url.search = '';  // the page's options ride in its query (?level=3): the file is the same
+  url.hash = '';
+  if (request.method !== 'GET' || !OWN.has(url.href)) return;
   event.respondWith((async () => {
     const cache = await caches.open(CACHE);
-    // The page's options ride in its query (?level=3): the file is the same.
-    const hit = await cache.match(request, {ignoreSearch: true});
-    if (hit) return hit;
-    return isolated(await fetch(request));
+    const hit = await cache.match(url.href);
+    return hit || isolated(await fetch(request));
   })());
 });
