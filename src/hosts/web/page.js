@@ -10,8 +10,9 @@
 //   pogosaw.level()      the stored level
 //   pogosaw.stats()      simulation milliseconds per step: {frames, medianMs, p99Ms, maxMs,
 //                        framesDrawn}; steps are timed only with ?stats in the URL
-//   pogosaw.audio()      the sound: {mode, state, sampleRate, starvedFrames} (frames the
-//                        speaker asked for that were not mixed yet), or null before a tap
+//   pogosaw.audio()      the sound: {mode, state, sampleRate, playedFrames, starvedFrames}
+//                        (frames the worklet played, and those the speaker asked for that
+//                        were not mixed yet), or null before a tap
 //   pogosaw.runScript({level, seed, frames, script})
 //                        plays a fresh match as `pogosaw-headless --level L --seed S
 //                        --frames F --script FILE --data-dir EMPTY` does (defaults 1, 1, 900

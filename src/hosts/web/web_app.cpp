@@ -222,7 +222,7 @@ void WebApp::Frame() {
   const int due = s.pacer.Advance(elapsed);
   for (int i = 0; i < due; ++i) Step();
   if (due > 0) SyncStore();
-  s.audio.Pump(elapsed);  // before the draw, the frame's longest part
+  s.audio.Pump();  // before the draw, the frame's longest part
   Draw(s.pacer.alpha());
   if (options_.stats && now - s.statsLogged > 10000 && !s.simMs.empty()) {
     s.statsLogged = now;

@@ -8,10 +8,6 @@
 
 namespace {
 WebAudio* g_audio = nullptr;  // the one the page's sound pulls
-
-// How far ahead of the speaker the page writes: past the slowest recent frame, within bounds.
-constexpr double kMinAheadSeconds = 0.05;
-constexpr double kMaxAheadSeconds = 0.5;
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void pogosaw_audio_fill(float* out, int frames) {
@@ -23,9 +19,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pogosaw_audio_fill(float* out, int frames) 
 
 // The context asks for the mixer's rate; one that runs another gets the mixer's output
 // stretched by linear interpolation. Where the browser has an audio worklet, the worklet
-// (pogosaw-audio.js) plays what WebAudioPump writes ahead: through a ring in shared memory
-// when the page is cross-origin isolated, else in posted blocks. Elsewhere a script
-// processor pulls the mixer between frames. Buffers in wasm memory are read through a fresh
+// (pogosaw-audio.js) plays what the page's thread mixes ahead, every frame and on a timer
+// between frames (a frame may wait long for the GPU while the thread itself is free):
+// through a ring in shared memory when the page is cross-origin isolated, else in posted
+// blocks. Elsewhere a script processor pulls the mixer between frames. Buffers in wasm memory are read through a fresh
 // view each time, since memory growth replaces the old one.
 EM_JS(void, WebAudioStart, (int rate), {
   const page = globalThis.pogosawAudio || (globalThis.pogosawAudio = {mode: 'none', starved: 0, ptr: 0, cap: 0});
@@ -49,6 +46,7 @@ EM_JS(void, WebAudioStart, (int rate), {
     };
     page.report = function() {
       return {mode: page.mode, state: page.ctx.state, sampleRate: page.ctx.sampleRate,
+              playedFrames: page.header ? Atomics.load(page.header, 1) : (page.read || 0),
               starvedFrames: page.header ? Atomics.load(page.header, 2) : page.starved};
     };
     const scriptProcessor = function() {
@@ -84,6 +82,36 @@ EM_JS(void, WebAudioStart, (int rate), {
       page.pulling = node;
       page.mode = 'script processor';
     };
+    // Tops the worklet's queue up to past the longest recent gap between two pumps (a
+    // twentieth of the time passing fades that memory), within 40 to 500 ms.
+    let last = 0, longest = 0;
+    const pump = function() {
+      if (!page.worklet || ctx.state !== 'running') { last = 0; return; }
+      const now = performance.now();
+      const gap = last ? Math.min(now - last, 500) : 0;
+      last = now;
+      longest = Math.max(gap, longest - 0.05 * gap);
+      const target = Math.round(Math.min(0.5, Math.max(0.04, (1.5 * longest + 20) / 1000)) * rate);
+      const read = page.header ? Atomics.load(page.header, 1) : page.read;
+      // Posted blocks report their progress late: count one report's worth more as unplayed.
+      const want = page.header ? target : target + 2048;
+      const queued = (page.written - read) | 0;
+      const frames = Math.min(want - queued, page.capacity - queued);
+      if (frames <= 0) return;
+      const mixed = page.heap(frames);
+      if (page.header) {
+        const start = page.written & (page.capacity - 1);
+        const first = Math.min(frames, page.capacity - start);
+        page.samples.set(mixed.subarray(0, 2 * first), 2 * start);
+        if (first < frames) page.samples.set(mixed.subarray(2 * first), 0);
+        page.written = (page.written + frames) | 0;
+        Atomics.store(page.header, 0, page.written);
+      } else {
+        const block = mixed.slice();
+        page.worklet.port.postMessage(block, [block.buffer]);
+        page.written = (page.written + frames) | 0;
+      }
+    };
     if (ctx.audioWorklet && globalThis.AudioWorkletNode) {
       page.mode = 'loading';
       Promise.resolve(Module.pogosawAudioModule || 'pogosaw-audio.js')
@@ -108,6 +136,8 @@ EM_JS(void, WebAudioStart, (int rate), {
           node.connect(ctx.destination);
           page.worklet = node;
           page.mode = ring ? 'worklet, shared ring' : 'worklet, posted blocks';
+          page.pump = pump;
+          setInterval(pump, 20);
         })
         .catch(function(e) {
           console.warn('pogosaw: the audio worklet did not start (' + e + '); playing through a script processor');
@@ -120,29 +150,9 @@ EM_JS(void, WebAudioStart, (int rate), {
   if (page.ctx.state !== 'running') page.ctx.resume().catch(function() {});
 });
 
-// Tops the worklet's queue up to `target` frames.
-EM_JS(void, WebAudioPump, (int target), {
+EM_JS(void, WebAudioPump, (), {
   const page = globalThis.pogosawAudio;
-  if (!page || !page.worklet || page.ctx.state !== 'running') return;
-  const read = page.header ? Atomics.load(page.header, 1) : page.read;
-  // Posted blocks report their progress late: count one report's worth more as unplayed.
-  const want = page.header ? target : target + 2048;
-  const queued = (page.written - read) | 0;
-  const frames = Math.min(want - queued, page.capacity - queued);
-  if (frames <= 0) return;
-  const mixed = page.heap(frames);
-  if (page.header) {
-    const start = page.written & (page.capacity - 1);
-    const first = Math.min(frames, page.capacity - start);
-    page.samples.set(mixed.subarray(0, 2 * first), 2 * start);
-    if (first < frames) page.samples.set(mixed.subarray(2 * first), 0);
-    page.written = (page.written + frames) | 0;
-    Atomics.store(page.header, 0, page.written);
-  } else {
-    const block = mixed.slice();
-    page.worklet.port.postMessage(block, [block.buffer]);
-    page.written = (page.written + frames) | 0;
-  }
+  if (page && page.pump) page.pump();
 });
 
 EM_JS(void, WebAudioSuspend, (), {
@@ -180,14 +190,8 @@ void WebAudio::SetPaused(bool paused) {
 
 bool WebAudio::running() const { return !paused_ && WebAudioRunning(); }
 
-void WebAudio::Pump(double elapsed) {
-  if (paused_) return;
-  // The queue must last until the next frame, which may come as late as the slowest recent
-  // one; that memory fades by a twentieth of the time that passes.
-  const double e = std::clamp(elapsed, 0.0, kMaxAheadSeconds);
-  slowest_ = std::max(e, slowest_ - 0.05 * e);
-  const double ahead = std::clamp(1.5 * slowest_ + 0.02, kMinAheadSeconds, kMaxAheadSeconds);
-  WebAudioPump(static_cast<int>(ahead * rate_));
+void WebAudio::Pump() {
+  if (!paused_) WebAudioPump();
 }
 
 void WebAudio::Fill(float* out, int frames) {

@@ -20,9 +20,9 @@ class WebAudio {
   void SetPaused(bool paused);
   /// True while the context runs and pulls the mixer.
   bool running() const;
-  /// Once a frame, `elapsed` seconds after the last: mixes ahead into the worklet's queue,
-  /// far enough to outlast the slowest recent frame.
-  void Pump(double elapsed);
+  /// Once a frame: mixes ahead into the worklet's queue (a timer does so between frames too),
+  /// far enough to outlast the longest recent wait.
+  void Pump();
 
   /// The sound's request: `frames` stereo frames, interleaved, into `out`.
   void Fill(float* out, int frames);
@@ -31,5 +31,4 @@ class WebAudio {
   AudioMixer* mixer_ = nullptr;
   int rate_ = 48000;
   bool paused_ = false;
-  double slowest_ = 0;  // the slowest recent frame, in seconds
 };

@@ -92,6 +92,22 @@ function assertIsolated(headers, what) {
   for (const [k, v] of Object.entries(ISOLATION)) assert.equal(headers[k], v, `${what}: ${k} is ${headers[k]}`);
 }
 
+/** The page folder as any plain static server hands it out: no isolation headers, no compression. */
+async function serveWithoutIsolation(folder) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+  const plain = http.createServer(async (req, res) => {
+    const name = path.basename(new URL(req.url, 'http://x').pathname);
+    try {
+      const body = await readFile(path.join(folder, name));
+      res.writeHead(200, { 'Content-Type': types[path.extname(name)] ?? 'application/octet-stream' }).end(body);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  await new Promise((resolve) => plain.listen(0, '127.0.0.1', resolve));
+  return { url: `http://127.0.0.1:${plain.address().port}`, close: () => new Promise((r) => plain.close(r)) };
+}
+
 let server, browser;
 
 before(async () => {
@@ -267,9 +283,32 @@ describe('the page on a phone', () => {
       const audio = await page.evaluate(() => window.pogosaw.audio());
       assert.equal(audio?.mode, 'worklet, shared ring', `the sound: ${JSON.stringify(audio)}`);
       assert.equal(audio.state, 'running', `the sound: ${JSON.stringify(audio)}`);
+      assert.ok(audio.playedFrames > 0, `the worklet played nothing: ${JSON.stringify(audio)}`);
       assert.deepEqual(problems, [], `through the match the page reported:\n  ${problems.join('\n  ')}`);
     } finally {
       await context.close();
+    }
+  });
+
+  test('a page that is not cross-origin isolated plays its sound from posted blocks', async () => {
+    // A server without the isolation headers, on a first visit (no service worker yet).
+    const plain = await serveWithoutIsolation(pageDir);
+    const { context, page, problems } = await phone();
+    try {
+      await open(page, `${plain.url}/pogosaw.html`);
+      assert.equal(await page.evaluate(() => crossOriginIsolated), false);
+      await page.touchscreen.tap(195, 640);
+      let audio;
+      for (let i = 0; i < 30 && !(audio?.playedFrames > 0); ++i) {
+        await frames(page, 2);
+        audio = await page.evaluate(() => window.pogosaw.audio());
+      }
+      assert.equal(audio?.mode, 'worklet, posted blocks', `the sound: ${JSON.stringify(audio)}`);
+      assert.ok(audio.playedFrames > 0, `the worklet played nothing: ${JSON.stringify(audio)}`);
+      assert.deepEqual(problems, []);
+    } finally {
+      await context.close();
+      await plain.close();
     }
   });
 
