@@ -2,7 +2,8 @@
 // (say, an older build and this one): bytes to download per encoding, load to the first frame
 // on a first and a second visit, and over a stretch of play at 390 x 844 (3 device pixels to
 // a CSS pixel, touch) the animation-frame interval and the main thread's milliseconds per
-// frame, timed inside the page around each animation-frame callback. A CPU profile of the
+// frame, timed inside the page around each animation-frame callback; the play is split into
+// rounds of ten seconds taken in turn by each folder. A CPU profile of the
 // page's thread and a trace of the browser's threads say where the time goes.
 //
 //   node measure.mjs [--play SECONDS] [--json FILE] NAME=FOLDER[:plain] ...
@@ -122,7 +123,9 @@ async function loads(side) {
   return out;
 }
 
-async function play(side) {
+// One stretch of play: a fresh page, a tap, then a finger steering in slow circles, held
+// down and lifted now and then; a finished match is followed by a fresh one, so play goes on.
+async function playRound(side, seconds, profileIt) {
   const context = await browser.newContext(PHONE);
   await context.addInitScript(instrument);
   const page = await context.newPage();
@@ -134,45 +137,67 @@ async function play(side) {
   });
   await touch('touchStart', 195, 650);
   await touch('touchEnd', 195, 650);
+  await page.waitForTimeout(1000);  // the sound starts, the first frames settle
   await page.evaluate(() => { window.__measure.frames.length = 0; window.__measure.waits = 0; });
+  const audioBefore = await page.evaluate(() => (window.pogosaw.audio ? window.pogosaw.audio() : null));
   const framesBefore = await page.evaluate(() => window.pogosaw.frames());
-  // Steering in slow circles with a finger held down, lifted now and then, as play goes.
+  if (profileIt) {
+    await cdp.send('Profiler.enable');
+    await cdp.send('Profiler.setSamplingInterval', { interval: 1000 });
+    await cdp.send('Profiler.start');
+  }
   const start = Date.now();
-  let profile = null;
-  while (Date.now() - start < playSeconds * 1000) {
+  let restarts = 0;
+  while (Date.now() - start < seconds * 1000) {
     await touch('touchStart', 195, 650);
-    for (let k = 0; k < 40 && Date.now() - start < playSeconds * 1000; ++k) {
+    for (let k = 0; k < 40 && Date.now() - start < seconds * 1000; ++k) {
       const a = k / 6;
       await touch('touchMove', 195 + 50 * Math.cos(a), 650 + 50 * Math.sin(a));
       await page.waitForTimeout(100);
-      if (!profile && Date.now() - start > playSeconds * 500) {
-        profile = 'running';
-        await cdp.send('Profiler.enable');
-        await cdp.send('Profiler.setSamplingInterval', { interval: 1000 });
-        await cdp.send('Profiler.start');
-        setTimeout(async () => { profile = (await cdp.send('Profiler.stop')).profile; }, 10_000);
-      }
     }
     await touch('touchEnd', 195, 650);
     await page.waitForTimeout(300);
-    // A finished match starts the next one, so play goes on.
-    await page.evaluate(() => {
+    restarts += await page.evaluate(() => {
       const s = JSON.parse(window.pogosaw.state());
-      if (s.match && s.match.finished) window.pogosaw.runScript({ frames: 0 });
-    }).catch(() => {});
+      if (!(s.match && s.match.finished)) return 0;
+      window.pogosaw.runScript({ frames: 0 });
+      return 1;
+    });
   }
-  while (profile === 'running') await page.waitForTimeout(200);
+  const profile = profileIt ? (await cdp.send('Profiler.stop')).profile : null;
   const m = await page.evaluate(() => ({ frames: window.__measure.frames, waits: window.__measure.waits, sim: window.pogosaw.stats(),
                                          audio: window.pogosaw.audio ? window.pogosaw.audio() : null }));
   const drawn = (await page.evaluate(() => window.pogosaw.frames())) - framesBefore;
+  await context.close();
   const intervals = [];
   for (let i = 1; i < m.frames.length; ++i) intervals.push(m.frames[i][0] - m.frames[i - 1][0]);
-  await context.close();
-  return {
-    rafInterval: stats(intervals), mainThreadPerFrame: stats(m.frames.map((f) => f[1])),
-    waitingCallsPerFrame: m.waits / Math.max(1, m.frames.length), framesDrawn: drawn, simulation: m.sim, audio: m.audio,
-    topFunctions: profile && profile !== 'running' ? topSelf(profile) : [],
-  };
+  const starved = m.audio && audioBefore ? m.audio.starvedFrames - audioBefore.starvedFrames : null;
+  const played = m.audio && audioBefore ? m.audio.playedFrames - audioBefore.playedFrames : null;
+  return { intervals, work: m.frames.map((f) => f[1]), waits: m.waits, calls: m.frames.length, drawn, sim: m.sim,
+           audio: m.audio && { mode: m.audio.mode, starved, played }, restarts, profile };
+}
+
+// Rounds of each side in turn, so that a busier minute on the machine does not favour one.
+async function playAll(rounds, seconds) {
+  const all = Object.fromEntries(sides.map((s) => [s.name, []]));
+  for (let r = 0; r < rounds; ++r) for (const side of sides) all[side.name].push(await playRound(side, seconds, r === 1));
+  const out = {};
+  for (const side of sides) {
+    const rs = all[side.name];
+    const flat = (k) => rs.flatMap((x) => x[k]);
+    const sum = (k) => rs.reduce((a, x) => a + (x[k] || 0), 0);
+    const audio = rs[0].audio && { mode: rs[0].audio.mode, starvedFrames: rs.reduce((a, x) => a + x.audio.starved, 0),
+                                   playedFrames: rs.reduce((a, x) => a + x.audio.played, 0),
+                                   starvedByRound: rs.map((x) => x.audio.starved) };
+    out[side.name] = {
+      rafInterval: stats(flat('intervals')), mainThreadPerFrame: stats(flat('work')),
+      waitingCallsPerFrame: sum('waits') / Math.max(1, sum('calls')), framesDrawn: sum('drawn'),
+      simulation: rs[rs.length - 1].sim, audio, restarts: sum('restarts'),
+      framesByRound: rs.map((x) => x.drawn),
+      topFunctions: rs[1]?.profile ? topSelf(rs[1].profile) : [],
+    };
+  }
+  return out;
 }
 
 function topSelf(profile) {
@@ -246,7 +271,9 @@ try {
   }
   // Interleaved, so that a busier minute on the machine does not favour one side.
   for (const side of sides) results.sides[side.name].load = await loads(side);
-  for (const side of sides) results.sides[side.name].play = await play(side);
+  const rounds = Math.max(2, Math.round(playSeconds / 10));
+  const played = await playAll(rounds, playSeconds / rounds);
+  for (const side of sides) results.sides[side.name].play = played[side.name];
   for (const side of sides) results.sides[side.name].threads = await threads(side);
 } finally {
   await browser.close();
@@ -268,7 +295,8 @@ row('main thread per frame median / p95', (r) => `${f1(r.play.mainThreadPerFrame
 row('frames drawn', (r) => `${r.play.framesDrawn} in ${playSeconds} s`);
 row('simulation per step median / p99', (r) => `${f1(r.play.simulation?.medianMs)} / ${f1(r.play.simulation?.p99Ms)} ms`);
 row('GPU-waiting WebGL calls per frame', (r) => f1(r.play.waitingCallsPerFrame));
-row('sound', (r) => (r.play.audio ? `${r.play.audio.mode}, ${r.play.audio.starvedFrames} frames short` : 'script processor'));
+row('sound', (r) => (r.play.audio ? `${r.play.audio.mode}, ${r.play.audio.starvedFrames} of ${r.play.audio.playedFrames} frames short` : 'script processor'));
+row('matches restarted', (r) => String(r.play.restarts));
 const width = rows[0].map((_, c) => Math.max(...rows.map((r) => String(r[c]).length)));
 for (const r of rows) console.log(r.map((v, c) => String(v).padEnd(width[c])).join('  '));
 for (const s of sides) {
