@@ -124,7 +124,7 @@ async function loads(side) {
 }
 
 // One stretch of play: a fresh page, a tap, then a finger steering in slow circles, held
-// down and lifted now and then; a finished match is followed by a fresh one, so play goes on.
+// down and lifted now and then (once the match has ended the arena is drawn on under its panel).
 async function playRound(side, seconds, profileIt) {
   const context = await browser.newContext(PHONE);
   await context.addInitScript(instrument);
@@ -147,7 +147,7 @@ async function playRound(side, seconds, profileIt) {
     await cdp.send('Profiler.start');
   }
   const start = Date.now();
-  let restarts = 0;
+  let ended = false;
   while (Date.now() - start < seconds * 1000) {
     await touch('touchStart', 195, 650);
     for (let k = 0; k < 40 && Date.now() - start < seconds * 1000; ++k) {
@@ -157,12 +157,9 @@ async function playRound(side, seconds, profileIt) {
     }
     await touch('touchEnd', 195, 650);
     await page.waitForTimeout(300);
-    restarts += await page.evaluate(() => {
-      const s = JSON.parse(window.pogosaw.state());
-      if (!(s.match && s.match.finished)) return 0;
-      window.pogosaw.runScript({ frames: 0 });
-      return 1;
-    });
+    // Only the runner's own frames are played: a fresh match (runScript) builds a new renderer,
+    // whose shader checks wait for the GPU, which is no part of a player's frames.
+    if (!ended) ended = await page.evaluate(() => JSON.parse(window.pogosaw.state()).match?.finished === true);
   }
   const profile = profileIt ? (await cdp.send('Profiler.stop')).profile : null;
   const m = await page.evaluate(() => ({ frames: window.__measure.frames, waits: window.__measure.waits, sim: window.pogosaw.stats(),
@@ -174,7 +171,7 @@ async function playRound(side, seconds, profileIt) {
   const starved = m.audio && audioBefore ? m.audio.starvedFrames - audioBefore.starvedFrames : null;
   const played = m.audio && audioBefore ? m.audio.playedFrames - audioBefore.playedFrames : null;
   return { intervals, work: m.frames.map((f) => f[1]), waits: m.waits, calls: m.frames.length, drawn, sim: m.sim,
-           audio: m.audio && { mode: m.audio.mode, starved, played }, restarts, profile };
+           audio: m.audio && { mode: m.audio.mode, starved, played }, ended, profile };
 }
 
 // Rounds of each side in turn, so that a busier minute on the machine does not favour one.
@@ -192,7 +189,7 @@ async function playAll(rounds, seconds) {
     out[side.name] = {
       rafInterval: stats(flat('intervals')), mainThreadPerFrame: stats(flat('work')),
       waitingCallsPerFrame: sum('waits') / Math.max(1, sum('calls')), framesDrawn: sum('drawn'),
-      simulation: rs[rs.length - 1].sim, audio, restarts: sum('restarts'),
+      simulation: rs[rs.length - 1].sim, audio, ended: rs.filter((x) => x.ended).length,
       framesByRound: rs.map((x) => x.drawn),
       topFunctions: rs[1]?.profile ? topSelf(rs[1].profile) : [],
     };
@@ -296,7 +293,7 @@ row('frames drawn', (r) => `${r.play.framesDrawn} in ${playSeconds} s`);
 row('simulation per step median / p99', (r) => `${f1(r.play.simulation?.medianMs)} / ${f1(r.play.simulation?.p99Ms)} ms`);
 row('GPU-waiting WebGL calls per frame', (r) => f1(r.play.waitingCallsPerFrame));
 row('sound', (r) => (r.play.audio ? `${r.play.audio.mode}, ${r.play.audio.starvedFrames} of ${r.play.audio.playedFrames} frames short` : 'script processor'));
-row('matches restarted', (r) => String(r.play.restarts));
+row('rounds whose match ended', (r) => `${r.play.ended} of ${r.play.framesByRound.length}`);
 const width = rows[0].map((_, c) => Math.max(...rows.map((r) => String(r[c]).length)));
 for (const r of rows) console.log(r.map((v, c) => String(v).padEnd(width[c])).join('  '));
 for (const s of sides) {
