@@ -350,12 +350,15 @@ describe('the page on a phone', () => {
     try {
       await open(page, `${local.url}/pogosaw.html`);
       const v1 = await page.evaluate(async () => {
-        await navigator.serviceWorker.ready;
+        const ready = await Promise.race([navigator.serviceWorker.ready, new Promise((r) => setTimeout(r, 120_000))]);
+        if (!ready) return { error: 'the service worker did not become ready in 120 s' };
         // Claimed by its worker, the page's requests go through it from now on.
-        while (!navigator.serviceWorker.controller) await new Promise((r) => setTimeout(r, 100));
-        return caches.keys();
+        for (let i = 0; i < 600 && !navigator.serviceWorker.controller; ++i) await new Promise((r) => setTimeout(r, 100));
+        if (!navigator.serviceWorker.controller) return { error: 'the service worker did not take the page over in 60 s' };
+        return { caches: await caches.keys() };
       });
-      assert.equal(v1.length, 1, `caches after the first visit: ${v1}`);
+      assert.equal(v1.error, undefined, v1.error);
+      assert.equal(v1.caches.length, 1, `caches after the first visit: ${v1.caches}`);
 
       await context.setOffline(true);
       await open(page, undefined, { reload: true });
