@@ -8,6 +8,11 @@
 # Safari 15.2).
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
+# Threads: the floor's split runs on a worker (platform/jobs). Every object, the fetched
+# libraries' too, must be built for shared memory; the one worker is made when the module
+# starts, so none is created during a match.
+add_compile_options(-pthread)
+add_link_options(-pthread -sPTHREAD_POOL_SIZE=1)
 # This libc++ has coroutines only as <experimental/coroutine> (time/coroutine_compat.hpp).
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 

@@ -1,4 +1,5 @@
 #include "arena_fixture.hpp"
+#include "cutting/cut_coroutine.hpp"
 #include "cutting/cut_hole.hpp"
 #include "geometry/areas.hpp"
 #include "lines/cut_line.hpp"
@@ -22,6 +23,8 @@
 
 namespace {
 constexpr int kFps = 30;
+// From a cut's start to the step its split lands in.
+constexpr int kLand = 1 + Cutting::kSplitSteps;
 
 Loop Square(float x, float z, float side) {
   return {{x, 0.05f, z}, {x + side, 0.05f, z}, {x + side, 0.05f, z + side}, {x, 0.05f, z + side}};
@@ -80,7 +83,7 @@ TEST_F(CutTest, HoleOutlineFollowsTheSnappedCut) {
   const Loop loop = Square(-7.56f, -7.54f, 4);
   const float before = FloorArea();
   player().CutMesh(loop);
-  Run(2);
+  Run(kLand);
   const float removed = before - FloorArea();
   GameObject* outline = Find("HoleLine");
   ASSERT_NE(outline, nullptr);
@@ -97,9 +100,9 @@ TEST_F(CutTest, AcceptedCutOpensTheFloorAndPutsThePieceInTheOpening) {
   ASSERT_NEAR(before, 900, 0.01f);
   player().CutMesh(loop);
   EXPECT_EQ(player().cutsRequested, 1);
-  Run(1);
+  Run(kLand - 1);
   EXPECT_NE(Find("CutObject"), nullptr);
-  EXPECT_EQ(Floor().transform().localScale(), Vec3(3)) << "the check leaves the floor for a frame";
+  EXPECT_EQ(Floor().transform().localScale(), Vec3(3)) << "the floor stays until the split lands";
   EXPECT_EQ(Find("PlaneObject"), nullptr);
   Run(1);
 
@@ -146,7 +149,7 @@ TEST_F(CutTest, AcceptedCutOpensTheFloorAndPutsThePieceInTheOpening) {
 TEST_F(CutTest, PieceFlashesAndShakesThenShattersAfterSevenSecondsAndSplintersGoThreeSecondsLater) {
   engine.physics().SetGravity(Vec3(0));  // splinters stay in view instead of reaching the water
   player().CutMesh(Square(-6, -6, 4));
-  Run(2);
+  Run(kLand);
   GameObject* piece = Find("PlaneObject");
   ASSERT_NE(piece, nullptr);
   auto* shatter = piece->GetComponent<Shatter>();
@@ -189,7 +192,7 @@ class RejectedCutTest : public CutTest, public ::testing::WithParamInterface<Rej
 TEST_P(RejectedCutTest, LeavesTheFloorSaysWhyAndStillRemovesTheCutter) {
   auto mesh = FloorMesh();
   player().CutMesh(GetParam().loop);
-  Run(2);
+  Run(kLand);
   EXPECT_EQ(FloorMesh(), mesh);
   EXPECT_EQ(Floor().transform().localScale(), Vec3(3));
   EXPECT_EQ(Find("PlaneObject"), nullptr);
@@ -221,7 +224,7 @@ TEST_F(CutTest, AreasThatDoNotAddUpAreAMeshBug) {
   bent->SetVertices(v);
   Floor().GetComponent<MeshFilter>()->mesh = bent;
   player().CutMesh(Square(13, -2, 4));
-  Run(2);
+  Run(kLand);
   EXPECT_EQ(FloorMesh(), bent);
   EXPECT_EQ(Find("PlaneObject"), nullptr);
   auto at = std::find(sink->lines.begin(), sink->lines.end(), "Mesh bug detected");
@@ -255,7 +258,7 @@ TEST_F(CutTest, LoopsThatAreNotSimpleCutTheirLargestSimplePart) {
     dx += 6;
     const float before = FloorArea();
     player().CutMesh(loop);
-    Run(2);
+    Run(kLand);
     EXPECT_NEAR(before - FloorArea(), c.removed, 0.01f);
     EXPECT_FALSE(Logged("Mesh bug detected"));
   }
@@ -263,11 +266,11 @@ TEST_F(CutTest, LoopsThatAreNotSimpleCutTheirLargestSimplePart) {
 
 TEST_F(CutTest, LoopOverAnOldHoleCutsTheFloorItStillHolds) {
   player().CutMesh(Square(-6, -6, 4));
-  Run(2);
+  Run(kLand);
   const float before = FloorArea();
   // Overlaps the first hole by 2 x 4: only the other 2 x 4 is still floor.
   player().CutMesh(Square(-4, -6, 4));
-  Run(2);
+  Run(kLand);
   EXPECT_NEAR(before - FloorArea(), 8, 0.01f);
   EXPECT_EQ(Count("PlaneObject"), 2);
   EXPECT_FALSE(Logged("Mesh bug detected"));
@@ -282,7 +285,7 @@ TEST_F(CutTest, CutsInOneFrameAllLandAndADuplicateRemovesNothing) {
   player().CutMesh(Square(-6, -6, 4));
   player().CutMesh(Square(2, 2, 4));
   player().CutMesh(Square(2, 2, 4));  // the same loop again, as a repeated crossing gives it
-  Run(2);
+  Run(kLand);
   EXPECT_NEAR(before - FloorArea(), 32, 0.01f) << "both holes, neither refilled";
   RaycastHit hit;
   EXPECT_FALSE(engine.physics().Raycast({-4, 5, -4}, Vectors::down, 1000, hit, "Board"));
@@ -296,7 +299,7 @@ TEST_F(CutTest, PieceBreaksAfterItsCutterHasFallen) {
   GameObject& rival = engine.scene().Instantiate(*manager().NPCPrefab, {10, 0.5f, -10}, Rotation::identity);
   Run(1);
   rival.GetComponent<ControlMove>()->CutMesh(Square(-6, -6, 4));
-  Run(2);
+  Run(kLand);
   GameObject* piece = Find("PlaneObject");
   ASSERT_NE(piece, nullptr);
   engine.scene().Destroy(rival);  // into the water while its piece flashes
@@ -322,7 +325,7 @@ TEST_F(CutTest, CallbackHearsTheVerdictDuringTheCheckBeforeTheFloorChanges) {
       verdict = ok;
       floorUntouched = FloorMesh() == mesh;
     }));
-    Run(4);
+    Run(kLand + 1);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(verdict, c.accepted);
     EXPECT_TRUE(floorUntouched);
@@ -335,7 +338,7 @@ TEST_F(CutTest, RoutineStoppedWithItsCharacterBeforeTheCheckNeitherCutsNorCallsB
   int calls = 0;
   player().StartCoroutine(player().CutCoroutine(Square(-6, -6, 4), [&](bool) { ++calls; }));
   engine.scene().DestroyImmediate(player().gameObject());
-  Run(4);
+  Run(kLand + 1);
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(FloorMesh(), mesh);
   EXPECT_EQ(Find("CutObject"), nullptr);
@@ -352,10 +355,10 @@ TEST_F(CutTest, DebugOneKeepsTheInvisibleCutter) {
 
 TEST_F(CutTest, SecondCutMeasuresTheUnscaledFloor) {
   player().CutMesh(Square(-6, -6, 4));
-  Run(2);
+  Run(kLand);
   const float after = FloorArea();
   player().CutMesh(Square(2, 2, 3));
-  Run(2);
+  Run(kLand);
   EXPECT_NEAR(FloorArea(), after - 9, 0.1f);
   EXPECT_EQ(Count("PlaneObject"), 2);
   EXPECT_FALSE(Logged("Mesh bug detected"));
@@ -388,7 +391,7 @@ class EdgeJumpTest : public CutTest, public ::testing::WithParamInterface<PushCa
 TEST_P(EdgeJumpTest, OnlyAPushUpOrRightTurnsTheRiderOffThePiece) {
   StandOnThePieceSpot();
   player().CutMesh(Square(-6, -6, 4));
-  Run(2 + kFps);  // the rider settles onto the piece, a little above the old floor
+  Run(kLand + kFps);  // the rider settles onto the piece, a little above the old floor
   GameObject* piece = Find("PlaneObject");
   ASSERT_NE(piece, nullptr);
   const float yaw0 = player().transform().eulerAngles().y;
@@ -419,7 +422,7 @@ INSTANTIATE_TEST_SUITE_P(Cut, EdgeJumpTest,
 
 TEST_F(CutTest, ARivalPushesWithItsOwnSteeringNotThePlayersStick) {
   player().CutMesh(Square(-6, -6, 4));
-  Run(2);
+  Run(kLand);
   GameObject& go = engine.scene().Instantiate(*manager().NPCPrefab, {-4, 0.5f, -4}, Rotation::identity);
   ControlMove& rival = *go.GetComponent<ControlMove>();
   rival.enableMove = false;  // it stands where it is put
@@ -439,7 +442,7 @@ TEST_F(CutTest, ARivalPushesWithItsOwnSteeringNotThePlayersStick) {
 
 TEST_F(CutTest, EdgeJumpIsNotOfferedOffThePiece) {
   player().CutMesh(Square(-6, -6, 4));
-  Run(2);
+  Run(kLand);
   engine.input().SetStick(1, 0);
   player().TriggerEdgeJump(*Find("PlaneObject"));
   EXPECT_TRUE(player().enableMove);
@@ -456,12 +459,12 @@ TEST_F(CutTest, OnlyThePlayersCutIsFelt) {
   Run(1);
   engine.haptics().ClearRequests();
   rival.GetComponent<ControlMove>()->CutMesh(Square(-6, -6, 4));
-  Run(2);
+  Run(kLand);
   ASSERT_NE(Find("PlaneObject"), nullptr);
   EXPECT_TRUE(felt().empty());
 
   player().CutMesh(Square(2, 2, 4));
-  Run(2);
+  Run(kLand);
   EXPECT_EQ(felt(), (std::vector<std::string>{"impact medium", "notification error"}));
 }
 
@@ -470,7 +473,7 @@ TEST_F(CutTest, TheLargestKeptLoopIsCutAndTheFirstOfEqualsWins) {
   // Areas 2.25 (too small), 16 and 16: the first 4 x 4 is the one cut.
   player().SelectAndCut({Square(8, -12, 1.5f), Square(-12, -12, 4), Square(4, 4, 4)}, false);
   EXPECT_EQ(player().cutsRequested, 1);
-  Run(2);
+  Run(kLand);
   RaycastHit hit;
   EXPECT_FALSE(engine.physics().Raycast({-10, 5, -10}, Vectors::down, 1000, hit, "Board"));
   EXPECT_TRUE(engine.physics().Raycast({6, 5, 6}, Vectors::down, 1000, hit, "Board"));
@@ -497,7 +500,7 @@ TEST_F(CutTest, LoopClosedAcrossAnOlderLineIsCutOnceAndWhole) {
   }
   engine.input().SetAxisOverride("Vertical", 0);
   engine.input().SetAxisOverride("Horizontal", 0);
-  Run(3);
+  Run(kLand + 1);
   EXPECT_EQ(player().cutsRequested, 1) << "one loop closed, one cut";
   float traced = 0;
   for (const std::string& l : sink->lines)
