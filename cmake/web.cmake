@@ -8,11 +8,10 @@
 # Safari 15.2).
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
-# Threads: the floor's split runs on a worker (platform/jobs). Every object, the fetched
-# libraries' too, must be built for shared memory; the one worker is made when the module
-# starts, so none is created during a match.
-add_compile_options(-pthread)
-add_link_options(-pthread -sPTHREAD_POOL_SIZE=1)
+# No threads (-pthread): with this Emscripten (3.1.6, clang 14) a threaded build catches no
+# exception by its type (libunwind keeps the landing-pad context thread-local, the compiler
+# addresses it as a plain global), and the exact geometry relies on catching. The job queue
+# (platform/jobs) runs its jobs inline here, at the step that takes their result.
 # This libc++ has coroutines only as <experimental/coroutine> (time/coroutine_compat.hpp).
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 
