@@ -50,6 +50,11 @@ bool JobQueue::Done(Ticket t) const {
   return finished_ >= t;
 }
 
+bool JobQueue::Idle() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return finished_ + 1 == next_;
+}
+
 void JobQueue::Wait(Ticket t) {
   ++stats_.results;
   if (!threaded()) {

@@ -49,6 +49,8 @@ class JobQueue {
   Ticket Submit(std::function<void()> job);
   /// True once the job has run.
   bool Done(Ticket t) const;
+  /// True when every job posted has run.
+  bool Idle() const;
   /// Returns once the job has run: blocks for a worker, runs it (and those before it) inline.
   void Wait(Ticket t);
 
