@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
   int status = 0;
   std::vector<double> simMs;  // frames in which game time ran
   std::vector<double> cutMs;  // frames that post a floor split or take one's result
+  double startMs = 0;         // the first frame: the level is set up and the cut's code warmed
   if (stats) simMs.reserve(static_cast<std::size_t>(std::max(frames, 0)));
   for (int f = 0; f < frames; ++f) {
     player.BeforeFrame(f);
@@ -113,8 +114,12 @@ int main(int argc, char** argv) {
       engine.Frame();
       const auto t1 = std::chrono::steady_clock::now();
       const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
-      if (engine.clock().time() > before) simMs.push_back(ms);
-      if (engine.jobs().submitted() != posted || engine.jobs().waitStats().results != taken) cutMs.push_back(ms);
+      if (f == 0)
+        startMs = ms;
+      else if (engine.clock().time() > before)
+        simMs.push_back(ms);
+      if (f > 0 && (engine.jobs().submitted() != posted || engine.jobs().waitStats().results != taken))
+        cutMs.push_back(ms);
       // While a split is on the worker, frames take the time they take in play, so that the
       // frame that takes its result finds the worker as far along as it would be then.
       if (engine.jobs().threaded() && !engine.jobs().Idle())
@@ -141,8 +146,10 @@ int main(int argc, char** argv) {
   Debug::RemoveSink(sink);
   if (stats) {
     std::sort(simMs.begin(), simMs.end());
-    fmt::print("simulation: median {:.3f} ms, p99 {:.3f} ms, max {:.3f} ms over {} frames in which game time ran\n",
+    fmt::print("simulation: median {:.3f} ms, p99 {:.3f} ms, max {:.3f} ms over {} later frames in which game time "
+               "ran\n",
                Percentile(simMs, 50), Percentile(simMs, 99), simMs.empty() ? 0.0 : simMs.back(), simMs.size());
+    fmt::print("first frame (the level's set-up, not counted above): {:.3f} ms\n", startMs);
     std::sort(cutMs.begin(), cutMs.end());
     const JobQueue::WaitStats& w = engine.jobs().waitStats();
     fmt::print("cut frames: median {:.3f} ms, max {:.3f} ms over {} frames that start a floor split or take its "
