@@ -62,8 +62,10 @@ async function run(rate) {
       await cdp.send('Emulation.setCPUThrottlingRate', { rate });
     }
     await page.goto(`${server.url}/pogosaw.html?stats&level=${level}&seed=${seed}`);
-    // The hook comes before the game: its stats are null until the first step.
-    await page.waitForFunction(() => window.pogosaw?.stats?.() != null, null, { timeout: 300_000, polling: 500 });
+    // The hook comes before the game, which is there once `ready` resolves.
+    await page.waitForFunction(() => typeof window.pogosaw === 'object' && window.pogosaw !== null, null,
+                               { timeout: 300_000, polling: 500 });
+    await page.evaluate(() => window.pogosaw.ready);
     // The live match runs at its own pace; the steps are counted as they come. A match that
     // has ended (game time stands still) adds none: 20 s without a step ends the run.
     let stats, last = -1, still = Date.now();
