@@ -295,6 +295,70 @@ TEST_F(CutTest, CutsInOneFrameAllLandAndADuplicateRemovesNothing) {
   EXPECT_FALSE(Logged("Mesh bug detected"));
 }
 
+// Cuts whose splits are on the worker at once: each starts from the floor as the one before
+// leaves it, whether posted in the same step or a step later, and whether the one before
+// lands or is dropped. None puts back what another took away.
+TEST_F(CutTest, CutsInFlightTogetherEachStartFromTheFloorTheOneBeforeLeaves) {
+  struct Case {
+    const char* name;
+    std::vector<Loop> loops;  // one posted per step
+    float removed;
+    int pieces;
+  } cases[] = {
+      {"overlapping, a step apart", {Square(-6, -6, 4), Square(-4, -6, 4)}, 24, 2},
+      {"a dropped one between", {Square(-6, -6, 4), Square(40, 40, 4), Square(-4, -6, 4)}, 24, 2},
+      {"three in a row", {Square(-6, -6, 2), Square(-5, -6, 2), Square(-4, -6, 2)}, 8, 3},
+  };
+  float dx = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const float before = FloorArea();
+    const int piecesBefore = Count("PlaneObject");
+    const std::uint64_t taken = engine.jobs().waitStats().results;
+    for (const Loop& loop : c.loops) {
+      Loop moved = loop;
+      for (Vec3& p : moved)
+        if (std::abs(p.x) < 20) p.x += dx;  // each case on floor of its own
+      player().CutMesh(moved);
+      Run(1);
+    }
+    Run(kLand);
+    EXPECT_NEAR(before - FloorArea(), c.removed, 0.01f);
+    EXPECT_EQ(Count("PlaneObject") - piecesBefore, c.pieces);
+    EXPECT_EQ(engine.jobs().waitStats().results - taken, c.loops.size()) << "a cut was measured again";
+    EXPECT_FALSE(Logged("Mesh bug detected"));
+    dx += 8;
+  }
+}
+
+// Something other than a cut changes the floor while a split is on the worker (here the
+// floor is swapped for one with a hole already in it): the cut is measured again on the floor
+// as it is, and the hole stays.
+TEST_F(CutTest, AFloorChangedWhileTheSplitIsOnTheWorkerIsCutAsItIsNow) {
+  player().CutMesh(Square(2, 2, 4));
+  Run(kLand);
+  const std::shared_ptr<Mesh> holed = FloorMesh();
+  const float holedArea = FloorArea();
+  auto whole = std::make_shared<Mesh>(*holed);
+  std::vector<Vec3> v = {{-15, 0, -15}, {-15, 0, 15}, {15, 0, 15}, {15, 0, -15}};
+  whole->SetTriangles({});
+  whole->SetVertices(v);
+  whole->SetTriangles({0, 1, 2, 0, 2, 3});
+  whole->RecalculateNormals();
+  whole->RecalculateBounds();
+  Floor().GetComponent<MeshFilter>()->mesh = whole;
+  ASSERT_NEAR(FloorArea(), 900, 0.01f);
+
+  player().CutMesh(Square(-6, -6, 4));
+  Run(2);  // its split is on the worker, made from the whole floor
+  Floor().GetComponent<MeshFilter>()->mesh = std::make_shared<Mesh>(*holed);
+  const std::uint64_t taken = engine.jobs().waitStats().results;
+  Run(kLand - 2);
+  EXPECT_NEAR(FloorArea(), holedArea - 16, 0.01f) << "the first hole was put back";
+  EXPECT_EQ(engine.jobs().waitStats().results - taken, 2u) << "its own split and the one made again";
+  EXPECT_FALSE(Logged("Mesh bug detected"));
+}
+
 TEST_F(CutTest, PieceBreaksAfterItsCutterHasFallen) {
   GameObject& rival = engine.scene().Instantiate(*manager().NPCPrefab, {10, 0.5f, -10}, Rotation::identity);
   Run(1);
