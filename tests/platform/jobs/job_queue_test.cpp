@@ -134,22 +134,20 @@ TEST(JobQueue, ClosingFinishesTheRunningJobAndDropsTheOnesNotBegun) {
   std::atomic<int> ran{0};
   std::promise<void> started, open;
   std::shared_future<void> gate = open.get_future().share();
-  std::thread opener;
-  {
-    JobQueue q;
-    q.Submit([&, gate] {
-      started.set_value();
-      gate.wait();
-      ++ran;
-    });
-    for (int i = 0; i < 5; ++i) q.Submit([&] { ++ran; });
-    started.get_future().wait();
-    opener = std::thread([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      open.set_value();
-    });
-  }
-  opener.join();
+  auto q = std::make_unique<JobQueue>();
+  q->Submit([&, gate] {
+    started.set_value();
+    gate.wait();
+    ++ran;
+  });
+  // Each waiting job holds a copy of the token: the count falls once the queue drops them.
+  auto token = std::make_shared<int>(0);
+  for (int i = 0; i < 5; ++i) q->Submit([&, token] { ++ran; });
+  started.get_future().wait();
+  std::thread closer([&] { q.reset(); });  // waits for the running job
+  while (token.use_count() > 1) std::this_thread::yield();
+  open.set_value();
+  closer.join();
   EXPECT_EQ(ran.load(), 1);
 }
 }  // namespace
