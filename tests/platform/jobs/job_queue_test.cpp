@@ -118,8 +118,9 @@ TEST(JobQueue, TakingALateResultCountsAsAWaitAndAReadyOneDoesNot) {
     gate.wait();
     return 2;
   });
+  // Long enough that this thread is waiting by then, even on a loaded machine.
   std::thread opener([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     open.set_value();
   });
   EXPECT_EQ(late.Get(), 2);
