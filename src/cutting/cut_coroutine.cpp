@@ -174,13 +174,15 @@ struct CutInFlight {
   std::optional<FloorState> landed;
 };
 
-void CutHole::Start() {
+namespace Cutting {
+void WarmUp() {
   JobQueue* jobs = JobQueue::current();
   if (!jobs) return;
   auto warm = jobs->Post<bool>([] { return WarmUpSplit().ok; });
-  // Without a worker it runs now, while the level is being set up, not in a cut's step.
+  // Without a worker it runs now, while the level is being built, not in a step.
   if (!jobs->threaded()) warm.Get();
 }
+}  // namespace Cutting
 
 namespace Cutting {
 Routine CutCoroutine(Scene& s, CutSettings settings, std::vector<Vec3> linePoses0, std::function<void(bool)> callback) {

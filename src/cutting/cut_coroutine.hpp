@@ -44,6 +44,9 @@ namespace Cutting {
 /// plays the same match. The slowest split seen in WebAssembly under Node took 33 ms on a
 /// desktop; a phone four times slower needs 132 ms, and five steps give it 167 ms.
 constexpr int kSplitSteps = 5;
+/// A hidden split of a small floor on the job queue, so that the first cut finds the code
+/// warm (compiled, in a browser); touches nothing of the game's, its random numbers included.
+void WarmUp();
 /// Cuts `loop` out of the floor; `callback` (may be empty) hears whether the cut was accepted.
 /// The piece is the part of the loop that is still floor when the cut lands: a loop over an
 /// old hole cuts what floor it holds, one that holds none is dropped.

@@ -54,9 +54,8 @@ class CutHole : public Component {
   /// to it, with every triangle that uses one. Trims `mesh` in place and returns it.
   Mesh& CleanUpMesh(Mesh& mesh) const;
 
+  /// Also warms the cut's code (Cutting::WarmUp) while the level is being built.
   void Awake() override;
-  /// Warms the cut's code on the worker with a hidden split of a small floor.
-  void Start() override;
   void Update() override;
 
   /// Picks at the floor point under the pointer (a ray from the camera through it).

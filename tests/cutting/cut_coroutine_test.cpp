@@ -4,6 +4,7 @@
 #include "geometry/areas.hpp"
 #include "lines/cut_line.hpp"
 #include "platform/log/debug.hpp"
+#include "platform/math/random.hpp"
 #include "platform/haptics/haptics.hpp"
 #include "platform/physics/character_mover.hpp"
 #include "platform/physics/mesh_collider.hpp"
@@ -357,6 +358,32 @@ TEST_F(CutTest, AFloorChangedWhileTheSplitIsOnTheWorkerIsCutAsItIsNow) {
   EXPECT_NEAR(FloorArea(), holedArea - 16, 0.01f) << "the first hole was put back";
   EXPECT_EQ(engine.jobs().waitStats().results - taken, 2u) << "its own split and the one made again";
   EXPECT_FALSE(Logged("Mesh bug detected"));
+}
+
+// The warm-up is a split of a floor of its own: with it or without it, the same log, the same
+// random numbers and the same scene.
+TEST(CutWarmUp, TouchesNothingOfTheGames) {
+  for (JobQueue::Mode mode : {JobQueue::Mode::Worker, JobQueue::Mode::Inline}) {
+    SCOPED_TRACE(mode == JobQueue::Mode::Worker ? "worker" : "inline");
+    EngineConfig config;
+    config.jobs = mode;
+    Engine engine(config);
+    auto sink = std::make_shared<MemorySink>();
+    Debug::AddSink(sink);
+    engine.scene().CreateObject("Floor").AddComponent<CutHole>();  // its Awake warms up
+    const std::uint64_t posted = engine.jobs().submitted();
+    Cutting::WarmUp();
+    engine.jobs().Post<int>([] { return 0; }).Get();  // after both warm-ups
+    Debug::RemoveSink(sink);
+    EXPECT_EQ(posted, 1u);
+    EXPECT_EQ(engine.jobs().submitted(), 3u);
+    EXPECT_TRUE(sink->lines.empty()) << sink->lines.front();
+    EXPECT_EQ(engine.scene().objects().size(), 1u);
+    // Nothing drawn from the generator since the engine seeded it.
+    const float next = Random::Value();
+    Random::InitState(config.seed);
+    EXPECT_EQ(Random::Value(), next);
+  }
 }
 
 TEST_F(CutTest, PieceBreaksAfterItsCutterHasFallen) {
