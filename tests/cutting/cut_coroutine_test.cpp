@@ -161,7 +161,7 @@ TEST_F(CutTest, ALongThinPieceSplintersAlongItsLongSide) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     player().CutMesh(c.loop);
-    Run(2);
+    Run(kLand);
     GameObject* piece = Find("PlaneObject");
     ASSERT_NE(piece, nullptr);
     auto* shatter = piece->GetComponent<Shatter>();
