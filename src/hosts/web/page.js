@@ -16,6 +16,11 @@
 //                        buttons and texts laid out now}
 //   pogosaw.stats()      simulation milliseconds per step: {frames, medianMs, p99Ms, maxMs,
 //                        framesDrawn}; steps are timed only with ?stats in the URL
+//   pogosaw.saved()      what the win or fail panel's "Save" last downloaded: {frames, state}
+//                        (the frames the script holds and the state they reached), or null
+//   pogosaw.replay(text, source)
+//                        plays a recorded script as a dropped file does; '' when it plays,
+//                        else the message the page shows
 //   pogosaw.runScript({level, seed, frames, script})
 //                        plays a fresh match as `pogosaw-headless --level L --seed S
 //                        --frames F --script FILE --data-dir EMPTY` does (defaults 1, 1, 900
@@ -24,8 +29,8 @@
 //                        bad arguments (and on `state` commands: the page writes no files
 //                        for them).
 //
-// Everything but runScript only reads. URL options: ?level=N, ?seed=N, ?stats, ?log (the
-// whole debug log on the console).
+// Everything but runScript and replay only reads. URL options: ?level=N, ?seed=N, ?stats,
+// ?log (the whole debug log on the console), ?replay=URL (plays a script from this site).
 (function () {
   'use strict';
 
@@ -52,6 +57,70 @@
   document.addEventListener('touchmove', function (e) { e.preventDefault(); }, {passive: false});
   document.addEventListener('gesturestart', function (e) { e.preventDefault(); });
   canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+
+  // Replays: the control over a replay (skip to its end, then back), a short notice for what
+  // went wrong, a script dropped on the page, and ?replay=URL (this site's URLs only).
+  const REPLAY_BYTES = 8 * 1024 * 1024;  // an hour of play is well under this
+  const replayControl = document.getElementById('replay-control');
+  const notice = document.getElementById('notice');
+  let noticeTimer = 0;
+  function showNotice(text) {
+    notice.textContent = text;
+    notice.hidden = false;
+    clearTimeout(noticeTimer);
+    noticeTimer = setTimeout(function () { notice.hidden = true; }, 8000);
+  }
+  function showReplayControl(mode) {
+    replayControl.hidden = mode === 0;
+    replayControl.textContent = mode === 2 ? 'Back' : 'Skip';
+  }
+  replayControl.addEventListener('click', function () { call('pogosaw_replay_control', null); });
+  function playReplay(text, source) {
+    const why = call('pogosaw_replay', 'string', ['string', 'string'], [String(text), String(source)]);
+    if (why) {
+      console.warn('pogosaw: ' + why);
+      showNotice(why);
+    }
+    return why;
+  }
+  function readReplayFile(file) {
+    if (file.size > REPLAY_BYTES) {
+      showNotice(file.name + ' is too large for a replay (' + Math.round(file.size / 1048576) + ' MB; at most 8 MB).');
+      return;
+    }
+    file.text().then(function (text) { playReplay(text, file.name); },
+                     function () { showNotice(file.name + ' could not be read.'); });
+  }
+  function fetchReplay(where) {
+    let url;
+    try { url = new URL(where, window.location.href); } catch (e) { url = null; }
+    if (!url || url.origin !== window.location.origin) {
+      showNotice('Replays load from this site only; ' + where + ' is elsewhere.');
+      return;
+    }
+    const name = decodeURIComponent(url.pathname.split('/').pop() || url.pathname);
+    fetch(url.href, {credentials: 'same-origin', redirect: 'error'}).then(function (response) {
+      if (!response.ok) throw new Error('HTTP ' + response.status);
+      if (Number(response.headers.get('Content-Length')) > REPLAY_BYTES) throw new Error('larger than 8 MB');
+      return response.arrayBuffer();
+    }).then(function (bytes) {
+      if (bytes.byteLength > REPLAY_BYTES) throw new Error('larger than 8 MB');
+      playReplay(new TextDecoder().decode(bytes), name);
+    }).catch(function (e) {
+      showNotice('The replay ' + name + ' could not be loaded (' + e.message + ').');
+    });
+  }
+  function setUpReplays(query, started) {
+    document.addEventListener('dragover', function (e) { e.preventDefault(); });
+    document.addEventListener('drop', function (e) {
+      e.preventDefault();
+      const file = e.dataTransfer && e.dataTransfer.files[0];
+      if (!file) return;
+      started.then(function () { readReplayFile(file); });
+    });
+    const where = query.get('replay');
+    if (where) started.then(function () { fetchReplay(where); });
+  }
 
   function fail(text) {
     loading.hidden = true;
@@ -180,6 +249,7 @@
     },
     pogosawFailed: function (text) { fail(text); },
     pogosawStarted: function () { fullscreenOnRelease = !!(request && enabled && touchScreen); },
+    pogosawReplayControl: function (mode) { showReplayControl(mode); },
   };
   window.Module = Module;
   readSafeArea();
@@ -203,6 +273,8 @@
     level: function () { return call('pogosaw_level', 'number'); },
     screen: function () { return JSON.parse(call('pogosaw_screen', 'string')); },
     stats: function () { return JSON.parse(call('pogosaw_stats', 'string')); },
+    saved: function () { return JSON.parse(call('pogosaw_saved', 'string')); },
+    replay: function (text, source) { return playReplay(text, source || 'replay'); },
     runScript: function (options) {
       const o = options || {};
       const level = whole(o.level === undefined ? 1 : o.level, 'level', 1, 100000);
@@ -215,6 +287,8 @@
       return out;
     },
   };
+
+  setUpReplays(query, ready);
 
   // Checked before the download: without WebGL 2, or without WebAssembly's own exceptions
   // (the game is built with them), there is nothing to play. The bytes are the smallest

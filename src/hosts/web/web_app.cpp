@@ -2,6 +2,7 @@
 
 #include "hosts/common/frame_pacer.hpp"
 #include "hosts/common/host_scene.hpp"
+#include "hosts/common/input_recorder.hpp"
 #include "hosts/common/scene_choice.hpp"
 #include "hosts/common/script_player.hpp"
 #include "hosts/common/start_hold.hpp"
@@ -14,6 +15,8 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/panel.hpp"
 #include "platform/ui/text.hpp"
+#include "platform/ui/image.hpp"
+#include "platform/ui/ui_rect.hpp"
 #include "platform/ui/ui_layout.hpp"
 #include "render/renderer.hpp"
 #include "render/view_fit.hpp"
@@ -39,6 +42,10 @@ constexpr double kMaxPixelRatio = 2;
 // runScript's matches keep their store and events here, apart from the player's.
 constexpr const char* kScriptRunDir = "/tmp/pogosaw-run";
 const Vec2 kScriptScreen = ViewFit::kGameScreen;  // the headless runner's screen
+// A replay's store and events: the player's stored level stays out of its reach.
+constexpr const char* kReplayDir = "/tmp/pogosaw-replay";
+// A replay longer than an hour of play is not one the page recorded.
+constexpr int kMaxReplayFrames = 30 * 3600;
 
 // Debug lines to the browser's console: warnings as warnings, the rest only when asked.
 class ConsoleSink : public LogSink {
@@ -97,6 +104,23 @@ EM_JS(void, StartedPlay, (), {
   if (Module.pogosawStarted) Module.pogosawStarted();
 });
 
+// The replay control over the canvas: 0 hidden, 1 "Skip", 2 "Back" (a replay that ended).
+EM_JS(void, ShowReplayControl, (int mode), {
+  if (Module.pogosawReplayControl) Module.pogosawReplayControl(mode);
+});
+
+// Hands the recorded script to the browser as a file download.
+EM_JS(void, DownloadText, (const char* name, const char* text), {
+  const url = URL.createObjectURL(new Blob([UTF8ToString(text)], {type: 'text/plain'}));
+  const a = document.createElement('a');
+  a.href = url;
+  a.download = UTF8ToString(name);
+  document.body.appendChild(a);
+  a.click();
+  a.remove();
+  setTimeout(function() { URL.revokeObjectURL(url); }, 60000);
+});
+
 EM_JS(void, ShowFailure, (const char* message), {
   if (Module.pogosawFailed) Module.pogosawFailed(UTF8ToString(message));
 });
@@ -125,6 +149,19 @@ struct WebApp::Session {
   StoreValues synced;
   std::vector<double> simMs;  // steps in which game time ran, with --stats
   double statsLogged = 0;
+  // The live match's input since its first frame, and the frames it has stepped.
+  std::optional<InputRecorder> recorder;
+  int frame = 0, startLevel = 1;
+  // A replay on screen: its player, how far it is and how far it goes. `own` replays the
+  // live match, which carries on from the replay's end; another ends back on a fresh game.
+  struct Replaying {
+    std::optional<ScriptPlayer> player;
+    int frame = 0, frames = 0;
+    bool own = false;
+  };
+  std::optional<Replaying> replay;
+  bool watchAsked = false, saveAsked = false;
+  std::string saved = "null";  // what the last "Save" wrote, with the state it left
 
   WebInput::View View() {
     return {drawable, cameraFov, &ui, engine ? &engine->scene() : nullptr};
@@ -199,8 +236,14 @@ void WebApp::BuildGame() {
   if (options_.run.level) engine.store().SetInt("Level", *options_.run.level);
   s.audio.Attach(&engine.mixer(), Engine::kAudioRate);
   engine.SetAudioDevice(s.audio.running());
-  s.input.emplace(engine.input());
-  engine.scene().Build(SceneBuilder(options_.run));
+  s.recorder.emplace("the page");
+  s.startLevel = std::max(1, engine.store().GetInt("Level", 1));
+  s.recorder->SetStart(s.seed, s.startLevel);
+  s.frame = 0;
+  if (s.replay) ShowReplayControl(0);
+  s.replay.reset();
+  s.input.emplace(engine.input(), &*s.recorder);
+  engine.scene().Build(Builder());
   SyncStore();
   s.pacer = FramePacer(engine.clock().fixedStep());
 }
@@ -230,9 +273,10 @@ void WebApp::Frame() {
   s.insets = {static_cast<float>(SafeInset(0)) * perCss, static_cast<float>(SafeInset(1)) * perCss,
               static_cast<float>(SafeInset(2)) * perCss, static_cast<float>(SafeInset(3)) * perCss};
 
-  const int due = s.hold.Allowed(s.pacer.Advance(elapsed), s.engine->clock().frameCount() + 1);
-  for (int i = 0; i < due; ++i) Step();
-  if (due > 0) SyncStore();
+  const int advanced = s.pacer.Advance(elapsed);
+  const int due = s.replay ? advanced : s.hold.Allowed(advanced, s.engine->clock().frameCount() + 1);
+  for (int i = 0; i < due && s.engine; ++i) s.replay ? StepReplay() : Step();
+  if (due > 0 && !s.replay) SyncStore();
   Draw(s.pacer.alpha());
   if (options_.stats && now - s.statsLogged > 10000 && !s.simMs.empty()) {
     s.statsLogged = now;
@@ -245,6 +289,14 @@ void WebApp::Step() {
   Engine& engine = *s.engine;
   engine.SetAudioDevice(s.audio.running());
   s.input->BeforeStep();
+  if (s.saveAsked) SaveScript();
+  if (s.watchAsked) {
+    // The panel's "Watch": this match again from its first frame, in a fresh scene.
+    s.watchAsked = false;
+    StartReplay(Script{s.recorder->commands()}, s.seed, s.startLevel, s.frame, true);
+    return;
+  }
+  s.recorder->BeforeFrame(s.frame, engine.input().StickVertical(), engine.input().StickHorizontal());
   if (options_.stats) {
     const double before = engine.clock().time();
     const double t0 = emscripten_get_now();
@@ -254,6 +306,7 @@ void WebApp::Step() {
   } else {
     engine.Frame();
   }
+  s.recorder->AfterFrame(s.frame++, engine.input().GetAxis("Vertical"), engine.input().GetAxis("Horizontal"));
   s.renderer->RecordStep(engine.scene(), engine.clock().fixedStep());
 }
 
@@ -262,7 +315,7 @@ void WebApp::Draw(float alpha) {
   Scene& scene = s.engine->scene();
   UiLayout::Collect(scene, s.drawable, s.ui, s.insets);
   if (const Camera* cam = MainCamera(scene)) s.cameraFov = cam->fieldOfView;
-  const int start = s.hold.waiting() ? std::max(1, s.engine->store().GetInt("Level", 1)) : 0;
+  const int start = s.hold.waiting() && !s.replay ? std::max(1, s.engine->store().GetInt("Level", 1)) : 0;
   s.renderer->Draw(scene, {s.drawable, alpha, &s.ui, &s.input->drag(), false, start});
   if (++s.framesDrawn == 1) NotifyFirstFrame();
 }
@@ -282,9 +335,10 @@ void WebApp::SyncStore() {
 // pause panel, which "Resume" closes; before the first tap the start screen stays instead.
 void WebApp::LeavePage() {
   Session& s = *s_;
-  if (!s.engine) return;
+  if (!s.engine || s.replay) return;
   if (s.input) s.input->ReleaseAll();
-  if (!s.hold.waiting()) OpenPausePanel(s.engine->scene());
+  // The pause reaches the recording as the pause button's click, which a replay repeats.
+  if (!s.hold.waiting() && OpenPausePanel(s.engine->scene()) && s.recorder) s.recorder->Click(kPauseButtonPath);
 }
 
 void WebApp::SetHidden(bool hidden) {
@@ -339,6 +393,7 @@ std::string WebApp::Screen() {
     if (auto* t = e.object->GetComponent<Text>(); t && t->enabled && !caption) texts[e.object->name] = css(e.rect);
   }
   out["panels"] = std::move(panels);
+  if (s.replay) out["replay"] = {{"frame", s.replay->frame}, {"frames", s.replay->frames}, {"own", s.replay->own}};
   out["buttons"] = std::move(buttons);
   out["texts"] = std::move(texts);
   return out.dump();
@@ -441,7 +496,7 @@ void WebApp::InstallEvents() {
   auto touch = [](int type, const EmscriptenTouchEvent* e, void* user) -> EM_BOOL {
     auto* app = static_cast<WebApp*>(user);
     Session& s = *app->s_;
-    if (!s.input || s.contextLost) return true;
+    if (!s.input || s.contextLost || s.replay) return true;
     // The finger that starts play lifts again as a touch the input never saw pressed: ignored.
     if (type == EMSCRIPTEN_EVENT_TOUCHSTART && app->BeginPlay()) return true;
     const WebInput::View view = s.View();
@@ -467,6 +522,7 @@ void WebApp::InstallEvents() {
     auto* app = static_cast<WebApp*>(user);
     Session& s = *app->s_;
     if (!s.input || s.contextLost || e->button != 0) return false;
+    if (s.replay) return true;  // a replay plays on its own
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && app->BeginPlay()) {
       s.swallowMouse = true;
       return true;
@@ -492,7 +548,7 @@ void WebApp::InstallEvents() {
   auto key = [](int type, const EmscriptenKeyboardEvent* e, void* user) -> EM_BOOL {
     auto* app = static_cast<WebApp*>(user);
     Session& s = *app->s_;
-    if (!s.input) return false;
+    if (!s.input || s.replay) return false;
     const std::string_view name = WebInput::KeyName(e->key);
     if (name.empty()) return false;  // the browser's own keys stay the browser's
     if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
@@ -528,4 +584,185 @@ void WebApp::InstallEvents() {
   };
   emscripten_set_webglcontextlost_callback(kCanvas, this, true, lost);
   emscripten_set_webglcontextrestored_callback(kCanvas, this, true, restored);
+}
+
+// Replays ---------------------------------------------------------------------------------
+
+// The scene with the page's "Watch" and "Save" on the win and fail panels (reloads rebuild it).
+Scene::Builder WebApp::Builder() {
+  Scene::Builder base = SceneBuilder(options_.run);
+  return [this, base](Scene& scene) {
+    base(scene);
+    AddReplayButtons(scene);
+  };
+}
+
+void WebApp::AddReplayButtons(Scene& scene) {
+  std::vector<GameObject*> panels;
+  for (GameObject* go : scene.objects())
+    if ((go->name == "PanelWin" || go->name == "PanelFail") && go->GetComponent<Panel>()) panels.push_back(go);
+  for (GameObject* panel : panels) {
+    // The panel grows downwards to make room for a row of two smaller buttons.
+    auto* box = panel->GetComponent<UiRect>();
+    if (!box) continue;
+    box->size.y += 100;
+    box->offset.y += 50;
+    struct Host {
+      const char* name;
+      const char* caption;
+      Image::Icon icon;
+      float x;
+      bool* asked;
+    };
+    for (const Host& h : {Host{"WatchButton", "Watch", Image::Icon::Play, -78, &s_->watchAsked},
+                          Host{"SaveButton", "Save", Image::Icon::None, 78, &s_->saveAsked}}) {
+      GameObject& go = scene.CreateObject(h.name);
+      go.tag = WebInput::kHostTag;
+      go.transform().SetParent(&panel->transform(), false);
+      auto& r = go.AddComponent<UiRect>();
+      r.SetAnchor({0.5f, 1});
+      r.pivot = {0.5f, 1};
+      r.offset = {h.x, -26};
+      r.size = {144, 68};
+      auto& img = go.AddComponent<Image>();
+      img.color = {0.22f, 0.45f, 0.85f, 1};
+      img.cornerRadius = 34;
+      bool* asked = h.asked;
+      go.AddComponent<Button>().onClick.push_back([asked] { *asked = true; });
+      GameObject& cap = scene.CreateObject("Caption");
+      cap.transform().SetParent(&go.transform(), false);
+      auto& cr = cap.AddComponent<UiRect>();
+      cr.SetAnchor({0.5f, 0.5f});
+      cr.pivot = {0.5f, 0.5f};
+      cr.offset = {h.icon == Image::Icon::None ? 0.0f : 16.0f, 0};
+      cr.size = {110, 68};
+      auto& t = cap.AddComponent<Text>();
+      t.text = h.caption;
+      t.fontSize = 28;
+      t.bold = true;
+      t.outlineColor = {0, 0, 0, 0.45f};
+      if (h.icon != Image::Icon::None) {
+        GameObject& ic = scene.CreateObject("Icon");
+        ic.transform().SetParent(&go.transform(), false);
+        auto& ir = ic.AddComponent<UiRect>();
+        ir.SetAnchor({0, 0.5f});
+        ir.pivot = {0, 0.5f};
+        ir.offset = {16, 0};
+        ir.size = {36, 36};
+        ic.AddComponent<Image>().icon = h.icon;
+      }
+    }
+  }
+}
+
+bool WebApp::replaying() const { return s_->replay.has_value(); }
+
+void WebApp::SaveScript() {
+  Session& s = *s_;
+  s.saveAsked = false;
+  const std::string text = s.recorder->Text();
+  DownloadText(fmt::format("pogosaw-level{}-seed{}.txt", s.startLevel, s.seed).c_str(), text.c_str());
+  s.saved = fmt::format(R"({{"frames":{},"state":{}}})", s.recorder->framesPlayed(), StateWriter::Text(*s.engine));
+}
+
+std::string WebApp::Saved() const { return s_->saved; }
+
+// A fresh engine plays `script` from `seed` and `level` for `frames` frames. The live match's
+// own replay keeps the player's store (it ends where the match stands, and nothing is synced
+// on the way); anyone else's gets an empty one of its own.
+void WebApp::StartReplay(Script script, std::uint64_t seed, int level, int frames, bool own) {
+  Session& s = *s_;
+  s.audio.Attach(nullptr, Engine::kAudioRate);
+  if (s.input) s.input->ReleaseAll();
+  s.input.reset();
+  s.engine.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(kReplayDir, ec);
+  std::filesystem::create_directories(kReplayDir, ec);
+  EngineConfig config;
+  config.seed = seed;
+  config.dataDir = own ? kDataDir : kReplayDir;
+  config.eventsFile = std::filesystem::path(kReplayDir) / "events.jsonl";  // a match counted once
+  Engine& engine = s.engine.emplace(config);
+  engine.input().SetScreenSize(kScriptScreen);
+  engine.store().SetInt("Level", level);
+  s.audio.Attach(&engine.mixer(), Engine::kAudioRate);
+  engine.SetAudioDevice(s.audio.running());
+  Session::Replaying& r = s.replay.emplace();
+  r.frames = frames;
+  r.own = own;
+  r.player.emplace(std::move(script), engine, kScriptScreen);
+  RunOptions run = options_.run;
+  run.level = level;
+  engine.scene().Build(own ? Builder() : SceneBuilder(run));
+  s.input.emplace(engine.input(), own ? &*s.recorder : nullptr);
+  s.pacer = FramePacer(engine.clock().fixedStep());
+  s.last = emscripten_get_now();
+  ShowReplayControl(1);
+}
+
+void WebApp::StepReplay() {
+  Session& s = *s_;
+  Session::Replaying& r = *s.replay;
+  if (r.frame >= r.frames) return;  // someone else's replay, ended: it stays until "Back"
+  Engine& engine = *s.engine;
+  engine.SetAudioDevice(s.audio.running());
+  r.player->BeforeFrame(r.frame);
+  engine.Frame();
+  std::string err;
+  if (!r.player->AfterFrame(r.frame, err)) Debug::LogWarning("Replay: {0}", err);
+  s.renderer->RecordStep(engine.scene(), engine.clock().fixedStep());
+  if (++r.frame >= r.frames) EndReplay();
+}
+
+// The live match's replay hands the match back where it stood; another stops on its end.
+void WebApp::EndReplay() {
+  Session& s = *s_;
+  if (!s.replay) return;
+  if (!s.replay->own) {
+    ShowReplayControl(2);
+    return;
+  }
+  s.replay.reset();
+  s.frame = s.recorder->framesPlayed();
+  s.hold.Begin();
+  SyncStore();
+  ShowReplayControl(0);
+}
+
+void WebApp::ReplayControl() {
+  Session& s = *s_;
+  if (!s.replay || !s.engine) return;
+  if (s.replay->frame < s.replay->frames) {
+    while (s.replay && s.replay->frame < s.replay->frames) StepReplay();
+    s.pacer.Reset();
+    s.last = emscripten_get_now();
+    return;
+  }
+  BuildGame();  // back from someone else's replay to the player's own game
+  s.last = emscripten_get_now();
+  ShowReplayControl(0);
+}
+
+std::string WebApp::Replay(const std::string& text, const std::string& source) {
+  Session& s = *s_;
+  if (!s.engine) return "The game is not running.";
+  if (s.replay) return "A replay is already playing.";
+  std::string err;
+  std::optional<Script> script = Script::Parse(text, source, err);
+  if (!script) return fmt::format("This is not a replay: {}", err);
+  std::optional<InputRecorder::Header> header = InputRecorder::ReadHeader(text);
+  if (!header)
+    return fmt::format("{}: this is not a replay: it lacks the line that says its seed and level "
+                       "(\"# seed S, level L: ...\")", source);
+  if (header->level < 1 || header->level > 100000)
+    return fmt::format("{}: the replay's level, {}, is not from 1 to 100000", source, header->level);
+  for (const ScriptCommand& c : script->commands)
+    if (c.kind == ScriptCommand::Kind::State)
+      return fmt::format("{}:{}: a replay in the page cannot write state files", source, c.line);
+  int frames = header->frames.value_or(ScriptPlayer(*script, *s.engine, kScriptScreen).lastFrame() + 1);
+  if (frames < 1 || frames > kMaxReplayFrames)
+    return fmt::format("{}: the replay's length, {} frames, is not from 1 to {}", source, frames, kMaxReplayFrames);
+  StartReplay(std::move(*script), header->seed, header->level, frames, false);
+  return {};
 }

@@ -1,4 +1,4 @@
-#include "hosts/desktop/input_recorder.hpp"
+#include "hosts/common/input_recorder.hpp"
 
 #include <gtest/gtest.h>
 
