@@ -75,6 +75,21 @@
     replayControl.textContent = mode === 2 ? 'Back' : 'Skip';
   }
   replayControl.addEventListener('click', function () { call('pogosaw_replay_control', null); });
+  // "Watch" and "Save" sit in the lower part of the game's win or fail panel (440 x 420 of
+  // its reference pixels, its own button above them), placed as the game lays the panel out.
+  const replayButtons = document.getElementById('replay-buttons');
+  function placeReplayButtons(x, y, w, h) {
+    replayButtons.hidden = !(w > 0 && h > 0);
+    if (replayButtons.hidden) return;
+    const k = w / 440;
+    replayButtons.style.left = (x + 70 * k) + 'px';
+    replayButtons.style.top = (y + 338 * k) + 'px';
+    replayButtons.style.width = (300 * k) + 'px';
+    replayButtons.style.height = (64 * k) + 'px';
+    replayButtons.style.fontSize = (27 * k) + 'px';
+  }
+  document.getElementById('watch').addEventListener('click', function () { call('pogosaw_watch', null); });
+  document.getElementById('save').addEventListener('click', function () { call('pogosaw_save', null); });
   function playReplay(text, source) {
     const why = call('pogosaw_replay', 'string', ['string', 'string'], [String(text), String(source)]);
     if (why) {
@@ -250,6 +265,7 @@
     pogosawFailed: function (text) { fail(text); },
     pogosawStarted: function () { fullscreenOnRelease = !!(request && enabled && touchScreen); },
     pogosawReplayControl: function (mode) { showReplayControl(mode); },
+    pogosawReplayButtons: function (x, y, w, h) { placeReplayButtons(x, y, w, h); },
   };
   window.Module = Module;
   readSafeArea();

@@ -109,6 +109,12 @@ EM_JS(void, ShowReplayControl, (int mode), {
   if (Module.pogosawReplayControl) Module.pogosawReplayControl(mode);
 });
 
+// The page's "Watch" and "Save" go on the open win or fail panel at (x, y, w, h) CSS px, or
+// away for w 0.
+EM_JS(void, ShowReplayButtons, (double x, double y, double w, double h), {
+  if (Module.pogosawReplayButtons) Module.pogosawReplayButtons(x, y, w, h);
+});
+
 // Hands the recorded script to the browser as a file download.
 EM_JS(void, DownloadText, (const char* name, const char* text), {
   const url = URL.createObjectURL(new Blob([UTF8ToString(text)], {type: 'text/plain'}));
@@ -160,7 +166,7 @@ struct WebApp::Session {
     bool own = false;
   };
   std::optional<Replaying> replay;
-  bool watchAsked = false, saveAsked = false;
+  Rect replayPanel{{-1, -1}, {0, 0}};  // where the page's replay buttons last went (CSS px)
   std::string saved = "null";  // what the last "Save" wrote, with the state it left
 
   WebInput::View View() {
@@ -215,6 +221,7 @@ void WebApp::BuildGame() {
   Session& s = *s_;
   s.audio.Attach(nullptr, Engine::kAudioRate);
   s.input.reset();
+  s.ui.clear();  // it points into the scene that goes now
   s.engine.reset();
   s.renderer.reset();
 
@@ -243,7 +250,7 @@ void WebApp::BuildGame() {
   if (s.replay) ShowReplayControl(0);
   s.replay.reset();
   s.input.emplace(engine.input(), &*s.recorder);
-  engine.scene().Build(Builder());
+  engine.scene().Build(SceneBuilder(options_.run));
   SyncStore();
   s.pacer = FramePacer(engine.clock().fixedStep());
 }
@@ -289,13 +296,6 @@ void WebApp::Step() {
   Engine& engine = *s.engine;
   engine.SetAudioDevice(s.audio.running());
   s.input->BeforeStep();
-  if (s.saveAsked) SaveScript();
-  if (s.watchAsked) {
-    // The panel's "Watch": this match again from its first frame, in a fresh scene.
-    s.watchAsked = false;
-    StartReplay(Script{s.recorder->commands()}, s.seed, s.startLevel, s.frame, true);
-    return;
-  }
   s.recorder->BeforeFrame(s.frame, engine.input().StickVertical(), engine.input().StickHorizontal());
   if (options_.stats) {
     const double before = engine.clock().time();
@@ -317,6 +317,7 @@ void WebApp::Draw(float alpha) {
   if (const Camera* cam = MainCamera(scene)) s.cameraFov = cam->fieldOfView;
   const int start = s.hold.waiting() && !s.replay ? std::max(1, s.engine->store().GetInt("Level", 1)) : 0;
   s.renderer->Draw(scene, {s.drawable, alpha, &s.ui, &s.input->drag(), false, start});
+  PlaceReplayButtons();
   if (++s.framesDrawn == 1) NotifyFirstFrame();
 }
 
@@ -588,78 +589,17 @@ void WebApp::InstallEvents() {
 
 // Replays ---------------------------------------------------------------------------------
 
-// The scene with the page's "Watch" and "Save" on the win and fail panels (reloads rebuild it).
-Scene::Builder WebApp::Builder() {
-  Scene::Builder base = SceneBuilder(options_.run);
-  return [this, base](Scene& scene) {
-    base(scene);
-    AddReplayButtons(scene);
-  };
-}
-
-void WebApp::AddReplayButtons(Scene& scene) {
-  std::vector<GameObject*> panels;
-  for (GameObject* go : scene.objects())
-    if ((go->name == "PanelWin" || go->name == "PanelFail") && go->GetComponent<Panel>()) panels.push_back(go);
-  for (GameObject* panel : panels) {
-    // The panel grows downwards to make room for a row of two smaller buttons.
-    auto* box = panel->GetComponent<UiRect>();
-    if (!box) continue;
-    box->size.y += 100;
-    box->offset.y += 50;
-    struct Host {
-      const char* name;
-      const char* caption;
-      Image::Icon icon;
-      float x;
-      bool* asked;
-    };
-    for (const Host& h : {Host{"WatchButton", "Watch", Image::Icon::Play, -78, &s_->watchAsked},
-                          Host{"SaveButton", "Save", Image::Icon::None, 78, &s_->saveAsked}}) {
-      GameObject& go = scene.CreateObject(h.name);
-      go.tag = WebInput::kHostTag;
-      go.transform().SetParent(&panel->transform(), false);
-      auto& r = go.AddComponent<UiRect>();
-      r.SetAnchor({0.5f, 1});
-      r.pivot = {0.5f, 1};
-      r.offset = {h.x, -26};
-      r.size = {144, 68};
-      auto& img = go.AddComponent<Image>();
-      img.color = {0.22f, 0.45f, 0.85f, 1};
-      img.cornerRadius = 34;
-      bool* asked = h.asked;
-      go.AddComponent<Button>().onClick.push_back([asked] { *asked = true; });
-      GameObject& cap = scene.CreateObject("Caption");
-      cap.transform().SetParent(&go.transform(), false);
-      auto& cr = cap.AddComponent<UiRect>();
-      cr.SetAnchor({0.5f, 0.5f});
-      cr.pivot = {0.5f, 0.5f};
-      cr.offset = {h.icon == Image::Icon::None ? 0.0f : 16.0f, 0};
-      cr.size = {110, 68};
-      auto& t = cap.AddComponent<Text>();
-      t.text = h.caption;
-      t.fontSize = 28;
-      t.bold = true;
-      t.outlineColor = {0, 0, 0, 0.45f};
-      if (h.icon != Image::Icon::None) {
-        GameObject& ic = scene.CreateObject("Icon");
-        ic.transform().SetParent(&go.transform(), false);
-        auto& ir = ic.AddComponent<UiRect>();
-        ir.SetAnchor({0, 0.5f});
-        ir.pivot = {0, 0.5f};
-        ir.offset = {16, 0};
-        ir.size = {36, 36};
-        ic.AddComponent<Image>().icon = h.icon;
-      }
-    }
-  }
-}
-
 bool WebApp::replaying() const { return s_->replay.has_value(); }
+
+void WebApp::Watch() {
+  Session& s = *s_;
+  if (!s.engine || s.replay || !s.recorder) return;
+  StartReplay(Script{s.recorder->commands()}, s.seed, s.startLevel, s.frame, true);
+}
 
 void WebApp::SaveScript() {
   Session& s = *s_;
-  s.saveAsked = false;
+  if (!s.engine || s.replay || !s.recorder) return;
   const std::string text = s.recorder->Text();
   DownloadText(fmt::format("pogosaw-level{}-seed{}.txt", s.startLevel, s.seed).c_str(), text.c_str());
   s.saved = fmt::format(R"({{"frames":{},"state":{}}})", s.recorder->framesPlayed(), StateWriter::Text(*s.engine));
@@ -675,6 +615,7 @@ void WebApp::StartReplay(Script script, std::uint64_t seed, int level, int frame
   s.audio.Attach(nullptr, Engine::kAudioRate);
   if (s.input) s.input->ReleaseAll();
   s.input.reset();
+  s.ui.clear();  // it points into the scene that goes now
   s.engine.reset();
   std::error_code ec;
   std::filesystem::remove_all(kReplayDir, ec);
@@ -694,7 +635,7 @@ void WebApp::StartReplay(Script script, std::uint64_t seed, int level, int frame
   r.player.emplace(std::move(script), engine, kScriptScreen);
   RunOptions run = options_.run;
   run.level = level;
-  engine.scene().Build(own ? Builder() : SceneBuilder(run));
+  engine.scene().Build(SceneBuilder(run));
   s.input.emplace(engine.input(), own ? &*s.recorder : nullptr);
   s.pacer = FramePacer(engine.clock().fixedStep());
   s.last = emscripten_get_now();
@@ -765,4 +706,20 @@ std::string WebApp::Replay(const std::string& text, const std::string& source) {
     return fmt::format("{}: the replay's length, {} frames, is not from 1 to {}", source, frames, kMaxReplayFrames);
   StartReplay(std::move(*script), header->seed, header->level, frames, false);
   return {};
+}
+
+// The win and fail panels are the game's; the page's own buttons lie over their lower part,
+// so the scene (and so the state a replay reaches) is the one every host builds.
+void WebApp::PlaceReplayButtons() {
+  Session& s = *s_;
+  Rect at{{-1, -1}, {0, 0}};
+  if (!s.replay) {
+    const float perCss = s.css.x > 0 ? s.drawable.x / s.css.x : 1;
+    for (const UiElement& e : s.ui)
+      if ((e.object->name == "PanelWin" || e.object->name == "PanelFail") && e.object->GetComponent<Panel>())
+        at = Rect{e.rect.position / perCss, e.rect.size / perCss};
+  }
+  if (at.position == s.replayPanel.position && at.size == s.replayPanel.size) return;
+  s.replayPanel = at;
+  ShowReplayButtons(at.position.x, at.position.y, at.size.x, at.size.y);
 }

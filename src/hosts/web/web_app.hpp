@@ -4,7 +4,6 @@
 // small hook the page exposes for tests.
 #include "hosts/common/run_options.hpp"
 #include "hosts/common/script.hpp"
-#include "platform/scene/scene.hpp"
 
 #include <memory>
 #include <string>
@@ -56,6 +55,11 @@ class WebApp {
   /// The replay control: skips a replay to its end; at the end of someone else's, goes back
   /// to the player's own game.
   void ReplayControl();
+  /// The panel's "Watch": the live match again from its first frame in a fresh scene; the
+  /// match carries on from the replay's end.
+  void Watch();
+  /// The panel's "Save": downloads the live match's script.
+  void SaveScript();
   /// {"frames": F, "state": ...} as the last "Save" left them, or "null".
   std::string Saved() const;
 
@@ -73,12 +77,10 @@ class WebApp {
   void OnContextRestored();
   void SyncStore();
   void InstallEvents();
-  Scene::Builder Builder();
-  void AddReplayButtons(Scene& scene);
+  void PlaceReplayButtons();
   void StepReplay();
   void StartReplay(Script script, std::uint64_t seed, int level, int frames, bool own);
   void EndReplay();
-  void SaveScript();
   bool replaying() const;
 
   WebOptions options_;

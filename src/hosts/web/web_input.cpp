@@ -112,7 +112,7 @@ void WebInput::ReleaseAll() {
 
 void WebInput::BeforeStep() {
   buttons_.TakeClicks([this](Button& b) {
-    if (recorder_ && b.gameObject().tag != kHostTag) recorder_->Click(b.gameObject().path());
+    if (recorder_) recorder_->Click(b.gameObject().path());
     b.Click();
   });
 

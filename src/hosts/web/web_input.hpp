@@ -25,9 +25,6 @@ class WebInput {
   /// The pointer id of the mouse; touches use their own identifiers, which are never negative.
   static constexpr long kMouse = -1;
 
-  /// Buttons tagged so are the page's own (watch, save): their clicks are not recorded.
-  static constexpr const char* kHostTag = "Host";
-
   /// `recorder`, when given, records what reaches the game as an input script.
   explicit WebInput(InputState& input, InputRecorder* recorder = nullptr);
   WebInput(const WebInput&) = delete;
