@@ -83,9 +83,9 @@
     if (replayButtons.hidden) return;
     const k = w / 440;
     replayButtons.style.left = (x + 70 * k) + 'px';
-    replayButtons.style.top = (y + 338 * k) + 'px';
+    replayButtons.style.top = (y + 342 * k) + 'px';
     replayButtons.style.width = (300 * k) + 'px';
-    replayButtons.style.height = (64 * k) + 'px';
+    replayButtons.style.height = (62 * k) + 'px';
     replayButtons.style.fontSize = (27 * k) + 'px';
   }
   document.getElementById('watch').addEventListener('click', function () { call('pogosaw_watch', null); });
