@@ -158,6 +158,7 @@ struct WebApp::Session {
   // The live match's input since its first frame, and the frames it has stepped.
   std::optional<InputRecorder> recorder;
   int frame = 0, startLevel = 1;
+  int matchStart = 0, loads = 0;  // the first frame of the match on screen ("Try again" starts another)
   // A replay on screen: its player, how far it is and how far it goes. `own` replays the
   // live match, which carries on from the replay's end; another ends back on a fresh game.
   struct Replaying {
@@ -247,10 +248,12 @@ void WebApp::BuildGame() {
   s.startLevel = std::max(1, engine.store().GetInt("Level", 1));
   s.recorder->SetStart(s.seed, s.startLevel);
   s.frame = 0;
+  s.matchStart = 0;
   if (s.replay) ShowReplayControl(0);
   s.replay.reset();
   s.input.emplace(engine.input(), &*s.recorder);
   engine.scene().Build(SceneBuilder(options_.run));
+  s.loads = engine.scene().loadCount();
   SyncStore();
   s.pacer = FramePacer(engine.clock().fixedStep());
 }
@@ -307,6 +310,10 @@ void WebApp::Step() {
     engine.Frame();
   }
   s.recorder->AfterFrame(s.frame++, engine.input().GetAxis("Vertical"), engine.input().GetAxis("Horizontal"));
+  if (engine.scene().loadCount() != s.loads) {  // the level was set out anew at the frame's end
+    s.loads = engine.scene().loadCount();
+    s.matchStart = s.frame;
+  }
   s.renderer->RecordStep(engine.scene(), engine.clock().fixedStep());
 }
 
@@ -595,6 +602,9 @@ void WebApp::Watch() {
   Session& s = *s_;
   if (!s.engine || s.replay || !s.recorder) return;
   StartReplay(Script{s.recorder->commands()}, s.seed, s.startLevel, s.frame, true);
+  // The matches before this one play out unseen: the game's random numbers run on through
+  // them, so this match can only be reached through them.
+  while (s.replay && s.replay->frame < s.matchStart) StepReplay();
 }
 
 void WebApp::SaveScript() {

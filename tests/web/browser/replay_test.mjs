@@ -134,6 +134,7 @@ async function shoot(page, name) {
   await writeFile(path.join(shots, name), await page.screenshot());
 }
 
+const centre = ([x, y, w, h]) => [x + w / 2, y + h / 2];
 const ended = (s) => s.panels.includes('PanelFail') || s.panels.includes('PanelWin');
 
 /**
@@ -141,8 +142,10 @@ const ended = (s) => s.panels.includes('PanelFail') || s.panels.includes('PanelW
  * up key is held now and then, until the fail or win panel opens.
  */
 async function playToTheEnd(page, touch, tap, viewport) {
-  await tap([viewport.width / 2, viewport.height / 2]);  // the start screen
-  await page.waitForFunction(() => !window.pogosaw.screen().waiting, null, { timeout: 30_000 });
+  if (tap) {
+    await tap([viewport.width / 2, viewport.height / 2]);  // the start screen
+    await page.waitForFunction(() => !window.pogosaw.screen().waiting, null, { timeout: 30_000 });
+  }
   const x = viewport.width / 2, y = viewport.height * 0.7;
   await touch('touchStart', x, y);
   let s;
@@ -370,12 +373,35 @@ describe('replays from elsewhere', () => {
 });
 
 describe('the panels\' replay buttons', () => {
-  test('fit the fail or win panel on a phone on its side', async () => {
-    const { context, page, touch, tap } = await phone(`?seed=${SEED}&level=1`, LANDSCAPE);
+  test('fit the panel on a phone on its side; a second match is watched from its own start', async (t) => {
+    const { context, page, errors, touch, tap } = await phone(`?seed=${SEED}&level=1`, LANDSCAPE);
     try {
       const end = await playToTheEnd(page, touch, tap, LANDSCAPE);
       await shoot(page, 'replay-landscape.png');
       await expectReplayButtons(page, end, LANDSCAPE);
+
+      // The panel's own button starts the next match in the same session.
+      await tap(centre(end.buttons.NextButton ?? end.buttons.RetryButton));
+      const next = await until(page, (s) => !ended(s), 'the panel\'s own button did not start another match', 60);
+      const second = await playToTheEnd(page, touch, null, LANDSCAPE);
+      await page.locator('#watch').tap();
+      const watching = await until(page, (s) => s.replay, 'Watch did not start a replay', 60);
+      assert.ok(watching.replay.frame >= next.frame - 10 && watching.replay.frame < second.frame,
+                `the replay of the second match (from about frame ${next.frame}) shows from frame ${watching.replay.frame}`);
+      const after = await page.evaluate(() => {
+        document.getElementById('replay-control').click();
+        return JSON.parse(window.pogosaw.state());
+      });
+      const [download] = await Promise.all([page.waitForEvent('download', { timeout: 30_000 }),
+                                            page.locator('#save').tap()]);
+      const script = await readFile(await download.path(), 'utf8');
+      if (!existsSync(headlessPath)) {
+        t.diagnostic(`no native runner at ${headlessPath}: the native replay is not compared`);
+      } else {
+        expectSame(await nativeRun(script, { ...header(script), frames: watching.replay.frames }), after,
+                   'the second match watched to its end');
+      }
+      assert.deepEqual(errors, []);
     } finally {
       await context.close();
     }
