@@ -1,7 +1,8 @@
 #pragma once
 // Records a session's input, simulation frame by simulation frame, as an input script that
-// every host replays with --script (the desktop window and the page record): the keyboard axes the game read (as `axes` lines, when
-// they change), the stick (`stick`), key presses (`key`) and pointer presses and releases
+// every host replays with --script (the window records with --record, the page always): the
+// keyboard axes the game read (as `axes` lines, when they change), the stick (`stick`), key
+// presses (`key`), clicks of the game's buttons (`click`) and pointer presses and releases
 // in game-screen pixels (`press`, `release`). Commands of a script being replayed pass
 // through as they are.
 #include "hosts/common/script.hpp"

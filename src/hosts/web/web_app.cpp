@@ -15,8 +15,6 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/panel.hpp"
 #include "platform/ui/text.hpp"
-#include "platform/ui/image.hpp"
-#include "platform/ui/ui_rect.hpp"
 #include "platform/ui/ui_layout.hpp"
 #include "render/renderer.hpp"
 #include "render/view_fit.hpp"
@@ -595,8 +593,6 @@ void WebApp::InstallEvents() {
 }
 
 // Replays ---------------------------------------------------------------------------------
-
-bool WebApp::replaying() const { return s_->replay.has_value(); }
 
 void WebApp::Watch() {
   Session& s = *s_;

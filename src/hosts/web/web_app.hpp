@@ -81,7 +81,6 @@ class WebApp {
   void StepReplay();
   void StartReplay(Script script, std::uint64_t seed, int level, int frames, bool own);
   void EndReplay();
-  bool replaying() const;
 
   WebOptions options_;
   std::unique_ptr<Session> s_;
