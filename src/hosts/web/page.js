@@ -91,7 +91,20 @@
   document.getElementById('watch').addEventListener('click', function () { call('pogosaw_watch', null); });
   document.getElementById('save').addEventListener('click', function () { call('pogosaw_save', null); });
   function playReplay(text, source) {
-    const why = call('pogosaw_replay', 'string', ['string', 'string'], [String(text), String(source)]);
+    // On the heap: ccall would copy a string this long onto the stack.
+    const bytes = Module.lengthBytesUTF8(String(text)) + 1;
+    const at = running ? Module._malloc(bytes) : 0;
+    if (running && !at) {
+      showNotice(source + ' is too large to read here.');
+      return source + ' is too large to read here.';
+    }
+    let why;
+    try {
+      if (at) Module.stringToUTF8(String(text), at, bytes);
+      why = call('pogosaw_replay', 'string', ['number', 'string'], [at, String(source)]);
+    } finally {
+      if (at) Module._free(at);
+    }
     if (why) {
       console.warn('pogosaw: ' + why);
       showNotice(why);

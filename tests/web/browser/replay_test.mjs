@@ -331,9 +331,14 @@ describe('replays from elsewhere', () => {
         ['noseed.txt', '# recorded somewhere\n3 stick 1 0\n', /noseed\.txt: .*seed and level/],
         ['writes.txt', '# seed 1, level 1: replay\n5 state /data/prefs.txt\n', /writes\.txt:2: .*cannot write/],
         ['long.txt', '# seed 1, level 1: replay\n# 99999999 frames: replay\n', /long\.txt: .*length/],
+        // Past what a string on the game's stack could hold, and past the page's cap.
+        ['big.txt', '# seed 1, level 1: replay\n' + '7 stick 0.25 -0.5\n'.repeat(200_000) + 'x\n',
+         /big\.txt:200002: expected a frame number/],
+        ['huge.txt', '#'.repeat(9 * 1024 * 1024), /huge\.txt is too large/],
       ];
       for (const [name, text, pattern] of bad) {
         const before = (await screen(page)).frame;
+        await page.evaluate(() => { document.getElementById('notice').hidden = true; });
         await drop(page, name, text);
         await noticeSays(page, pattern, name);
         await steps(page, 3);
