@@ -91,19 +91,13 @@
   document.getElementById('watch').addEventListener('click', function () { call('pogosaw_watch', null); });
   document.getElementById('save').addEventListener('click', function () { call('pogosaw_save', null); });
   function playReplay(text, source) {
-    // On the heap: ccall would copy a string this long onto the stack.
-    const bytes = Module.lengthBytesUTF8(String(text)) + 1;
-    const at = running ? Module._malloc(bytes) : 0;
-    if (running && !at) {
-      showNotice(source + ' is too large to read here.');
-      return source + ' is too large to read here.';
-    }
     let why;
     try {
-      if (at) Module.stringToUTF8(String(text), at, bytes);
-      why = call('pogosaw_replay', 'string', ['number', 'string'], [at, String(source)]);
-    } finally {
-      if (at) Module._free(at);
+      why = withHeapText(String(text), function (at) {
+        return call('pogosaw_replay', 'string', ['number', 'string'], [at, String(source)]);
+      });
+    } catch (e) {
+      why = source + ': ' + e.message;
     }
     if (why) {
       console.warn('pogosaw: ' + why);
@@ -289,6 +283,20 @@
     if (!running) throw new Error('pogosaw: the game has not started yet (await pogosaw.ready)');
     return Module.ccall(name, ret, types || [], values || []);
   }
+  // A script's text goes to `use` as a pointer to a copy on the heap: ccall would put a
+  // string on the stack, which a long script overruns.
+  function withHeapText(text, use) {
+    if (!running) throw new Error('pogosaw: the game has not started yet (await pogosaw.ready)');
+    const bytes = Module.lengthBytesUTF8(text) + 1;
+    const at = Module._malloc(bytes);
+    if (!at) throw new Error('too large to read here');
+    try {
+      Module.stringToUTF8(text, at, bytes);
+      return use(at);
+    } finally {
+      Module._free(at);
+    }
+  }
   function whole(v, name, lo, hi) {
     if (!Number.isInteger(v) || v < lo || v > hi) throw new RangeError('runScript: ' + name + ' must be a whole number from ' + lo + ' to ' + hi);
     return v;
@@ -311,7 +319,9 @@
       const frames = whole(o.frames === undefined ? 900 : o.frames, 'frames', 0, 1000000);
       const script = o.script === undefined ? '' : o.script;
       if (typeof script !== 'string') throw new TypeError('runScript: script must be the script\'s text');
-      const out = call('pogosaw_run_script', 'string', ['number', 'number', 'number', 'string'], [level, seed, frames, script]);
+      const out = withHeapText(script, function (at) {
+        return call('pogosaw_run_script', 'string', ['number', 'number', 'number', 'number'], [level, seed, frames, at]);
+      });
       if (out.startsWith('{"error":')) throw new Error(JSON.parse(out).error);
       return out;
     },

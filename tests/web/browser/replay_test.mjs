@@ -369,6 +369,11 @@ describe('replays from elsewhere', () => {
         assert.equal(await page.evaluate(() => window.pogosaw.level()), 3, 'the replay changed the live level');
       }
       assert.match(await page.evaluate(storedPrefs), /^Level 3$/m, 'a replay changed the level stored in IndexedDB');
+      // runScript takes a script as long as a replay's too (its text once went on the stack).
+      const long = '# padding, as a long recording has\n'.repeat(80_000) + '1 stick 1 0\n20 stick 0 -1\n';
+      const ran = JSON.parse(await page.evaluate((script) => window.pogosaw.runScript({ level: 1, seed: 4, frames: 40, script }), long));
+      if (existsSync(headlessPath))
+        expectSame(await nativeRun(long, { seed: 4, level: 1, frames: 40 }), ran, 'runScript with a 2.8 MB script');
       // The browser reports the missing replay's 404 itself.
       assert.deepEqual(errors.filter((e) => !/status of 404/.test(e)), []);
     } finally {
