@@ -1,5 +1,5 @@
 // Replays in the page, in headless Chromium on a touch phone: a match played by finger and
-// keys, saved from its fail or win panel through the browser's download, ends in the native
+// keys, with a pause, saved from its fail or win panel through the browser's download, ends in the native
 // runner in the state the page reached; "Watch" plays it again from its first frame and its
 // skip hands the match back on the panel where it stood; a bad or foreign replay (a dropped
 // file, ?replay=URL) gets a clear message, and no replay changes the level stored in
@@ -141,10 +141,20 @@ const ended = (s) => s.panels.includes('PanelFail') || s.panels.includes('PanelW
  * Plays a match to its end: the finger steers from the lower middle in a slow turn while the
  * up key is held now and then, until the fail or win panel opens.
  */
-async function playToTheEnd(page, touch, tap, viewport) {
+async function playToTheEnd(page, touch, tap, viewport, { pause = false } = {}) {
   if (tap) {
     await tap([viewport.width / 2, viewport.height / 2]);  // the start screen
     await page.waitForFunction(() => !window.pogosaw.screen().waiting, null, { timeout: 30_000 });
+  }
+  if (pause) {
+    // Away from the page for a moment: the game's pause panel, then "Resume".
+    await steps(page, 10);
+    await setHidden(page, true);
+    await setHidden(page, false);
+    const paused = await until(page, (s) => s.panels.includes('PanelPause'), 'leaving the page did not pause', 60);
+    await steps(page, 15);
+    await tap(centre(paused.buttons.ResumeButton));
+    await until(page, (s) => !s.panels.includes('PanelPause'), '"Resume" did not close the pause panel', 60);
   }
   const x = viewport.width / 2, y = viewport.height * 0.7;
   await touch('touchStart', x, y);
@@ -161,6 +171,15 @@ async function playToTheEnd(page, touch, tap, viewport) {
   await touch('touchEnd', x, y);
   await page.keyboard.up('ArrowUp');
   return until(page, ended, 'the match never ended on the fail or win panel');
+}
+
+// A page going out of sight as a tab switch makes it (the headless browser has no other tab).
+async function setHidden(page, hidden) {
+  await page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
 }
 
 /** The header the page's script starts with: its seed, level and frames. */
@@ -263,7 +282,7 @@ describe('a match saved from its panel', () => {
   test('replays natively to the page\'s state, and Watch hands the match back on its panel', async (t) => {
     const { context, page, errors, touch, tap } = await phone(`?seed=${SEED}&level=1`);
     try {
-      const end = await playToTheEnd(page, touch, tap, PORTRAIT);
+      const end = await playToTheEnd(page, touch, tap, PORTRAIT, { pause: true });
       await expectReplayButtons(page, end, PORTRAIT);
       await shoot(page, 'replay-portrait.png');
 
@@ -274,6 +293,8 @@ describe('a match saved from its panel', () => {
       assert.deepEqual([head.seed, head.level], [SEED, 1], 'the script does not start where the page did');
       assert.match(saved, /^\d+ stick /m, 'the finger\'s steering is not in the script');
       assert.match(saved, /^\d+ axes /m, 'the up key\'s steering is not in the script');
+      assert.match(saved, /^\d+ click Canvas\/PauseButton\n(?:.*\n)*\d+ click Canvas\/PanelPause\/ResumeButton$/m,
+                   'the pause and "Resume" are not in the script');
       const reached = await page.evaluate(() => window.pogosaw.saved());
       assert.equal(reached.frames, head.frames, 'the page\'s saved frames and the script\'s disagree');
 
