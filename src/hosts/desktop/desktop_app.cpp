@@ -12,7 +12,7 @@
 #include "hosts/desktop/desktop_input.hpp"
 #include "hosts/desktop/frame_stats.hpp"
 #include "hosts/desktop/gamepad_haptics.hpp"
-#include "hosts/desktop/input_recorder.hpp"
+#include "hosts/common/input_recorder.hpp"
 #include "hosts/desktop/window.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/image/screen_capture.hpp"

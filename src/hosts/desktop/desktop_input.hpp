@@ -5,7 +5,7 @@
 // pixels. Keys go to the input state by name; a gamepad's left stick steers like the
 // joystick and its start button is the pause key.
 #include "hosts/common/held_buttons.hpp"
-#include "hosts/desktop/input_recorder.hpp"
+#include "hosts/common/input_recorder.hpp"
 #include "platform/scene/object.hpp"
 #include "platform/ui/joystick_drag.hpp"
 #include "platform/ui/ui_layout.hpp"

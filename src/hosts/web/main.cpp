@@ -133,6 +133,32 @@ EMSCRIPTEN_KEEPALIVE const char* pogosaw_run_script(int level, double seed, int 
   }
   return text.c_str();
 }
+
+// Replays: a script's text to play (an error message back, or empty), the panel's "Watch"
+// and "Save", the skip control, and what the last "Save" wrote.
+EMSCRIPTEN_KEEPALIVE const char* pogosaw_replay(const char* script, const char* source) {
+  static std::string text;
+  text = g_app ? g_app->Replay(script ? script : "", source ? source : "replay") : "The game is not running.";
+  return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void pogosaw_watch() {
+  if (g_app) g_app->Watch();
+}
+
+EMSCRIPTEN_KEEPALIVE void pogosaw_save() {
+  if (g_app) g_app->SaveScript();
+}
+
+EMSCRIPTEN_KEEPALIVE void pogosaw_replay_control() {
+  if (g_app) g_app->ReplayControl();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* pogosaw_saved() {
+  static std::string text;
+  text = g_app ? g_app->Saved() : "null";
+  return text.c_str();
+}
 }
 
 int main(int argc, char** argv) {

@@ -19,6 +19,11 @@
 //   pogosaw.audio()      the sound: {mode, state, sampleRate, playedFrames, starvedFrames}
 //                        (frames the worklet played, and those the speaker asked for that
 //                        were not mixed yet), or null before a tap
+//   pogosaw.saved()      what the win or fail panel's "Save" last downloaded: {frames, state}
+//                        (the frames the script holds and the state they reached), or null
+//   pogosaw.replay(text, source)
+//                        plays a recorded script as a dropped file does; '' when it plays,
+//                        else the message the page shows
 //   pogosaw.runScript({level, seed, frames, script})
 //                        plays a fresh match as `pogosaw-headless --level L --seed S
 //                        --frames F --script FILE --data-dir EMPTY` does (defaults 1, 1, 900
@@ -27,9 +32,10 @@
 //                        bad arguments, on scripts over 16 MiB of UTF-8, and on `state`
 //                        commands: the page writes no files for them.
 //
-// Everything but runScript only reads. URL options: ?level=N, ?seed=N, ?stats, ?autopilot
-// (the autopilot rides the player; o hands it back), ?log (the whole debug log on the
-// console); a bad one is ignored, with a console warning naming it.
+// Everything but runScript and replay only reads. URL options: ?level=N, ?seed=N, ?stats,
+// ?autopilot (the autopilot rides the player; o hands it back), ?log (the whole debug log on
+// the console), ?replay=URL (plays a script from this site); a bad one is ignored, with a
+// console warning naming it.
 //
 // Once the first frame is drawn, a service worker (pogosaw-sw.js) keeps the page's files for
 // offline play.
@@ -59,6 +65,92 @@
   document.addEventListener('touchmove', function (e) { e.preventDefault(); }, {passive: false});
   document.addEventListener('gesturestart', function (e) { e.preventDefault(); });
   canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+
+  // Replays: the control over a replay (skip to its end, then back), a short notice for what
+  // went wrong, a script dropped on the page, and ?replay=URL (this site's URLs only).
+  const REPLAY_BYTES = 8 * 1024 * 1024;  // an hour of play is well under this
+  const replayControl = document.getElementById('replay-control');
+  const notice = document.getElementById('notice');
+  let noticeTimer = 0;
+  function showNotice(text) {
+    notice.textContent = text;
+    notice.hidden = false;
+    clearTimeout(noticeTimer);
+    noticeTimer = setTimeout(function () { notice.hidden = true; }, 8000);
+  }
+  function showReplayControl(mode) {
+    replayControl.hidden = mode === 0;
+    replayControl.textContent = mode === 2 ? 'Back' : 'Skip';
+  }
+  replayControl.addEventListener('click', function () { call('pogosaw_replay_control', null); });
+  // "Watch" and "Save" sit in the lower part of the game's win or fail panel (440 x 420 of
+  // its reference pixels, its own button above them), placed as the game lays the panel out.
+  const replayButtons = document.getElementById('replay-buttons');
+  function placeReplayButtons(x, y, w, h) {
+    replayButtons.hidden = !(w > 0 && h > 0);
+    if (replayButtons.hidden) return;
+    const k = w / 440;
+    replayButtons.style.left = (x + 70 * k) + 'px';
+    replayButtons.style.top = (y + 342 * k) + 'px';
+    replayButtons.style.width = (300 * k) + 'px';
+    replayButtons.style.height = (62 * k) + 'px';
+    replayButtons.style.fontSize = (27 * k) + 'px';
+  }
+  document.getElementById('watch').addEventListener('click', function () { call('pogosaw_watch', null); });
+  document.getElementById('save').addEventListener('click', function () { call('pogosaw_save', null); });
+  function playReplay(text, source) {
+    let why;
+    try {
+      why = withHeapText(String(text), function (at) {
+        return call('pogosaw_replay', 'string', ['number', 'string'], [at, String(source)]);
+      });
+    } catch (e) {
+      why = source + ': ' + e.message;
+    }
+    if (why) {
+      console.warn('pogosaw: ' + why);
+      showNotice(why);
+    }
+    return why;
+  }
+  function readReplayFile(file) {
+    if (file.size > REPLAY_BYTES) {
+      showNotice(file.name + ' is too large for a replay (' + Math.round(file.size / 1048576) + ' MB; at most 8 MB).');
+      return;
+    }
+    file.text().then(function (text) { playReplay(text, file.name); },
+                     function () { showNotice(file.name + ' could not be read.'); });
+  }
+  function fetchReplay(where) {
+    let url;
+    try { url = new URL(where, window.location.href); } catch (e) { url = null; }
+    if (!url || url.origin !== window.location.origin) {
+      showNotice('Replays load from this site only; ' + where + ' is elsewhere.');
+      return;
+    }
+    const name = decodeURIComponent(url.pathname.split('/').pop() || url.pathname);
+    fetch(url.href, {credentials: 'same-origin', redirect: 'error'}).then(function (response) {
+      if (!response.ok) throw new Error('HTTP ' + response.status);
+      if (Number(response.headers.get('Content-Length')) > REPLAY_BYTES) throw new Error('larger than 8 MB');
+      return response.arrayBuffer();
+    }).then(function (bytes) {
+      if (bytes.byteLength > REPLAY_BYTES) throw new Error('larger than 8 MB');
+      playReplay(new TextDecoder().decode(bytes), name);
+    }).catch(function (e) {
+      showNotice('The replay ' + name + ' could not be loaded (' + e.message + ').');
+    });
+  }
+  function setUpReplays(query, started) {
+    document.addEventListener('dragover', function (e) { e.preventDefault(); });
+    document.addEventListener('drop', function (e) {
+      e.preventDefault();
+      const file = e.dataTransfer && e.dataTransfer.files[0];
+      if (!file) return;
+      started.then(function () { readReplayFile(file); });
+    });
+    const where = query.get('replay');
+    if (where) started.then(function () { fetchReplay(where); });
+  }
 
   function fail(text) {
     loading.hidden = true;
@@ -212,6 +304,8 @@
     },
     pogosawFailed: function (text) { fail(text); },
     pogosawStarted: function () { fullscreenOnRelease = !!(request && enabled && touchScreen); },
+    pogosawReplayControl: function (mode) { showReplayControl(mode); },
+    pogosawReplayButtons: function (x, y, w, h) { placeReplayButtons(x, y, w, h); },
   };
   window.Module = Module;
   readSafeArea();
@@ -226,6 +320,20 @@
     return Module.ccall(name, ret, types || [], values || []);
   }
   const SCRIPT_LIMIT = 16 * 1024 * 1024;
+  // A script's text goes to `use` as a pointer to a copy on the heap: ccall would put a
+  // string on the stack, which a long script overruns.
+  function withHeapText(text, use) {
+    if (!running) throw new Error('pogosaw: the game has not started yet (await pogosaw.ready)');
+    const bytes = Module.lengthBytesUTF8(text) + 1;
+    const at = Module._malloc(bytes);
+    if (!at) throw new Error('too large to read here');
+    try {
+      Module.stringToUTF8(text, at, bytes);
+      return use(at);
+    } finally {
+      Module._free(at);
+    }
+  }
   function whole(v, name, lo, hi) {
     if (!Number.isInteger(v) || v < lo || v > hi) throw new RangeError('runScript: ' + name + ' must be a whole number from ' + lo + ' to ' + hi);
     return v;
@@ -240,6 +348,8 @@
     screen: function () { return JSON.parse(call('pogosaw_screen', 'string')); },
     stats: function () { return JSON.parse(call('pogosaw_stats', 'string')); },
     audio: function () { return globalThis.pogosawAudio ? globalThis.pogosawAudio.report() : null; },
+    saved: function () { return JSON.parse(call('pogosaw_saved', 'string')); },
+    replay: function (text, source) { return playReplay(text, source || 'replay'); },
     runScript: function (options) {
       const o = options || {};
       const level = whole(o.level === undefined ? 1 : o.level, 'level', 1, 100000);
@@ -248,25 +358,20 @@
       const script = o.script === undefined ? '' : o.script;
       if (typeof script !== 'string') throw new TypeError('runScript: script must be the script\'s text');
       started();
-      // The text goes in through the heap: a long script would not fit on the wasm stack.
       const bytes = Module.lengthBytesUTF8(script) + 1;
       if (bytes > SCRIPT_LIMIT) {
         throw new RangeError('runScript: the script is ' + bytes + ' bytes of UTF-8; at most ' + SCRIPT_LIMIT +
                              ' (16 MiB) are taken');
       }
-      const text = Module._malloc(bytes);
-      if (!text) throw new Error('runScript: no memory for a script of ' + bytes + ' bytes');
-      let out;
-      try {
-        Module.stringToUTF8(script, text, bytes);
-        out = call('pogosaw_run_script', 'string', ['number', 'number', 'number', 'number'], [level, seed, frames, text]);
-      } finally {
-        Module._free(text);
-      }
+      const out = withHeapText(script, function (at) {
+        return call('pogosaw_run_script', 'string', ['number', 'number', 'number', 'number'], [level, seed, frames, at]);
+      });
       if (out.startsWith('{"error":')) throw new Error(JSON.parse(out).error);
       return out;
     },
   };
+
+  setUpReplays(query, ready);
 
   // Checked before the download: without WebGL 2, or without WebAssembly's own exceptions
   // (the game is built with them), there is nothing to play. The bytes are the smallest

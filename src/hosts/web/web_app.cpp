@@ -2,6 +2,7 @@
 
 #include "hosts/common/frame_pacer.hpp"
 #include "hosts/common/host_scene.hpp"
+#include "hosts/common/input_recorder.hpp"
 #include "hosts/common/scene_choice.hpp"
 #include "hosts/common/script_player.hpp"
 #include "hosts/common/start_hold.hpp"
@@ -39,6 +40,10 @@ constexpr double kMaxPixelRatio = 2;
 // runScript's matches keep their store and events here, apart from the player's.
 constexpr const char* kScriptRunDir = "/tmp/pogosaw-run";
 const Vec2 kScriptScreen = ViewFit::kGameScreen;  // the headless runner's screen
+// A replay's store and events: the player's stored level stays out of its reach.
+constexpr const char* kReplayDir = "/tmp/pogosaw-replay";
+// A replay longer than an hour of play is not one the page recorded.
+constexpr int kMaxReplayFrames = 30 * 3600;
 
 // Debug lines to the browser's console: warnings as warnings, the rest only when asked.
 class ConsoleSink : public LogSink {
@@ -97,6 +102,29 @@ EM_JS(void, StartedPlay, (), {
   if (Module.pogosawStarted) Module.pogosawStarted();
 });
 
+// The replay control over the canvas: 0 hidden, 1 "Skip", 2 "Back" (a replay that ended).
+EM_JS(void, ShowReplayControl, (int mode), {
+  if (Module.pogosawReplayControl) Module.pogosawReplayControl(mode);
+});
+
+// The page's "Watch" and "Save" go on the open win or fail panel at (x, y, w, h) CSS px, or
+// away for w 0.
+EM_JS(void, ShowReplayButtons, (double x, double y, double w, double h), {
+  if (Module.pogosawReplayButtons) Module.pogosawReplayButtons(x, y, w, h);
+});
+
+// Hands the recorded script to the browser as a file download.
+EM_JS(void, DownloadText, (const char* name, const char* text), {
+  const url = URL.createObjectURL(new Blob([UTF8ToString(text)], {type: 'text/plain'}));
+  const a = document.createElement('a');
+  a.href = url;
+  a.download = UTF8ToString(name);
+  document.body.appendChild(a);
+  a.click();
+  a.remove();
+  setTimeout(function() { URL.revokeObjectURL(url); }, 60000);
+});
+
 EM_JS(void, ShowFailure, (const char* message), {
   if (Module.pogosawFailed) Module.pogosawFailed(UTF8ToString(message));
 });
@@ -125,6 +153,20 @@ struct WebApp::Session {
   StoreValues synced;
   std::vector<double> simMs;  // steps in which game time ran, with --stats
   double statsLogged = 0;
+  // The live match's input since its first frame, and the frames it has stepped.
+  std::optional<InputRecorder> recorder;
+  int frame = 0, startLevel = 1;
+  int matchStart = 0, loads = 0;  // the first frame of the match on screen ("Try again" starts another)
+  // A replay on screen: its player, how far it is and how far it goes. `own` replays the
+  // live match, which carries on from the replay's end; another ends back on a fresh game.
+  struct Replaying {
+    std::optional<ScriptPlayer> player;
+    int frame = 0, frames = 0;
+    bool own = false;
+  };
+  std::optional<Replaying> replay;
+  Rect replayPanel{{-1, -1}, {0, 0}};  // where the page's replay buttons last went (CSS px)
+  std::string saved = "null";  // what the last "Save" wrote, with the state it left
 
   WebInput::View View() {
     return {drawable, cameraFov, &ui, engine ? &engine->scene() : nullptr};
@@ -178,6 +220,7 @@ void WebApp::BuildGame() {
   Session& s = *s_;
   s.audio.Attach(nullptr, Engine::kAudioRate);
   s.input.reset();
+  s.ui.clear();  // it points into the scene that goes now
   s.engine.reset();
   s.renderer.reset();
 
@@ -199,8 +242,16 @@ void WebApp::BuildGame() {
   if (options_.run.level) engine.store().SetInt("Level", *options_.run.level);
   s.audio.Attach(&engine.mixer(), Engine::kAudioRate);
   engine.SetAudioDevice(s.audio.running());
-  s.input.emplace(engine.input());
+  s.recorder.emplace("the page");
+  s.startLevel = std::max(1, engine.store().GetInt("Level", 1));
+  s.recorder->SetStart(s.seed, s.startLevel);
+  s.frame = 0;
+  s.matchStart = 0;
+  if (s.replay) ShowReplayControl(0);
+  s.replay.reset();
+  s.input.emplace(engine.input(), &*s.recorder);
   engine.scene().Build(SceneBuilder(options_.run));
+  s.loads = engine.scene().loadCount();
   SyncStore();
   s.pacer = FramePacer(engine.clock().fixedStep());
 }
@@ -230,9 +281,10 @@ void WebApp::Frame() {
   s.insets = {static_cast<float>(SafeInset(0)) * perCss, static_cast<float>(SafeInset(1)) * perCss,
               static_cast<float>(SafeInset(2)) * perCss, static_cast<float>(SafeInset(3)) * perCss};
 
-  const int due = s.hold.Allowed(s.pacer.Advance(elapsed), s.engine->clock().frameCount() + 1);
-  for (int i = 0; i < due; ++i) Step();
-  if (due > 0) SyncStore();
+  const int advanced = s.pacer.Advance(elapsed);
+  const int due = s.replay ? advanced : s.hold.Allowed(advanced, s.engine->clock().frameCount() + 1);
+  for (int i = 0; i < due && s.engine; ++i) s.replay ? StepReplay() : Step();
+  if (due > 0 && !s.replay) SyncStore();
   s.audio.Pump();  // before the draw, the frame's longest part
   Draw(s.pacer.alpha());
   if (options_.stats && now - s.statsLogged > 10000 && !s.simMs.empty()) {
@@ -246,6 +298,7 @@ void WebApp::Step() {
   Engine& engine = *s.engine;
   engine.SetAudioDevice(s.audio.running());
   s.input->BeforeStep();
+  s.recorder->BeforeFrame(s.frame, engine.input().StickVertical(), engine.input().StickHorizontal());
   if (options_.stats) {
     const double before = engine.clock().time();
     const double t0 = emscripten_get_now();
@@ -255,6 +308,11 @@ void WebApp::Step() {
   } else {
     engine.Frame();
   }
+  s.recorder->AfterFrame(s.frame++, engine.input().GetAxis("Vertical"), engine.input().GetAxis("Horizontal"));
+  if (engine.scene().loadCount() != s.loads) {  // the level was set out anew at the frame's end
+    s.loads = engine.scene().loadCount();
+    s.matchStart = s.frame;
+  }
   s.renderer->RecordStep(engine.scene(), engine.clock().fixedStep());
 }
 
@@ -263,8 +321,9 @@ void WebApp::Draw(float alpha) {
   Scene& scene = s.engine->scene();
   UiLayout::Collect(scene, s.drawable, s.ui, s.insets);
   if (const Camera* cam = MainCamera(scene)) s.cameraFov = cam->fieldOfView;
-  const int start = s.hold.waiting() ? std::max(1, s.engine->store().GetInt("Level", 1)) : 0;
+  const int start = s.hold.waiting() && !s.replay ? std::max(1, s.engine->store().GetInt("Level", 1)) : 0;
   s.renderer->Draw(scene, {s.drawable, alpha, &s.ui, &s.input->drag(), false, start});
+  PlaceReplayButtons();
   if (++s.framesDrawn == 1) NotifyFirstFrame();
 }
 
@@ -283,9 +342,10 @@ void WebApp::SyncStore() {
 // pause panel, which "Resume" closes; before the first tap the start screen stays instead.
 void WebApp::LeavePage() {
   Session& s = *s_;
-  if (!s.engine) return;
+  if (!s.engine || s.replay) return;
   if (s.input) s.input->ReleaseAll();
-  if (!s.hold.waiting()) OpenPausePanel(s.engine->scene());
+  // The pause reaches the recording as the pause button's click, which a replay repeats.
+  if (!s.hold.waiting() && OpenPausePanel(s.engine->scene()) && s.recorder) s.recorder->Click(kPauseButtonPath);
 }
 
 void WebApp::SetHidden(bool hidden) {
@@ -340,6 +400,7 @@ std::string WebApp::Screen() {
     if (auto* t = e.object->GetComponent<Text>(); t && t->enabled && !caption) texts[e.object->name] = css(e.rect);
   }
   out["panels"] = std::move(panels);
+  if (s.replay) out["replay"] = {{"frame", s.replay->frame}, {"frames", s.replay->frames}, {"own", s.replay->own}};
   out["buttons"] = std::move(buttons);
   out["texts"] = std::move(texts);
   return out.dump();
@@ -442,7 +503,7 @@ void WebApp::InstallEvents() {
   auto touch = [](int type, const EmscriptenTouchEvent* e, void* user) -> EM_BOOL {
     auto* app = static_cast<WebApp*>(user);
     Session& s = *app->s_;
-    if (!s.input || s.contextLost) return true;
+    if (!s.input || s.contextLost || s.replay) return true;
     // The finger that starts play lifts again as a touch the input never saw pressed: ignored.
     if (type == EMSCRIPTEN_EVENT_TOUCHSTART && app->BeginPlay(false)) return true;
     // A touch's end, not its start, is what lets a browser start sound.
@@ -470,6 +531,7 @@ void WebApp::InstallEvents() {
     auto* app = static_cast<WebApp*>(user);
     Session& s = *app->s_;
     if (!s.input || s.contextLost || e->button != 0) return false;
+    if (s.replay) return true;  // a replay plays on its own
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && app->BeginPlay()) {
       s.swallowMouse = true;
       return true;
@@ -495,7 +557,7 @@ void WebApp::InstallEvents() {
   auto key = [](int type, const EmscriptenKeyboardEvent* e, void* user) -> EM_BOOL {
     auto* app = static_cast<WebApp*>(user);
     Session& s = *app->s_;
-    if (!s.input) return false;
+    if (!s.input || s.replay) return false;
     const std::string_view name = WebInput::KeyName(e->key);
     if (name.empty()) return false;  // the browser's own keys stay the browser's
     if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
@@ -531,4 +593,142 @@ void WebApp::InstallEvents() {
   };
   emscripten_set_webglcontextlost_callback(kCanvas, this, true, lost);
   emscripten_set_webglcontextrestored_callback(kCanvas, this, true, restored);
+}
+
+// Replays ---------------------------------------------------------------------------------
+
+void WebApp::Watch() {
+  Session& s = *s_;
+  if (!s.engine || s.replay || !s.recorder) return;
+  StartReplay(Script{s.recorder->commands()}, s.seed, s.startLevel, s.frame, true);
+  // The matches before this one play out unseen: the game's random numbers run on through
+  // them, so this match can only be reached through them.
+  while (s.replay && s.replay->frame < s.matchStart) StepReplay();
+}
+
+void WebApp::SaveScript() {
+  Session& s = *s_;
+  if (!s.engine || s.replay || !s.recorder) return;
+  const std::string text = s.recorder->Text();
+  DownloadText(fmt::format("pogosaw-level{}-seed{}.txt", s.startLevel, s.seed).c_str(), text.c_str());
+  s.saved = fmt::format(R"({{"frames":{},"state":{}}})", s.recorder->framesPlayed(), StateWriter::Text(*s.engine));
+}
+
+std::string WebApp::Saved() const { return s_->saved; }
+
+// A fresh engine plays `script` from `seed` and `level` for `frames` frames. The live match's
+// own replay keeps the player's store (it ends where the match stands, and nothing is synced
+// on the way); anyone else's gets an empty one of its own.
+void WebApp::StartReplay(Script script, std::uint64_t seed, int level, int frames, bool own) {
+  Session& s = *s_;
+  s.audio.Attach(nullptr, Engine::kAudioRate);
+  if (s.input) s.input->ReleaseAll();
+  s.input.reset();
+  s.ui.clear();  // it points into the scene that goes now
+  s.engine.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(kReplayDir, ec);
+  std::filesystem::create_directories(kReplayDir, ec);
+  EngineConfig config;
+  config.seed = seed;
+  config.dataDir = own ? kDataDir : kReplayDir;
+  config.eventsFile = std::filesystem::path(kReplayDir) / "events.jsonl";  // a match counted once
+  Engine& engine = s.engine.emplace(config);
+  engine.input().SetScreenSize(kScriptScreen);
+  engine.store().SetInt("Level", level);
+  s.audio.Attach(&engine.mixer(), Engine::kAudioRate);
+  engine.SetAudioDevice(s.audio.running());
+  Session::Replaying& r = s.replay.emplace();
+  r.frames = frames;
+  r.own = own;
+  r.player.emplace(std::move(script), engine, kScriptScreen);
+  RunOptions run = options_.run;
+  run.level = level;
+  engine.scene().Build(SceneBuilder(run));
+  s.input.emplace(engine.input(), own ? &*s.recorder : nullptr);
+  s.pacer = FramePacer(engine.clock().fixedStep());
+  s.last = emscripten_get_now();
+  ShowReplayControl(1);
+}
+
+void WebApp::StepReplay() {
+  Session& s = *s_;
+  Session::Replaying& r = *s.replay;
+  if (r.frame >= r.frames) return;  // someone else's replay, ended: it stays until "Back"
+  Engine& engine = *s.engine;
+  engine.SetAudioDevice(s.audio.running());
+  r.player->BeforeFrame(r.frame);
+  engine.Frame();
+  std::string err;
+  if (!r.player->AfterFrame(r.frame, err)) Debug::LogWarning("Replay: {0}", err);
+  s.renderer->RecordStep(engine.scene(), engine.clock().fixedStep());
+  if (++r.frame >= r.frames) EndReplay();
+}
+
+// The live match's replay hands the match back where it stood; another stops on its end.
+void WebApp::EndReplay() {
+  Session& s = *s_;
+  if (!s.replay) return;
+  if (!s.replay->own) {
+    ShowReplayControl(2);
+    return;
+  }
+  s.replay.reset();
+  s.frame = s.recorder->framesPlayed();
+  s.hold.Begin();
+  SyncStore();
+  ShowReplayControl(0);
+}
+
+void WebApp::ReplayControl() {
+  Session& s = *s_;
+  if (!s.replay || !s.engine) return;
+  if (s.replay->frame < s.replay->frames) {
+    while (s.replay && s.replay->frame < s.replay->frames) StepReplay();
+    s.pacer.Reset();
+    s.last = emscripten_get_now();
+    return;
+  }
+  BuildGame();  // back from someone else's replay to the player's own game
+  s.last = emscripten_get_now();
+  ShowReplayControl(0);
+}
+
+std::string WebApp::Replay(const std::string& text, const std::string& source) {
+  Session& s = *s_;
+  if (!s.engine) return "The game is not running.";
+  if (s.replay) return "A replay is already playing.";
+  std::string err;
+  std::optional<Script> script = Script::Parse(text, source, err);
+  if (!script) return fmt::format("This is not a replay: {}", err);
+  std::optional<InputRecorder::Header> header = InputRecorder::ReadHeader(text);
+  if (!header)
+    return fmt::format("{}: this is not a replay: it lacks the line that says its seed and level "
+                       "(\"# seed S, level L: ...\")", source);
+  if (header->level < 1 || header->level > 100000)
+    return fmt::format("{}: the replay's level, {}, is not from 1 to 100000", source, header->level);
+  for (const ScriptCommand& c : script->commands)
+    if (c.kind == ScriptCommand::Kind::State)
+      return fmt::format("{}:{}: a replay in the page cannot write state files", source, c.line);
+  int frames = header->frames.value_or(ScriptPlayer(*script, *s.engine, kScriptScreen).lastFrame() + 1);
+  if (frames < 1 || frames > kMaxReplayFrames)
+    return fmt::format("{}: the replay's length, {} frames, is not from 1 to {}", source, frames, kMaxReplayFrames);
+  StartReplay(std::move(*script), header->seed, header->level, frames, false);
+  return {};
+}
+
+// The win and fail panels are the game's; the page's own buttons lie over their lower part,
+// so the scene (and so the state a replay reaches) is the one every host builds.
+void WebApp::PlaceReplayButtons() {
+  Session& s = *s_;
+  Rect at{{-1, -1}, {0, 0}};
+  if (!s.replay) {
+    const float perCss = s.css.x > 0 ? s.drawable.x / s.css.x : 1;
+    for (const UiElement& e : s.ui)
+      if ((e.object->name == "PanelWin" || e.object->name == "PanelFail") && e.object->GetComponent<Panel>())
+        at = Rect{e.rect.position / perCss, e.rect.size / perCss};
+  }
+  if (at.position == s.replayPanel.position && at.size == s.replayPanel.size) return;
+  s.replayPanel = at;
+  ShowReplayButtons(at.position.x, at.position.y, at.size.x, at.size.y);
 }

@@ -3,6 +3,7 @@
 // animation frames, renderer, sound, input, the stored level in browser storage, and the
 // small hook the page exposes for tests.
 #include "hosts/common/run_options.hpp"
+#include "hosts/common/script.hpp"
 
 #include <memory>
 #include <string>
@@ -47,6 +48,21 @@ class WebApp {
   /// its final state, or {"error": ...} for bad arguments. The live game is built anew after.
   std::string RunScript(int level, std::uint64_t seed, int frames, const std::string& script);
 
+  // Replays. The live match's input is recorded from its first frame, as `--record` writes it.
+  /// Plays a recorded script (a dropped file, a fetched URL) in a fresh scene that keeps its
+  /// store apart from the player's. Empty when it plays, else why it cannot (nothing changes).
+  std::string Replay(const std::string& text, const std::string& source);
+  /// The replay control: skips a replay to its end; at the end of someone else's, goes back
+  /// to the player's own game.
+  void ReplayControl();
+  /// The panel's "Watch": the live match again from its first frame in a fresh scene; the
+  /// match carries on from the replay's end.
+  void Watch();
+  /// The panel's "Save": downloads the live match's script.
+  void SaveScript();
+  /// {"frames": F, "state": ...} as the last "Save" left them, or "null".
+  std::string Saved() const;
+
  private:
   struct Session;
   static void Tick(void* self);
@@ -61,6 +77,10 @@ class WebApp {
   void OnContextRestored();
   void SyncStore();
   void InstallEvents();
+  void PlaceReplayButtons();
+  void StepReplay();
+  void StartReplay(Script script, std::uint64_t seed, int level, int frames, bool own);
+  void EndReplay();
 
   WebOptions options_;
   std::unique_ptr<Session> s_;

@@ -1,6 +1,7 @@
 #include "hosts/web/web_input.hpp"
 
 #include "hosts/common/host_scene.hpp"
+#include "hosts/common/input_recorder.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/ui/button.hpp"
@@ -12,7 +13,7 @@
 #include <array>
 #include <utility>
 
-WebInput::WebInput(InputState& input) : input_(input) {}
+WebInput::WebInput(InputState& input, InputRecorder* recorder) : input_(input), recorder_(recorder) {}
 
 std::string_view WebInput::KeyName(std::string_view key) {
   static const std::array<std::pair<std::string_view, std::string_view>, 15> kNamed{{
@@ -34,7 +35,10 @@ std::string_view WebInput::KeyName(std::string_view key) {
   return {};
 }
 
-void WebInput::KeyDown(std::string_view name) { input_.KeyDown(name); }
+void WebInput::KeyDown(std::string_view name) {
+  input_.KeyDown(name);
+  if (recorder_) recorder_->Key(std::string(name));
+}
 void WebInput::KeyUp(std::string_view name) { input_.KeyUp(name); }
 
 void WebInput::Press(long pointer, Vec2 pixel, const View& view) {
@@ -56,6 +60,7 @@ void WebInput::Press(long pointer, Vec2 pixel, const View& view) {
   drag_.Begin(pixel, radius);
   input_.PointerMove(game);
   input_.PointerDown(game);
+  if (recorder_) recorder_->Press(game);
 }
 
 void WebInput::Move(long pointer, Vec2 pixel, const View& view) {
@@ -79,6 +84,7 @@ void WebInput::Release(long pointer, Vec2 pixel, const View& view) {
   if (!taps_.empty() || !others_.empty()) return;  // the game's pointer belongs to a tap now
   input_.PointerMove(game);
   input_.PointerUp(game);
+  if (recorder_) recorder_->Release(game);
 }
 
 void WebInput::Cancel(long pointer, const View& view) {
@@ -93,7 +99,10 @@ void WebInput::Cancel(long pointer, const View& view) {
 
 void WebInput::ReleaseAll() {
   buttons_.ReleaseAll();
-  if (input_.GetMouseButton(0) || steering_) input_.PointerUp(input_.mousePosition());
+  if (input_.GetMouseButton(0) || steering_) {
+    input_.PointerUp(input_.mousePosition());
+    if (recorder_) recorder_->Release(input_.mousePosition());
+  }
   steering_.reset();
   others_.clear();
   taps_.clear();
@@ -102,7 +111,10 @@ void WebInput::ReleaseAll() {
 }
 
 void WebInput::BeforeStep() {
-  buttons_.TakeClicks([](Button& b) { b.Click(); });
+  buttons_.TakeClicks([this](Button& b) {
+    if (recorder_) recorder_->Click(b.gameObject().path());
+    b.Click();
+  });
 
   // One pointer change a step: a press and a release in one step would reach the game as
   // one press that ends where it starts.
@@ -114,6 +126,12 @@ void WebInput::BeforeStep() {
       input_.PointerDown(t.game);
     else
       input_.PointerUp(t.game);
+    if (recorder_) {
+      if (t.down)
+        recorder_->Press(t.game);
+      else
+        recorder_->Release(t.game);
+    }
   }
 
   Vec2 v = drag_.active() ? drag_.Value() : Vec2(0);

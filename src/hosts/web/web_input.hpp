@@ -16,6 +16,7 @@
 #include <vector>
 
 class Button;
+class InputRecorder;
 class InputState;
 class Scene;
 
@@ -24,7 +25,8 @@ class WebInput {
   /// The pointer id of the mouse; touches use their own identifiers, which are never negative.
   static constexpr long kMouse = -1;
 
-  explicit WebInput(InputState& input);
+  /// `recorder`, when given, records what reaches the game as an input script.
+  explicit WebInput(InputState& input, InputRecorder* recorder = nullptr);
   WebInput(const WebInput&) = delete;
   WebInput& operator=(const WebInput&) = delete;
 
@@ -60,6 +62,7 @@ class WebInput {
 
  private:
   InputState& input_;
+  InputRecorder* recorder_;
   JoystickDrag drag_;
   std::optional<long> steering_;  // the pointer that owns the joystick and the game's pointer
   HeldButtons buttons_;

@@ -1,5 +1,8 @@
 #include "hosts/web/web_input.hpp"
 
+#include "hosts/common/input_recorder.hpp"
+#include "hosts/common/script_player.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/input/input_state.hpp"
 #include "render/view_fit.hpp"
 
@@ -137,6 +140,70 @@ TEST_F(WebInputTest, CancelledTouchesAndReleaseAll_LeaveNothingHeld) {
   EXPECT_EQ(Pointer(), "free");
   EXPECT_FALSE(input.drag().active());
   EXPECT_EQ(state.StickVertical(), 0);
+}
+
+// What the game reads in one step, for comparing a live session with its replay. Scripts
+// hold presses and releases, not the moves between them: the pointer's place counts where
+// it goes down or up.
+std::string Seen(const InputState& in) {
+  std::string s;
+  if (in.GetMouseButtonDown(0)) s += "down ";
+  if (in.GetMouseButtonUp(0)) s += "up ";
+  s += in.GetMouseButton(0) ? "held" : "free";
+  if (in.GetKeyDown("space")) s += " space";
+  if (in.GetMouseButtonDown(0) || in.GetMouseButtonUp(0)) {
+    const Vec2 p = in.mousePosition();
+    s += " at " + std::to_string(p.x) + "," + std::to_string(p.y);
+  }
+  return s + " stick " + std::to_string(in.StickVertical()) + "," + std::to_string(in.StickHorizontal());
+}
+
+TEST(WebInputRecording, ARecordedSessionReplaysStepForStepAsTheGameSawIt) {
+  InputState live;
+  InputRecorder recorder("the page");
+  WebInput input(live, &recorder);
+  WebInput::View view;
+  // Between steps: what the fingers and keys do before step `frame` (frame 0 has none, as
+  // under the start screen).
+  auto between = [&](int frame) {
+    switch (frame) {
+      case 2: input.Press(1, {270, 700}, view); break;
+      case 3: input.Move(1, {230, 650}, view); break;
+      case 5:  // a second finger's double tap while the first steers
+        for (int k = 0; k < 2; ++k) {
+          input.Press(2, {300, 400}, view);
+          input.Release(2, {300, 400}, view);
+        }
+        input.KeyDown("space");
+        break;
+      case 7: input.KeyUp("space"); break;
+      case 12: input.Release(1, {225, 640}, view); break;
+      case 14: input.Press(3, {100, 200}, view); break;
+      case 15: input.ReleaseAll(); break;
+      default: break;
+    }
+  };
+  constexpr int kFrames = 18;
+  std::vector<std::string> seen;
+  for (int f = 0; f < kFrames; ++f) {
+    between(f);
+    input.BeforeStep();
+    recorder.BeforeFrame(f, live.StickVertical(), live.StickHorizontal());
+    live.BeginFrame(kDt);
+    seen.push_back(Seen(live));
+    recorder.AfterFrame(f, live.GetAxis("Vertical"), live.GetAxis("Horizontal"));
+  }
+
+  std::string err;
+  auto script = Script::Parse(recorder.Text(), "recorded", err);
+  ASSERT_TRUE(script) << err;
+  Engine engine(1);
+  ScriptPlayer player(std::move(*script), engine, ViewFit::kGameScreen);
+  for (int f = 0; f < kFrames; ++f) {
+    player.BeforeFrame(f);
+    engine.input().BeginFrame(kDt);
+    EXPECT_EQ(Seen(engine.input()), seen[static_cast<std::size_t>(f)]) << "frame " << f << " of\n" << recorder.Text();
+  }
 }
 
 TEST(WebInputKeys, KeyName_MapsTheDomsKeysToTheGamesNames) {

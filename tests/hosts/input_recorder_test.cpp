@@ -1,4 +1,4 @@
-#include "hosts/desktop/input_recorder.hpp"
+#include "hosts/common/input_recorder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -95,5 +95,52 @@ TEST(InputRecorder, SaveToAMissingFolderFailsNamingTheFile) {
   std::string err;
   EXPECT_FALSE(r.Save("/nonexistent-folder/rec.txt", err));
   EXPECT_NE(err.find("/nonexistent-folder/rec.txt"), std::string::npos);
+}
+}  // namespace
+
+namespace {
+TEST(InputRecorder, TheHeaderSaysTheStartAndTheFramesPlayed) {
+  InputRecorder r("the page");
+  r.SetStart(987654321012, 4);
+  for (int f = 0; f < 3; ++f) {
+    r.BeforeFrame(f, 0, 0);
+    r.AfterFrame(f, 0, 0);
+  }
+  const std::string text = r.Text();
+  EXPECT_NE(text.find("# 3 frames: replay with --frames 3\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("recorded by the page"), std::string::npos) << text;
+  auto header = InputRecorder::ReadHeader(text);
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->seed, 987654321012u);
+  EXPECT_EQ(header->level, 4);
+  EXPECT_EQ(header->frames, 3);
+}
+
+TEST(InputRecorder, ReadHeaderTakesOnlyWellFormedLines) {
+  struct Case {
+    const char* text;
+    bool found;
+    int level;
+    std::optional<int> frames;
+  };
+  const Case cases[] = {
+      {"# seed 5, level 2: replay with --seed 5 --level 2\r\n# 40 frames: replay\r\n1 stick 0 0\r\n", true, 2, 40},
+      {"# seed 5, level 2: replay\n", true, 2, std::nullopt},  // a recording from before the frames line
+      {"1 stick 0 0\n", false, 0, std::nullopt},
+      {"# seed x, level 2: replay\n", false, 0, std::nullopt},
+      {"# seed 5, level: replay\n", false, 0, std::nullopt},
+      {"# seed 99999999999999999999999, level 1: replay\n", false, 0, std::nullopt},  // past 64 bits
+      {"# seed 5, level 2 and more\n", false, 0, std::nullopt},
+      {"# seed 5, level 2: a\n# many frames: b\n", true, 2, std::nullopt},
+      {"", false, 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    auto h = InputRecorder::ReadHeader(c.text);
+    EXPECT_EQ(h.has_value(), c.found) << c.text;
+    if (h && c.found) {
+      EXPECT_EQ(h->level, c.level) << c.text;
+      EXPECT_EQ(h->frames, c.frames) << c.text;
+    }
+  }
 }
 }  // namespace

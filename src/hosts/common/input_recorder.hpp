@@ -1,7 +1,8 @@
 #pragma once
 // Records a session's input, simulation frame by simulation frame, as an input script that
-// either host replays with --script: the keyboard axes the game read (as `axes` lines, when
-// they change), the stick (`stick`), key presses (`key`) and pointer presses and releases
+// every host replays with --script (the window records with --record, the page always): the
+// keyboard axes the game read (as `axes` lines, when they change), the stick (`stick`), key
+// presses (`key`), clicks of the game's buttons (`click`) and pointer presses and releases
 // in game-screen pixels (`press`, `release`). Commands of a script being replayed pass
 // through as they are.
 #include "hosts/common/script.hpp"
@@ -10,10 +11,23 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class InputRecorder {
  public:
+  /// `host` names who recorded, in the script's comment ("the desktop host", "the page").
+  explicit InputRecorder(std::string host = "the desktop host") : host_(std::move(host)) {}
+
+  /// How a recording starts and how long it ran, as its comment lines say.
+  struct Header {
+    std::uint64_t seed = 0;
+    int level = 1;
+    std::optional<int> frames;  ///< the frames played, when the recording says
+  };
+  /// The header of a script's text: nullopt when it has no well-formed seed line.
+  static std::optional<Header> ReadHeader(std::string_view text);
+
   /// A key went down (keys that feed the axes are recorded through the axes instead).
   void Key(std::string name);
   void Press(Vec2 gamePixel);
@@ -33,7 +47,10 @@ class InputRecorder {
   void AfterFrame(int frame, float vertical, float horizontal);
 
   const std::vector<ScriptCommand>& commands() const { return commands_; }
-  /// The whole script: comment lines (how to replay it, what it holds) and one command a line.
+  /// Frames played so far (one more than the last frame AfterFrame saw).
+  int framesPlayed() const { return played_; }
+  /// The whole script: comment lines (how to replay it, how many frames, what it holds) and
+  /// one command a line.
   std::string Text() const;
   /// Writes Text() to `path`; false (and `error` set) when it cannot.
   bool Save(const std::string& path, std::string& error) const;
@@ -42,6 +59,7 @@ class InputRecorder {
   static bool IsAxisKey(std::string_view name);
 
  private:
+  std::string host_;
   std::vector<ScriptCommand> pending_;
   std::vector<ScriptCommand> commands_;
   Vec2 stick_{0};  // vertical, horizontal
@@ -51,4 +69,5 @@ class InputRecorder {
     int level;
   };
   std::optional<Start> start_;
+  int played_ = 0;
 };

@@ -1,8 +1,10 @@
-#include "hosts/desktop/input_recorder.hpp"
+#include "hosts/common/input_recorder.hpp"
 
 #include "platform/store/atomic_file.hpp"
 
-#include <fmt/format.h>
+#include <algorithm>
+#include <charconv>
+#include <fstream>
 
 namespace {
 ScriptCommand Make(ScriptCommand::Kind kind, float a = 0, float b = 0, std::string text = {}) {
@@ -55,6 +57,7 @@ void InputRecorder::BeforeFrame(int frame, float stickVertical, float stickHoriz
 }
 
 void InputRecorder::AfterFrame(int frame, float vertical, float horizontal) {
+  played_ = std::max(played_, frame + 1);
   Vec2 axes(vertical, horizontal);
   if (axes == axes_) return;
   ScriptCommand c = Make(ScriptCommand::Kind::Axes, axes.x, axes.y);
@@ -69,7 +72,8 @@ std::string InputRecorder::Text() const {
   std::string out;
   if (start_)
     out += fmt::format("# seed {0}, level {1}: replay with --seed {0} --level {1}\n", start_->seed, start_->level);
-  out += "# pogosaw input, recorded by the desktop host (press and release in 540 x 960 game pixels)\n";
+  if (played_ > 0) out += fmt::format("# {0} frames: replay with --frames {0}\n", played_);
+  out += fmt::format("# pogosaw input, recorded by {} (press and release in 540 x 960 game pixels)\n", host_);
   for (const ScriptCommand& c : commands_) out += Script::Format(c) + "\n";
   return out;
 }
@@ -80,4 +84,42 @@ bool InputRecorder::Save(const std::string& path, std::string& error) const {
     return false;
   }
   return true;
+}
+
+namespace {
+// A whole number at the start of `s`, which moves past it; false when none is there.
+template <typename T>
+bool TakeNumber(std::string_view& s, T& out) {
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  if (ec != std::errc() || end == s.data()) return false;
+  s.remove_prefix(static_cast<std::size_t>(end - s.data()));
+  return true;
+}
+
+bool TakeWord(std::string_view& s, std::string_view word) {
+  if (!s.starts_with(word)) return false;
+  s.remove_prefix(word.size());
+  return true;
+}
+}  // namespace
+
+std::optional<InputRecorder::Header> InputRecorder::ReadHeader(std::string_view text) {
+  std::optional<Header> header;
+  std::optional<int> frames;
+  while (!text.empty()) {
+    const std::size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    Header h;
+    int n = 0;
+    if (std::string_view l = line; !header && TakeWord(l, "# seed ") && TakeNumber(l, h.seed) &&
+                                   TakeWord(l, ", level ") && TakeNumber(l, h.level) && l.starts_with(":"))
+      header = h;
+    else if (std::string_view f = line; !frames && TakeWord(f, "# ") && TakeNumber(f, n) &&
+                                        TakeWord(f, " frames:"))
+      frames = n;
+  }
+  if (header) header->frames = frames;
+  return header;
 }
