@@ -6,6 +6,8 @@
 #include <charconv>
 #include <fstream>
 
+#include <fmt/format.h>
+
 namespace {
 ScriptCommand Make(ScriptCommand::Kind kind, float a = 0, float b = 0, std::string text = {}) {
   ScriptCommand c;
