@@ -20,8 +20,9 @@ foreach(lib LinearMath BulletCollision BulletDynamics)
   endforeach()
   add_library(bullet_${lib} STATIC ${srcs})
   target_include_directories(bullet_${lib} SYSTEM PUBLIC ${bullet_src})
-  # Upstream code, built as upstream builds it: our warnings are not its concern.
-  target_compile_options(bullet_${lib} PRIVATE -w)
+  # Upstream code, built as upstream builds it: our warnings are not its concern. But never
+  # with fused multiply-adds, as the game's own code: they would change its last bits.
+  target_compile_options(bullet_${lib} PRIVATE -w -ffp-contract=off)
 endforeach()
 target_link_libraries(bullet_BulletCollision PUBLIC bullet_LinearMath)
 target_link_libraries(bullet_BulletDynamics PUBLIC bullet_BulletCollision)

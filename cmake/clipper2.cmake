@@ -14,4 +14,6 @@ add_library(clipper2 STATIC
   ${clipper2_lib}/src/clipper.triangulation.cpp)
 target_include_directories(clipper2 SYSTEM PUBLIC ${clipper2_lib}/include)
 target_compile_features(clipper2 PUBLIC cxx_std_17)
+# No fused multiply-adds, as in the game's own code (its floating-point offsets and areas).
+target_compile_options(clipper2 PRIVATE -ffp-contract=off)
 add_library(Clipper2::Clipper2 ALIAS clipper2)

@@ -15,7 +15,16 @@ if(NOT EMSCRIPTEN)
   find_package(nlohmann_json REQUIRED)
   # CGAL (and its -frounding-math) stays private to csg: users of the boolean never see it.
   set(CGAL_DO_NOT_WARN_ABOUT_CMAKE_BUILD_TYPE TRUE CACHE BOOL "Debug builds of the boolean are expected")
+  # A native build whose exact numbers work as in the WebAssembly build (below): to show that
+  # the arithmetic library and the rounding mode leave the game as it is.
+  option(POGOSAW_WEB_ARITHMETIC "Native build with the WebAssembly build's exact arithmetic (no GMP, round-to-nearest)" OFF)
+  if(POGOSAW_WEB_ARITHMETIC)
+    set(CGAL_DISABLE_GMP TRUE)
+  endif()
   find_package(CGAL REQUIRED QUIET)
+  if(POGOSAW_WEB_ARITHMETIC)
+    set_property(TARGET CGAL APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS CGAL_ALWAYS_ROUND_TO_NEAREST)
+  endif()
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET GLOBAL bullet)
   add_library(Bullet::Bullet ALIAS PkgConfig::BULLET)

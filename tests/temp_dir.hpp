@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 struct TempDir {
   TempDir() {
     std::random_device rd;
@@ -42,4 +45,11 @@ inline std::vector<std::string> ReadLines(const std::filesystem::path& p) {
 inline void WriteText(const std::filesystem::path& p, const std::string& text) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out << text;
+}
+
+/// A character device at `p` with the numbers of /dev/null, for tests of code that must never
+/// replace or write into a device: should it do so anyway, only this copy goes, never the
+/// system's own. False where device nodes cannot be made (without root).
+inline bool MakeNullDevice(const std::filesystem::path& p) {
+  return ::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
 }

@@ -7,13 +7,12 @@
 #include "characters/control_move.hpp"
 #include "content/arena.hpp"
 #include "lines/cut_line.hpp"
-#include "lines/match_services.hpp"
+#include "characters/match_services.hpp"
 #include "match/manager.hpp"
 #include "match/shuffle.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/log/debug.hpp"
 #include "platform/math/random.hpp"
-#include "platform/scene/line_renderer.hpp"
 #include "platform/scene/mesh_filter.hpp"
 
 #include <benchmark/benchmark.h>
@@ -60,15 +59,13 @@ class Match {
     Rng rng(7);
     for (int i = 0; i < count; ++i) {
       GameObject& go = engine_->scene().CreateObject("Detached");
-      auto& lr = go.AddComponent<LineRenderer>();
       auto& c = go.AddComponent<CutLine>();
-      c.line = go.GetComponent<LineRenderer>();
       c.spawnTime = 0;
       c.decayTime = std::numeric_limits<float>::infinity();
       Vec3 p(rng.Range(-25.0f, 25.0f), 0.05f, rng.Range(-25.0f, 25.0f));
       float heading = rng.Range(0.0f, 6.28f);
       for (int k = 0; k < 20; ++k) {
-        lr.Append(p);
+        c.points.Append(p);
         heading += rng.Range(-0.6f, 0.6f);
         p += Vec3(std::cos(heading), 0, std::sin(heading)) * 2.33f;
       }

@@ -8,7 +8,7 @@
 #include "frame_timing.hpp"
 #include "lines/cut_line.hpp"
 #include "lines/intersection_detection.hpp"
-#include "lines/match_services.hpp"
+#include "lines/line_services.hpp"
 #include "lines/trace_loop.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/log/debug.hpp"
@@ -33,22 +33,22 @@ constexpr int kVariants = 32;
 struct Floor {
   Engine engine;
   std::shared_ptr<MemorySink> quiet = std::make_shared<MemorySink>();
-  MatchServices* mg;
-  LineRenderer* own;
-  std::vector<LineRenderer*> lines;
+  LineServices* mg;
+  CutLine* own;
+  std::vector<CutLine*> lines;
   std::vector<std::vector<Vec3>> saved;
   IntersectionRegistry savedRegistry;
   std::vector<Vec3> ends;  // newest points of the own line to try, one per iteration
 
   // What a character's step does for its newest segment: detection against every line,
   // then the loop walk from each crossing found. Returns the loops found.
-  std::size_t Step(LineRenderer& line) {
+  std::size_t Step(CutLine& line) {
     IntersectionRegistry& reg = mg->intersections;
-    const int n = line.positionCount();
-    const Vec3 vb0 = line.GetPosition(n - 2), vb1 = line.GetPosition(n - 1);
+    const int n = line.points.positionCount();
+    const Vec3 vb0 = line.points.GetPosition(n - 2), vb1 = line.points.GetPosition(n - 1);
     std::size_t loops = 0;
-    for (LineRenderer* l : lines) {
-      if (l->positionCount() < 2) continue;
+    for (CutLine* l : lines) {
+      if (l->points.positionCount() < 2) continue;
       auto found = l == &line ? Lines::CheckIntrasect(reg, line, vb0, vb1, n - 2)
                               : Lines::CheckIntersect(reg, *l, line, vb0, vb1, n - 2);
       // As the step does: only the last crossing's loops are weighed, the others are logged.
@@ -61,7 +61,7 @@ struct Floor {
   Floor(int detached, bool tangle) {
     Debug::AddSink(quiet);
     Scene& s = engine.scene();
-    mg = &s.CreateObject("Manager").AddComponent<MatchServices>();
+    mg = &s.CreateObject("Manager").AddComponent<LineServices>();
     Rng rng(7);
     const int count = kAttached + detached;
     std::vector<std::vector<Vec3>> paths(static_cast<std::size_t>(count));
@@ -84,22 +84,21 @@ struct Floor {
     }
     for (int i = 0; i < count; ++i) {
       GameObject& go = s.CreateObject(i < kAttached ? "Line" : "Detached");
-      go.AddComponent<CutLine>();
-      lines.push_back(&go.AddComponent<LineRenderer>());
+      lines.push_back(&go.AddComponent<CutLine>());
     }
     own = lines[0];
     if (!tangle)
-      for (int i = kAttached; i < count; ++i) lines[static_cast<std::size_t>(i)]->SetPositions(paths[static_cast<std::size_t>(i)]);
+      for (int i = kAttached; i < count; ++i) lines[static_cast<std::size_t>(i)]->points.SetPositions(paths[static_cast<std::size_t>(i)]);
     // Drawn one point at a time, every line in turn, each new segment tested as a step does.
     for (int k = 0; k < kPoints; ++k)
       for (int i = 0; i < (tangle ? count : kAttached); ++i) {
         const auto& path = paths[static_cast<std::size_t>(i)];
         if (k >= static_cast<int>(path.size())) continue;
-        lines[static_cast<std::size_t>(i)]->Append(path[static_cast<std::size_t>(k)]);
-        if (lines[static_cast<std::size_t>(i)]->positionCount() >= 2) Step(*lines[static_cast<std::size_t>(i)]);
+        lines[static_cast<std::size_t>(i)]->points.Append(path[static_cast<std::size_t>(k)]);
+        if (lines[static_cast<std::size_t>(i)]->points.positionCount() >= 2) Step(*lines[static_cast<std::size_t>(i)]);
       }
     quiet->lines.clear();
-    for (auto* l : lines) saved.push_back(l->positions());
+    for (auto* l : lines) saved.push_back(l->points.positions());
     // The registry as the game's is between steps: every line's points already indexed.
     for (auto* l : lines) mg->intersections->PointEntries(*l);
     savedRegistry = mg->intersections;
@@ -111,9 +110,9 @@ struct Floor {
   void Restore(std::size_t variant) {
     // Only the lines the step changed are put back, as only those change in a game.
     for (std::size_t i = 0; i < lines.size(); ++i)
-      if (lines[i]->positions() != saved[i]) lines[i]->SetPositions(saved[i]);
+      if (lines[i]->points.positions() != saved[i]) lines[i]->points.SetPositions(saved[i]);
     mg->intersections = savedRegistry;
-    own->Append(ends[variant % ends.size()]);
+    own->points.Append(ends[variant % ends.size()]);
     quiet->lines.clear();
   }
 };
@@ -155,7 +154,7 @@ void BM_DetectNoCrossing(benchmark::State& state) {
   const Vec3 a(40, 0.05f, 40), b(41, 0.05f, 41);
   for (auto _ : state) {
     std::size_t n = 0;
-    for (LineRenderer* l : f.lines) n += Lines::CheckIntersect(f.mg->intersections, *l, *f.own, a, b, 17).size();
+    for (CutLine* l : f.lines) n += Lines::CheckIntersect(f.mg->intersections, *l, *f.own, a, b, 17).size();
     benchmark::DoNotOptimize(n);
   }
 }

@@ -1,10 +1,12 @@
 // Soak of whole matches, run as the headless runner runs them: rivals play, the player idles
-// or wanders on a scripted stick, and after every frame the run is checked for what must
-// never happen. A breach writes the script and the command that replay the match.
+// or wanders on a scripted stick (and with --cutter also works the developer hole cutter),
+// and after every frame the run is checked for what must never happen. A breach writes the
+// script and the command that replay the match.
 //
-//   soak_matches [--levels A-B] [--seeds N] [--frames F] [--drive] [--out DIR] [--quiet]
+//   soak_matches [--levels A-B] [--seeds N] [--frames F] [--drive] [--cutter] [--out DIR] [--quiet]
 //
-// defaults: levels 1-20, 3 seeds, 3000 frames, idle player, failures into soak-failures/.
+// defaults: levels 1-20, 3 seeds, 3000 frames, idle player, no cutter, failures into
+// soak-failures/.
 #include "content/arena.hpp"
 #include "soak_checks.hpp"
 #include "cutting/mesh_builders.hpp"
@@ -21,12 +23,14 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,7 +39,7 @@ const Vec2 kScreen{540, 960};  // as the headless runner sets it, so the replay 
 
 struct Options {
   int firstLevel = 1, lastLevel = 20, seeds = 3, frames = 3000;
-  bool drive = false, quiet = false;
+  bool drive = false, cutter = false, quiet = false;
   std::string out = "soak-failures";
 };
 
@@ -78,13 +82,58 @@ Script WanderScript(std::uint64_t seed, int frames) {
   return s;
 }
 
+// The developer hole cutter worked now and then: switched on, a few picks on the floor, mostly
+// a hair apart (the slivers and near-shared corners they leave are what the floor collider
+// must take), some a step apart, then the cut and off again. Its commands join `s` in
+// frame order; `edits` gets the frames on which the floor changes by hand.
+void AddCutterUse(std::uint64_t seed, int frames, Script& s, std::set<int>& edits) {
+  Rng rng(seed * 104729 + 3);
+  auto add = [&](int f, ScriptCommand::Kind kind, float a, float b, std::string text) {
+    ScriptCommand c;
+    c.frame = f;
+    c.kind = kind;
+    c.a = a;
+    c.b = b;
+    c.text = std::move(text);
+    s.commands.push_back(c);
+  };
+  for (int f = rng.Range(10, 60); f + 40 < frames; f += rng.Range(40, 150)) {
+    add(f, ScriptCommand::Kind::Key, 0, 0, "h");
+    // Often on a line through the middle, where the plate's edges run whatever its scale,
+    // so that hair-apart picks fall on both sides of an edge.
+    float x = rng.Range(-6.0f, 6.0f), z = rng.Range(-6.0f, 6.0f);
+    switch (rng.Range(0, 4)) {
+      case 0: x = 0; break;
+      case 1: z = 0; break;
+      case 2: z = x; break;
+      default: break;  // anywhere
+    }
+    const int picks = rng.Range(2, 6);
+    int at = f + 1;
+    for (int k = 0; k < picks; ++k, at += 3) {
+      add(at, ScriptCommand::Kind::Pick, x, z, "");
+      edits.insert({at, at + 1});
+      const float reach = rng.Range(0, 4) == 0 ? rng.Range(0.1f, 1.0f) : std::pow(10.0f, rng.Range(-5.0f, -2.0f));
+      const float heading = rng.Range(0.0f, 6.2831853f);
+      x += reach * std::cos(heading);
+      z += reach * std::sin(heading);
+    }
+    add(at, ScriptCommand::Kind::Key, 0, 0, "c");
+    add(at, ScriptCommand::Kind::Key, 0, 0, "h");
+    edits.insert(at);
+    f = at;
+  }
+  std::stable_sort(s.commands.begin(), s.commands.end(),
+                   [](const ScriptCommand& a, const ScriptCommand& b) { return a.frame < b.frame; });
+}
+
 struct Outcome {
   int frames = 0, cuts = 0;
   bool finished = false;
   std::optional<std::string> breach;
 };
 
-Outcome Play(int level, std::uint64_t seed, const Options& o, const Script& script) {
+Outcome Play(int level, std::uint64_t seed, const Options& o, const Script& script, const std::set<int>& edits) {
   auto log = std::make_shared<MemorySink>();  // the game's chatter, kept out of the report
   Debug::AddSink(log);
   Outcome out;
@@ -105,7 +154,7 @@ Outcome Play(int level, std::uint64_t seed, const Options& o, const Script& scri
       engine.Frame();
       player.AfterFrame(f, err);
       out.frames = f + 1;
-      if ((out.breach = checker.Check(engine))) break;
+      if ((out.breach = checker.Check(engine, edits.count(f) > 0))) break;
       Manager* m = engine.scene().FindObjectOfType<Manager>();
       if (m && m->finished && after < 0) after = 60;  // two more seconds: the end itself
     }
@@ -142,6 +191,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       o.out = value();
     } else if (a == "--drive") {
       o.drive = true;
+    } else if (a == "--cutter") {
+      o.cutter = true;
     } else if (a == "--quiet") {
       o.quiet = true;
     } else {
@@ -164,8 +215,10 @@ int main(int argc, char** argv) {
   long long frames = 0, cuts = 0;
   for (int level = o.firstLevel; level <= o.lastLevel; ++level)
     for (int seed = 1; seed <= o.seeds; ++seed) {
-      const Script script = o.drive ? WanderScript(static_cast<std::uint64_t>(seed), o.frames) : Script{};
-      const Outcome r = Play(level, static_cast<std::uint64_t>(seed), o, script);
+      Script script = o.drive ? WanderScript(static_cast<std::uint64_t>(seed), o.frames) : Script{};
+      std::set<int> edits;
+      if (o.cutter) AddCutterUse(static_cast<std::uint64_t>(seed), o.frames, script, edits);
+      const Outcome r = Play(level, static_cast<std::uint64_t>(seed), o, script, edits);
       ++matches;
       frames += r.frames;
       cuts += r.cuts;

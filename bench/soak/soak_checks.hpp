@@ -7,7 +7,6 @@
 #include "lines/intersection_registry.hpp"
 #include "match/manager.hpp"
 #include "platform/engine/engine.hpp"
-#include "platform/scene/line_renderer.hpp"
 #include "platform/scene/mesh_filter.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/shatter/shatter.hpp"
@@ -42,7 +41,9 @@ struct Checker {
   double piecesArea = 0;
   std::map<ObjectId, bool> pieces;
 
-  std::optional<std::string> Check(Engine& engine) {
+  // On a frame whose floor was changed `byHand` (the developer hole cutter) the area counts
+  // afresh from there.
+  std::optional<std::string> Check(Engine& engine, bool byHand = false) {
     Scene& scene = engine.scene();
     for (GameObject* go : scene.objects())
       if (!Finite(go->transform().position())) return fmt::format("{} has a position that is not a number", go->name);
@@ -56,14 +57,15 @@ struct Checker {
       if (bad) return;
       if (set.empty()) bad = fmt::format("registry key {} has no pairs", Exact(key));
       for (const RegistryPair& p : set) {
-        LineRenderer* line = p.line.get();
+        const CutLine* line = p.line.get();
         if (!line) {
           bad = fmt::format("registry key {} names a removed line", Exact(key));
-        } else if (p.index < 0 || p.index >= line->positionCount()) {
-          bad = fmt::format("registry key {} names index {} of a line of {} points", Exact(key), p.index, line->positionCount());
-        } else if (line->GetPosition(p.index) != key) {
+        } else if (p.index < 0 || p.index >= line->points.positionCount()) {
+          bad = fmt::format("registry key {} names index {} of a line of {} points", Exact(key), p.index,
+                            line->points.positionCount());
+        } else if (line->points.GetPosition(p.index) != key) {
           bad = fmt::format("registry key {} names point {} of {}, which is {}", Exact(key), p.index,
-                            line->gameObject().name, Exact(line->GetPosition(p.index)));
+                            line->gameObject().name, Exact(line->points.GetPosition(p.index)));
         }
         if (bad) return;
       }
@@ -77,7 +79,7 @@ struct Checker {
       if (auto* f = s->GetComponent<MeshFilter>(); f && f->mesh) piecesArea += Utils::CalculateSurfaceArea(*f->mesh);
     }
     const double floor = FloorArea(*m);
-    if (startArea < 0) startArea = floor;
+    if (startArea < 0 || byHand) startArea = floor + piecesArea;
     if (std::abs(floor + piecesArea - startArea) > kAreaTolerance * startArea)
       return fmt::format("floor {} plus pieces {} is not the starting {}", floor, piecesArea, startArea);
     return std::nullopt;

@@ -7,11 +7,12 @@
 #include "lines/cut_line.hpp"
 #include "lines/debug_dumps.hpp"
 #include "lines/line_utils.hpp"
-#include "lines/match_services.hpp"
+#include "characters/match_services.hpp"
 #include "names/layer_names.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/fx/particle_system.hpp"
 #include "platform/input/input.hpp"
+#include "platform/log/check.hpp"
 #include "platform/log/debug.hpp"
 #include "platform/physics/character_mover.hpp"
 #include "platform/physics/physics.hpp"
@@ -31,6 +32,7 @@
 
 namespace {
 int Count(const Ref<LineRenderer>& l) { return l ? l->positionCount() : 0; }
+int Count(const Ref<CutLine>& l) { return l ? l->points.positionCount() : 0; }
 }  // namespace
 
 bool ControlMove::HasDebug(int flag) const { return std::find(debug.begin(), debug.end(), flag) != debug.end(); }
@@ -39,7 +41,6 @@ void ControlMove::OnCloned(const CloneMap& map) {
   map.RemapInPlace(sawPoint);
   map.RemapInPlace(line);
   map.RemapInPlace(lineVisual);
-  map.RemapInPlace(cl);
   map.RemapInPlace(clv);
   map.RemapInPlace(render);
   map.RemapInPlace(pogoTxt);
@@ -97,9 +98,7 @@ void ControlMove::CombinedMove(Steering input) {
   float m = x * x + y * y;
   MatchServices* manager = mg.get();
 
-  // The saw sound is looked up again while there is none.
-  if (manager && !manager->sawAudio) manager->FindSawAudio();
-  AudioSource* sawAudio = manager ? manager->sawAudio.get() : nullptr;
+  AudioSource* sawAudio = manager ? manager->SawAudio() : nullptr;
 
   // Motion.
   float dt = Time::deltaTime();
@@ -127,12 +126,12 @@ void ControlMove::CombinedMove(Steering input) {
   if (!(dt > 0)) return;
 
   // Trim the head; the count is read afresh on every test.
-  if (LineRenderer* l = line.get()) {
-    for (int i = 0; i < l->positionCount() - maxPointCount; ++i) {
-      Utils::RemoveHeadFromLine(*l);
+  if (CutLine* l = line.get()) {
+    for (int i = 0; i < l->points.positionCount() - maxPointCount; ++i) {
+      Utils::RemoveHeadFromLine(l->points);
       ReduceIntersections(*l);
       if (LineRenderer* v = lineVisual.get())
-        for (int k = 0; k < step; ++k) Utils::RemoveHeadFromLine(*v);
+        for (int k = 0; k < step; ++k) v->RemoveFirst();
     }
   }
 
@@ -169,29 +168,30 @@ void ControlMove::CombinedMove(Steering input) {
   remain = step;
 
   // Logical sample.
-  LineRenderer* l = line.get();
+  CutLine* l = line.get();
   if (!l) return;
-  l->Append(p);
+  l->points.Append(p);
   if (GameObject* sparkle = sparklePrefab.get()) scene().Instantiate(*sparkle, p, Rotation::identity);
 
   // Crossings and the loops they close.
-  if (l->positionCount() < 2) return;
+  if (l->points.positionCount() < 2) return;
   stayCount = -1;
   DispatchCrossings();
 }
 
 void ControlMove::DispatchCrossings() {
-  LineRenderer& own = *line;
-  int n = own.positionCount();
-  Vec3 vb0 = own.GetPosition(n - 2), vb1 = own.GetPosition(n - 1);
+  POGOSAW_ASSERT(line, "crossings of a rider whose logical line has gone");
+  CutLine& own = *line;
+  int n = own.points.positionCount();
+  Vec3 vb0 = own.points.GetPosition(n - 2), vb1 = own.points.GetPosition(n - 1);
   int i0 = n - 2;
   IntersectionRegistry* reg = Registry();
   if (!reg) return;
   auto lines = scene().FindObjectsOfType<CutLine>();
   for (CutLine* c : lines) {
     if (c->visual) continue;
-    LineRenderer* other = c->line.get();
-    if (!other || !line) continue;
+    CutLine* other = c;
+    if (!line) continue;
     bool ownLine = other == line.get();
     std::vector<Vec3> found = ownLine ? CheckIntrasect(own, vb0, vb1, i0) : CheckIntersect(*other, own, vb0, vb1, i0);
     if (found.empty()) continue;
@@ -264,6 +264,7 @@ void ControlMove::NoteBreakingPiece(const GameObject& piece, bool stayCut) {
 
 CutSettings ControlMove::CutSettingsOf(bool stayCut) {
   if (!ch) ch = scene().FindObjectOfType<CutHole>();
+  POGOSAW_ASSERT(ch, "a cut in a scene without the floor's CutHole");
   CutSettings s;
   s.floor = ch;
   s.flashLoop = flashLoop;

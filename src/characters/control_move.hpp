@@ -50,9 +50,10 @@ class ControlMove : public Behaviour {
   float minCutArea = 3;
   Ref<GameObject> sawPoint;
   Ref<GameObject> sparklePrefab;
-  Ref<LineRenderer> line;
+  /// The logical line, which keeps its points itself, and the visual line, drawn with its
+  /// renderer; `clv` is the visual line's CutLine.
+  Ref<CutLine> line;
   Ref<LineRenderer> lineVisual;
-  Ref<CutLine> cl;
   Ref<CutLine> clv;
   int remain = 0;
   int stayCount = 0;
@@ -188,19 +189,19 @@ class ControlMove : public Behaviour {
   void SplitLine();
   /// Crossings of the newest segment vb0->vb1 (starting at index i0 of lb) with line la,
   /// inserted into both lines and registered. Returns the crossing points found.
-  std::vector<Vec3> CheckIntersect(LineRenderer& la, LineRenderer& lb, Vec3 vb0, Vec3 vb1, int i0);
+  std::vector<Vec3> CheckIntersect(CutLine& la, CutLine& lb, Vec3 vb0, Vec3 vb1, int i0);
   /// Crossings of the newest segment with the rest of its own line lb.
-  std::vector<Vec3> CheckIntrasect(LineRenderer& lb, Vec3 vb0, Vec3 vb1, int i0);
+  std::vector<Vec3> CheckIntrasect(CutLine& lb, Vec3 vb0, Vec3 vb1, int i0);
   /// The walk-and-log variant of CheckIntersect; collects nothing.
-  Routine CheckIntersectCoroutine(Ref<LineRenderer> la, Ref<LineRenderer> lb, Vec3 vb0, Vec3 vb1, int i0);
+  Routine CheckIntersectCoroutine(Ref<CutLine> la, Ref<CutLine> lb, Vec3 vb0, Vec3 vb1, int i0);
   /// The closed loops around `start` found by one walk from node (lr, index).
-  std::vector<Loop> TraceLoop(LineRenderer& lr, int index, const Vec3& start) const;
+  std::vector<Loop> TraceLoop(CutLine& lr, int index, const Vec3& start) const;
   /// Where a crossing point on the newest segment goes in lb.
-  int CalculateIndex(const Vec3& vp, const LineRenderer& lb, int i0) const;
+  int CalculateIndex(const Vec3& vp, const CutLine& lb, int i0) const;
   /// Registry shift after a point was inserted into `line` at insertIndex.
-  void RemapIntersections(const LineRenderer& line, int insertIndex);
+  void RemapIntersections(const CutLine& line, int insertIndex);
   /// Registry shift after the head point of `line` was removed.
-  void ReduceIntersections(const LineRenderer& line);
+  void ReduceIntersections(const CutLine& line);
 
   bool HasDebug(int flag) const;
   /// Keeps the loops larger than minCutArea and cuts the largest (the first of equals).

@@ -23,6 +23,7 @@ class DoubleTapJump : public Behaviour {
   void Awake() override;
   void OnPointerDown(const PointerEvent& e) override;
   void OnPointerUp(const PointerEvent& e) override;
+  bool TakesPointer() const override { return true; }
   /// The ray through the pointer against the floor; a hit starts the jump there.
   void OnDoubleClick();
 };

@@ -4,7 +4,7 @@
 #include "characters/match_tally.hpp"
 #include "platform/time/clock.hpp"
 #include "lines/cut_line.hpp"
-#include "lines/match_services.hpp"
+#include "characters/match_services.hpp"
 #include "platform/audio/audio_source.hpp"
 
 namespace {
@@ -22,10 +22,10 @@ void ControlMove::OnDestroy() {
     t->falls.push_back({gameObject().name, useNPC, how, Time::frameCount()});
   }
   // Lines live beside the character, not under it; ones that go with it need nothing.
-  for (Ref<LineRenderer>* l : {&line, &lineVisual})
-    if (LineRenderer* r = l->get(); r && !r->gameObject().pendingRemoval()) Lines::Detach(r);
-  line = lineVisual = nullptr;
-  cl = clv = nullptr;
+  for (Ref<CutLine>* l : {&line, &clv})
+    if (CutLine* c = l->get(); c && !c->gameObject().pendingRemoval()) Lines::Detach(c);
+  line = clv = nullptr;
+  lineVisual = nullptr;
   if (!useNPC)
     if (MatchServices* m = mg.get())
       if (AudioSource* sawAudio = m->sawAudio.get()) sawAudio->Stop();

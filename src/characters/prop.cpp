@@ -2,9 +2,14 @@
 
 #include "characters/control_move.hpp"
 #include "cutting/action_on_collision.hpp"
+#include "cutting/water.hpp"
+#include "names/layer_names.hpp"
 #include "platform/log/debug.hpp"
+#include "platform/physics/physics.hpp"
 #include "platform/scene/camera.hpp"
+#include "platform/scene/layers.hpp"
 #include "platform/scene/scene.hpp"
+#include "platform/time/clock.hpp"
 #include "platform/tween/sequence.hpp"
 #include "platform/tween/tweening.hpp"
 #include "platform/ui/text.hpp"
@@ -35,6 +40,30 @@ void Prop::Start() {
   if (*collected_) return;  // no idle spin on the way out
   tr = Tweening::Rotate(transform(), {0, 360, 0}, 2, RotateMode::FastBeyond360);
   tr->SetEase(Ease::Linear).SetLoops(-1, LoopType::Restart);
+}
+
+void Prop::Update() {
+  if (*collected_) return;
+  Transform& self = transform();
+  if (!*falling_) {
+    // The floor, or a cut-out piece still flashing before it breaks, holds the prop up.
+    Physics* physics = Physics::current();
+    const int board = Layers::NameToLayer(LayerNames::kBoard), hole = Layers::NameToLayer(LayerNames::kHole);
+    if (!physics || board < 0) return;
+    unsigned mask = 1u << static_cast<unsigned>(board);
+    if (hole >= 0) mask |= 1u << static_cast<unsigned>(hole);
+    RaycastHit hit;
+    if (physics->Raycast(self.position(), Vectors::down, 1000, hit, mask)) return;
+    falling_ = true;
+    tr->Kill();
+  }
+  constexpr float kGravity = 9.81f;
+  fallSpeed_ = *fallSpeed_ + kGravity * Time::deltaTime();
+  self.SetPosition(self.position() - Vec3(0, *fallSpeed_ * Time::deltaTime(), 0));
+  // Gone under the water (or far below the floor with no water): its slot is free again.
+  const Water* water = scene().FindObjectOfType<Water>();
+  const float surface = water ? water->transform().position().y : -10.0f;
+  if (self.position().y < surface) scene().Destroy(gameObject());
 }
 
 void Prop::ApplyProp() {

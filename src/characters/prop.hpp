@@ -21,12 +21,17 @@ class Prop : public Behaviour {
 
   void Awake() override;
   void Start() override;
+  /// An untouched prop with no floor under it falls and is gone once below the water.
+  void Update() override;
   /// Gives the prop to the character the relay recorded as the touching one.
   void ApplyProp();
 
  private:
   /// Touched already: a prop can be collected in the physics step before its Start.
   NotCopied<bool> collected_;
+  /// Its floor was cut away: it is on its way down.
+  NotCopied<bool> falling_;
+  NotCopied<float> fallSpeed_;
 };
 
 /// The type's name as the state report and logs write it.

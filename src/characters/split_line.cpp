@@ -5,21 +5,32 @@
 void ControlMove::SplitLine() {
   GameObject* prefab = linePrefab.get();
   Transform* parent = transform().parent();
-  // A fresh empty line from the template, beside the character.
-  auto fresh = [&](const char* name, Ref<LineRenderer>& lr, Ref<CutLine>& c) {
-    Lines::Detach(lr.get());
-    lr = nullptr;
-    c = nullptr;
-    if (!prefab) return;
-    GameObject& go = scene().Instantiate(*prefab, parent);
-    go.name = name;
-    lr = go.GetComponent<LineRenderer>();
-    c = go.GetComponent<CutLine>();
-    if (CutLine* line = c.get()) line->step = step;
-  };
-  fresh("Line", line, cl);
-  // The logical line is never seen: opacity 0 from the start.
-  if (LineRenderer* l = line.get()) l->material().color.a = 0;
-  fresh("LineVisual", lineVisual, clv);
-  if (CutLine* c = clv.get()) c->visual = true;  // before its Start, which gives it the black material
+  const CutLine* pattern = prefab ? prefab->GetComponent<CutLine>() : nullptr;
+
+  // The logical line is never seen: it is the template's CutLine alone, which keeps its
+  // points itself, without the template's renderer.
+  Lines::Detach(line.get());
+  line = nullptr;
+  if (prefab) {
+    GameObject& go = scene().CreateObject("Line");
+    go.transform().SetParent(parent, false);
+    CutLine& c = go.AddComponent<CutLine>();
+    if (pattern) c.decayTime = pattern->decayTime;
+    c.step = step;
+    line = &c;
+  }
+
+  // The visual line: a fresh empty clone of the template beside the character.
+  Lines::Detach(clv.get());
+  lineVisual = nullptr;
+  clv = nullptr;
+  if (!prefab) return;
+  GameObject& go = scene().Instantiate(*prefab, parent);
+  go.name = "LineVisual";
+  lineVisual = go.GetComponent<LineRenderer>();
+  clv = go.GetComponent<CutLine>();
+  if (CutLine* c = clv.get()) {
+    c->step = step;
+    c->visual = true;  // before its Start, which gives it the black material
+  }
 }

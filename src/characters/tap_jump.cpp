@@ -3,7 +3,7 @@
 #include "characters/control_move.hpp"
 #include "feedback/audio_holder.hpp"
 #include "feedback/haptics.hpp"
-#include "lines/match_services.hpp"
+#include "characters/match_services.hpp"
 #include "platform/fx/particle_system.hpp"
 #include "platform/math/rotation.hpp"
 #include "platform/physics/character_mover.hpp"
@@ -75,4 +75,7 @@ Routine ControlMove::TapJumpCoroutine(Vec3 targetPos) {
   if (GameObject* p = pogoStick.get()) p->SetActive(false);
   if (Animator* a = anim.get()) a->SetBool("TapJump", false);
   tapJumping = false;
+  // The jump was movement, as a sawn point is: the still frames count afresh from here, and
+  // a stay cut still trying around the take-off point stops before its next attempt.
+  stayCount = -1;
 }

@@ -10,6 +10,7 @@ class ThrowWebOnTap : public Behaviour {
 
   void OnPointerDown(const PointerEvent& e) override;
   void OnPointerUp(const PointerEvent& e) override;
+  bool TakesPointer() const override { return true; }
 
  private:
   double pressedAt_ = -1;

@@ -29,6 +29,7 @@ namespace {
 double Num(float f) { return std::strtod(fmt::format("{}", f).c_str(), nullptr); }
 nlohmann::ordered_json Vec(const Vec3& v) { return {Num(v.x), Num(v.y), Num(v.z)}; }
 int Count(const Ref<LineRenderer>& l) { return l ? l->positionCount() : 0; }
+int Count(const Ref<CutLine>& l) { return l ? l->points.positionCount() : 0; }
 }  // namespace
 
 void ReportState(Scene& scene, nlohmann::ordered_json& state) {
@@ -96,7 +97,7 @@ void ReportState(Scene& scene, nlohmann::ordered_json& state) {
     nlohmann::ordered_json o = {{"name", l->gameObject().name},
                                 {"id", l->gameObject().serial()},
                                 {"visual", l->visual},
-                                {"points", Count(l->line)}};
+                                {"points", l->positionCount()}};
     o["spawnTime"] = std::isinf(l->spawnTime) ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(l->spawnTime);
     lines.push_back(std::move(o));
   }

@@ -61,8 +61,11 @@ class CutHole : public Component {
   /// Closes the ring of picks and removes every triangle on or inside it. Fewer than two
   /// picks make no ring: nothing happens.
   void Cut();
-  /// Makes vertices n and m neighbours by re-triangulating the triangles between them.
-  void ConnectIndices(int n, int m);
+  /// Makes vertices n and m neighbours by re-triangulating the triangles between them: a
+  /// fan over the hull of the cut corners where the removed triangles fill it exactly,
+  /// otherwise the strip the segment crosses, made again on each side of it. False, with
+  /// nothing changed, when neither fits (the segment runs through a corner).
+  bool ConnectIndices(int n, int m);
   /// (k, k, a, b) when triangle k holds a and b; (t1, t2, e) when a and b are opposite
   /// corners of triangles t1 and t2 across edge e; all -1 otherwise.
   std::array<int, 4> CheckEdge(int a, int b) const;

@@ -15,10 +15,13 @@
 #include "platform/scene/mesh_filter.hpp"
 #include "platform/scene/mesh_renderer.hpp"
 #include "platform/scene/scene.hpp"
+#include "platform/triangulate/triangulator.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <map>
+#include <optional>
 #include <unordered_set>
 
 namespace {
@@ -26,6 +29,78 @@ constexpr float kRayLength = 1000;
 constexpr float kSnapDistance = 0.2f;
 
 bool InRange(int i, std::size_t count) { return i >= 0 && static_cast<std::size_t>(i) < count; }
+
+// Twice the signed area of (a, b, c) in the floor's plane, in double.
+double Orient(const Vec3& a, const Vec3& b, const Vec3& c) {
+  return (double(b.x) - a.x) * (double(c.z) - a.z) - (double(b.z) - a.z) * (double(c.x) - a.x);
+}
+
+struct Corridor {
+  std::vector<int> removed;  // triangle numbers
+  std::vector<int> added;    // three vertex numbers a triangle
+};
+
+// Joins n and m the way a constrained triangulation inserts an edge: the triangles the open
+// segment n-m passes through are taken out, and the two halves of the hole they leave, one
+// each side of the segment, are ear-clipped again. Empty when that is not possible here: a
+// corner lies on the segment, or the triangles do not make one simple strip.
+std::optional<Corridor> CorridorPatch(const std::vector<Vec3>& v, const std::vector<int>& triangles, int n, int m) {
+  const Vec3 &a = v[static_cast<std::size_t>(n)], &b = v[static_cast<std::size_t>(m)];
+  const double length2 = (double(b.x) - a.x) * (double(b.x) - a.x) + (double(b.z) - a.z) * (double(b.z) - a.z);
+  if (length2 <= 0) return std::nullopt;
+  auto crossed = [&](int e0, int e1) {
+    if (e0 == n || e0 == m || e1 == n || e1 == m) return false;
+    const Vec3 &p = v[static_cast<std::size_t>(e0)], &q = v[static_cast<std::size_t>(e1)];
+    return Orient(a, b, p) * Orient(a, b, q) < 0 && Orient(p, q, a) * Orient(p, q, b) < 0;
+  };
+  Corridor c;
+  std::map<std::pair<int, int>, int> boundary;  // directed edge -> uses, reverse pairs cancel
+  for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+    const int t0 = triangles[i], t1 = triangles[i + 1], t2 = triangles[i + 2];
+    if (!crossed(t0, t1) && !crossed(t1, t2) && !crossed(t2, t0)) continue;
+    c.removed.push_back(static_cast<int>(i / 3));
+    for (auto [p, q] : {std::pair{t0, t1}, std::pair{t1, t2}, std::pair{t2, t0}}) {
+      // A corner of the strip on the segment would pinch it in two.
+      const Vec3& w = v[static_cast<std::size_t>(p)];
+      const double along = ((double(w.x) - a.x) * (double(b.x) - a.x) + (double(w.z) - a.z) * (double(b.z) - a.z)) / length2;
+      if (p != n && p != m && along > 0 && along < 1 && std::abs(Orient(a, b, w)) <= 1e-9 * length2) return std::nullopt;
+      if (auto it = boundary.find({q, p}); it != boundary.end())
+        boundary.erase(it);
+      else
+        ++boundary[{p, q}];
+    }
+  }
+  if (c.removed.empty()) return std::nullopt;
+  // Walk the strip's rim from n round to n.
+  std::map<int, int> next;
+  for (const auto& [edge, uses] : boundary) {
+    if (uses != 1 || !next.emplace(edge.first, edge.second).second) return std::nullopt;
+  }
+  std::vector<int> rim{n};
+  while (rim.size() <= next.size()) {
+    auto it = next.find(rim.back());
+    if (it == next.end()) return std::nullopt;
+    if (it->second == n) break;
+    rim.push_back(it->second);
+  }
+  if (rim.size() != next.size()) return std::nullopt;
+  const auto at = std::find(rim.begin(), rim.end(), m);
+  if (at == rim.end()) return std::nullopt;
+  // Each side: its chain of the rim closed by the new edge, ear-clipped.
+  const std::vector<std::vector<int>> sides{{rim.begin(), at + 1}, [&] {
+                                              std::vector<int> other(at, rim.end());
+                                              other.push_back(n);
+                                              return other;
+                                            }()};
+  for (const std::vector<int>& side : sides) {
+    std::vector<Vec2> outline;
+    for (int k : side) outline.push_back({v[static_cast<std::size_t>(k)].x, v[static_cast<std::size_t>(k)].z});
+    const std::vector<int> ears = Triangulator::Triangulate(outline);
+    if (ears.size() != 3 * (side.size() - 2)) return std::nullopt;
+    for (int e : ears) c.added.push_back(side[static_cast<std::size_t>(e)]);
+  }
+  return c;
+}
 }  // namespace
 
 void CutHole::Awake() {
@@ -148,6 +223,10 @@ void CutHole::Split(const Vec3& p) {
     snap = a;
 
   if (snap >= 0 && !holeIndices.empty() && holeIndices.back() == snap) return;  // the same corner again
+  // Kept to take the pick back when it cannot be joined to the last one.
+  const std::size_t vertexCount = vertices.size(), uvCount = uvs.size();
+  const std::vector<int> trianglesBefore = triangles;
+  const AdjacencyMap adjacencyBefore = adjNodes;
   int k = snap;
   if (snap < 0) {
     k = static_cast<int>(vertices.size());
@@ -158,7 +237,6 @@ void CutHole::Split(const Vec3& p) {
     vertices.push_back(local);
   }
   holeIndices.push_back(k);
-  if (HasDebug(1)) Marker(hit.point, true, blackMat, Click());
 
   if (snap < 0) {
     triangles.insert(triangles.end(), {k, a, b, k, b, c, k, c, a});
@@ -169,22 +247,61 @@ void CutHole::Split(const Vec3& p) {
     }
     triangles = Utils::RemoveTriangle(triangles, {t});
   }
-  if (holeIndices.size() >= 2) ConnectIndices(k, holeIndices[holeIndices.size() - 2]);
+  if (holeIndices.size() >= 2 && !ConnectIndices(k, holeIndices[holeIndices.size() - 2])) {
+    vertices.resize(vertexCount);
+    uvs.resize(uvCount);
+    triangles = trianglesBefore;
+    adjNodes = adjacencyBefore;
+    holeIndices.pop_back();
+    Debug::Log("Developer cutter: that pick is too far from the last one to join them in one patch; pick closer");
+    return;
+  }
+  if (HasDebug(1)) Marker(hit.point, true, blackMat, Click());
   Install(false);
 }
 
-void CutHole::ConnectIndices(int n, int m) {
-  if (holeIndices.size() < 2) return;
-  if (!InRange(n, vertices.size()) || !InRange(m, vertices.size())) return;
+bool CutHole::ConnectIndices(int n, int m) {
+  if (holeIndices.size() < 2) return true;
+  if (!InRange(n, vertices.size()) || !InRange(m, vertices.size())) return true;
   const std::array<int, 4> edge = CheckEdge(n, m);
-  if (edge[0] == edge[1] && edge[0] != -1) return;
+  if (edge[0] == edge[1] && edge[0] != -1) return true;
 
   std::vector<int> s = FindCuts(vertices, triangles, n, m);
+  const std::vector<int> removed = FindTriangles(triangles, s);
+  const std::vector<int> hull = Utils::MakeConvexIndices(s, vertices, n);
+  // The fan over the hull of s replaces the removed triangles only where they fill that hull
+  // exactly (they lie side by side, so equal areas say they do) and every corner of s is a
+  // corner of the hull. Otherwise the fan would lie over triangles that stay, or pass by a
+  // corner (m itself, or one that triangles outside still use) along a hull edge.
+  auto area = [&](int a, int b, int c) {
+    const Vec3 &p = vertices[static_cast<std::size_t>(a)], &q = vertices[static_cast<std::size_t>(b)],
+               &r = vertices[static_cast<std::size_t>(c)];
+    return 0.5 * std::abs((double(q.x) - p.x) * (double(r.z) - p.z) - (double(r.x) - p.x) * (double(q.z) - p.z));
+  };
+  double removedArea = 0, hullArea = 0;
+  for (int t : removed)
+    removedArea += area(triangles[3 * static_cast<std::size_t>(t)], triangles[3 * static_cast<std::size_t>(t) + 1],
+                        triangles[3 * static_cast<std::size_t>(t) + 2]);
+  for (std::size_t i = 1; i + 1 < hull.size(); ++i) hullArea += area(hull[0], hull[i], hull[i + 1]);
+  if (hull.size() != s.size() || std::abs(removedArea - hullArea) > 1e-5 * std::max(1.0, hullArea)) {
+    std::optional<Corridor> corridor = CorridorPatch(vertices, triangles, n, m);
+    if (!corridor) return false;
+    triangles = Utils::RemoveTriangle(triangles, corridor->removed);
+    for (std::size_t i = 0; i + 2 < corridor->added.size(); i += 3) {
+      const int t[3] = {corridor->added[i], corridor->added[i + 1], corridor->added[i + 2]};
+      triangles.insert(triangles.end(), t, t + 3);
+      for (int j = 0; j < 3; ++j) {
+        adjNodes[t[j]].Add(t[(j + 1) % 3]);
+        adjNodes[t[(j + 1) % 3]].Add(t[j]);
+      }
+    }
+    return true;
+  }
+
   if (HasDebug(2))
     for (int i : s) Marker(transform().TransformPoint(vertices[static_cast<std::size_t>(i)]), false, blueMat, Click());
-  triangles = Utils::RemoveTriangle(triangles, FindTriangles(triangles, s));
-  // The patch takes the removed triangles to fill the hull of s exactly.
-  s = Utils::MakeConvexIndices(s, vertices, n);
+  triangles = Utils::RemoveTriangle(triangles, removed);
+  s = hull;
   for (std::size_t i = 1; i + 1 < s.size(); ++i) {
     const int si = s[i], sj = s[i + 1];
     triangles.insert(triangles.end(), {s[0], si, sj});
@@ -195,6 +312,7 @@ void CutHole::ConnectIndices(int n, int m) {
     adjNodes[sj].Add(s[0]);
     adjNodes[sj].Add(si);
   }
+  return true;
 }
 
 std::pair<int, int> CutHole::FindOppositeEdge(int a, int p0, int p1, int p2) {
@@ -298,7 +416,11 @@ void CutHole::Cut() {
       Debug::Log("Developer cutter: a ring needs two picks or more; nothing cut");
     return;
   }
-  ConnectIndices(holeIndices.front(), holeIndices.back());
+  if (!ConnectIndices(holeIndices.front(), holeIndices.back())) {
+    Debug::Log("Developer cutter: the first and last picks are too far apart to close the ring in one patch; "
+               "nothing cut (pick once more, nearer the first)");
+    return;
+  }
 
   cutIndices.clear();
   for (std::size_t i = 0; i < holeIndices.size(); ++i) {

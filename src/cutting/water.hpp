@@ -4,14 +4,14 @@
 #include "platform/scene/game_object.hpp"
 
 class ActionOnCollision;
-class MatchServices;
+class AudioHolder;
 
 class Water : public Component {
  public:
   Ref<GameObject> splashPrefab;
   Ref<ActionOnCollision> ac;
-  /// The match, for its sound holder.
-  Ref<MatchServices> mg;
+  /// Plays the Drop sound.
+  Ref<AudioHolder> ah;
 
   void Awake() override;
   /// Removes the relay's latest object, with the Drop sound and a splash when there is a template.

@@ -1,21 +1,29 @@
 #include "lines/cut_line.hpp"
 
 #include "lines/line_utils.hpp"
-#include "lines/match_services.hpp"
+#include "lines/line_services.hpp"
 #include "lines/registry_shifts.hpp"
+#include "platform/log/check.hpp"
+#include "platform/scene/line_renderer.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/time/clock.hpp"
 
 void CutLine::Awake() {
-  line = GetComponent<LineRenderer>();
-  mg = scene().FindObjectOfType<MatchServices>();
+  drawn = GetComponent<LineRenderer>();
+  mg = scene().FindObjectOfType<LineServices>();
 }
 
 void CutLine::Start() {
   if (!visual) return;
-  LineRenderer* l = line.get();
-  MatchServices* m = mg.get();
+  LineRenderer* l = drawn.get();
+  LineServices* m = mg.get();
   if (l && m && m->blackMat) l->SetMaterial(m->blackMat);
+}
+
+int CutLine::positionCount() const {
+  if (!visual) return points.positionCount();
+  const LineRenderer* l = drawn.get();
+  return l ? l->positionCount() : 0;
 }
 
 void CutLine::Update() {
@@ -23,17 +31,24 @@ void CutLine::Update() {
   remain -= 1;
   if (remain >= 0 && !visual) return;
   remain = step;
-  LineRenderer* l = line.get();
-  if (!l) return;
-  Utils::RemoveHeadFromLine(*l);
-  if (MatchServices* m = mg.get()) RegistryShifts::Reduce(m->intersections, *l);
-  if (l->positionCount() == 0) scene().Destroy(gameObject());
+  if (visual) {
+    LineRenderer* l = drawn.get();
+    POGOSAW_ASSERT(l, "a drawn cut line without its LineRenderer");
+    if (!l) return;
+    l->RemoveFirst();
+  } else {
+    Utils::RemoveHeadFromLine(points);
+    LineServices* m = mg.get();
+    POGOSAW_ASSERT(m, "a logical cut line in a scene without the match's LineServices");
+    if (m) RegistryShifts::Reduce(m->intersections, *this);
+  }
+  if (positionCount() == 0) scene().Destroy(gameObject());
 }
 
 namespace Lines {
-void Detach(LineRenderer* line) {
+void Detach(CutLine* line) {
   if (!line) return;
   line->transform().SetParent(nullptr);
-  if (auto* c = line->GetComponent<CutLine>()) c->spawnTime = Time::timeAsDouble();
+  line->spawnTime = Time::timeAsDouble();
 }
 }  // namespace Lines

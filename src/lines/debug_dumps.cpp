@@ -2,11 +2,11 @@
 
 #include "platform/scene/game_object.hpp"
 
-std::string LogText(const LineRenderer& line) { return LogText(line.gameObject()); }
+std::string LogText(const CutLine& line) { return LogText(line.gameObject()); }
 
 namespace {
 std::string PairText(const RegistryPair& p) {
-  const LineRenderer* l = p.line.get();
+  const CutLine* l = p.line.get();
   return fmt::format("{}, {}", l ? LogText(*l) : std::string("null"), p.index);
 }
 }  // namespace

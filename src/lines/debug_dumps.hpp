@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-std::string LogText(const LineRenderer& line);
+std::string LogText(const CutLine& line);
 
 namespace Utils {
 void DebugIntersections(const IntersectionRegistry& intersections, std::string_view header);

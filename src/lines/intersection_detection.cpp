@@ -17,15 +17,15 @@ void AddUnique(std::vector<Vec3>& set, const Vec3& p) {
 }
 
 // A crossing through a point that is already registered: only lb gains a copy.
-void CommitToExisting(IntersectionRegistry& reg, LineRenderer& lb, const Vec3& vp, int ins,
+void CommitToExisting(IntersectionRegistry& reg, CutLine& lb, const Vec3& vp, int ins,
                       const Vec3& va0, const Vec3& va1) {
   if (glm::distance(vp, va0) > 0.01f && glm::distance(vp, va1) > 0.01f)
     Debug::Log("vp:{0} is not va0:{1} nor va1:{2}", vp, va0, va1);
   else
     Debug::Log("Commit vp to va0/va1");
-  Utils::AddPointToLine(lb, vp, ins);
+  Utils::AddPointToLine(lb.points, vp, ins);
   RegistryShifts::Remap(reg, lb, ins);
-  reg.AddPair(vp, {Ref<LineRenderer>(lb), ins});
+  reg.AddPair(vp, {Ref<CutLine>(lb), ins});
 }
 
 // The walk both detections share: each segment of `tested` against the newest segment;
@@ -40,16 +40,16 @@ bool Apart(const Vec3& lo0, const Vec3& hi0, const Vec3& lo1, const Vec3& hi1) {
 }
 
 template <class Bound, class OnNew>
-std::vector<Vec3> Walk(IntersectionRegistry& reg, LineRenderer& tested, LineRenderer& lb,
+std::vector<Vec3> Walk(IntersectionRegistry& reg, CutLine& tested, CutLine& lb,
                        const Vec3& vb0, const Vec3& vb1, int i0, Bound bound, OnNew onNew) {
   std::vector<Vec3> result;
   const Vec3 lo = glm::min(vb0, vb1), hi = glm::max(vb0, vb1);
   // Most lines lie nowhere near the newest segment: their box says so. (Points the loop
   // inserts lie on both segments, inside the box.)
-  if (Apart(lo, hi, tested.bounds().lo, tested.bounds().hi)) return result;
+  if (Apart(lo, hi, tested.points.bounds().lo, tested.points.bounds().hi)) return result;
   int index = 0;
   do {
-    Vec3 va0 = tested.GetPosition(index), va1 = tested.GetPosition(index + 1);
+    Vec3 va0 = tested.points.GetPosition(index), va1 = tested.points.GetPosition(index + 1);
     Vec3 vp;
     if (Apart(lo, hi, glm::min(va0, va1), glm::max(va0, va1)) || !Utils::IsIntersecting(vb0, vb1, va0, va1, vp, true)) {
       index += 1;
@@ -70,21 +70,21 @@ std::vector<Vec3> Walk(IntersectionRegistry& reg, LineRenderer& tested, LineRend
 }  // namespace
 
 namespace Lines {
-std::vector<Vec3> CheckIntersect(IntersectionRegistry& reg, LineRenderer& la, LineRenderer& lb, Vec3 vb0, Vec3 vb1,
+std::vector<Vec3> CheckIntersect(IntersectionRegistry& reg, CutLine& la, CutLine& lb, Vec3 vb0, Vec3 vb1,
                                  int i0) {
-  if (la.positionCount() < 2) return {};
+  if (la.points.positionCount() < 2) return {};
   // la grows with every new crossing: its count is read afresh.
-  return Walk(reg, la, lb, vb0, vb1, i0, [&] { return la.positionCount() - 1; },
+  return Walk(reg, la, lb, vb0, vb1, i0, [&] { return la.points.positionCount() - 1; },
               [&](const Vec3& vp, int index, int ins) {
-                Utils::AddPointToLine(la, vp, index + 1);
-                Utils::AddPointToLine(lb, vp, ins);
+                Utils::AddPointToLine(la.points, vp, index + 1);
+                Utils::AddPointToLine(lb.points, vp, ins);
                 RegistryShifts::Remap(reg, la, index + 1);
                 RegistryShifts::Remap(reg, lb, ins);
-                reg.Add(vp, PairSet{{Ref<LineRenderer>(lb), ins}, {Ref<LineRenderer>(la), index + 1}});
+                reg.Add(vp, PairSet{{Ref<CutLine>(lb), ins}, {Ref<CutLine>(la), index + 1}});
               });
 }
 
-std::vector<Vec3> CheckIntrasect(IntersectionRegistry& reg, LineRenderer& lb, Vec3 vb0, Vec3 vb1, int i0) {
+std::vector<Vec3> CheckIntrasect(IntersectionRegistry& reg, CutLine& lb, Vec3 vb0, Vec3 vb1, int i0) {
   // The segments before the one that ends at vb0 (index i0). Counted from i0, not from the
   // line's length: crossings with other lines found earlier in this step sit between vb0
   // and vb1, and counting them would test vb0's own neighbour, which always "meets" it.
@@ -93,23 +93,23 @@ std::vector<Vec3> CheckIntrasect(IntersectionRegistry& reg, LineRenderer& lb, Ve
   return Walk(reg, lb, lb, vb0, vb1, i0, [&] { return bound; },
               [&](const Vec3& vp, int index, int ins) {
                 // ins was found before the first insertion, which lies in front of it.
-                Utils::AddPointToLine(lb, vp, index + 1);
-                Utils::AddPointToLine(lb, vp, ins + 1);
+                Utils::AddPointToLine(lb.points, vp, index + 1);
+                Utils::AddPointToLine(lb.points, vp, ins + 1);
                 RegistryShifts::Remap(reg, lb, index + 1);
                 RegistryShifts::Remap(reg, lb, ins + 1);
-                reg.Add(vp, PairSet{{Ref<LineRenderer>(lb), index + 1}, {Ref<LineRenderer>(lb), ins + 1}});
+                reg.Add(vp, PairSet{{Ref<CutLine>(lb), index + 1}, {Ref<CutLine>(lb), ins + 1}});
                 bound += 1;  // one point now lies in front of it
               });
 }
 
-Routine CheckIntersectCoroutine(IntersectionRegistry& reg, Ref<LineRenderer> laRef, Ref<LineRenderer> lbRef,
+Routine CheckIntersectCoroutine(IntersectionRegistry& reg, Ref<CutLine> laRef, Ref<CutLine> lbRef,
                                 Vec3 vb0, Vec3 vb1, int i0) {
-  LineRenderer* la = laRef.get();
-  LineRenderer* lb = lbRef.get();
-  if (la && lb && la->positionCount() >= 2) {
+  CutLine* la = laRef.get();
+  CutLine* lb = lbRef.get();
+  if (la && lb && la->points.positionCount() >= 2) {
     int index = 0;
     do {
-      Vec3 va0 = la->GetPosition(index), va1 = la->GetPosition(index + 1);
+      Vec3 va0 = la->points.GetPosition(index), va1 = la->points.GetPosition(index + 1);
       Vec3 vp;
       if (!Utils::IsIntersecting(vb0, vb1, va0, va1, vp, true)) {
         index += 1;
@@ -122,13 +122,13 @@ Routine CheckIntersectCoroutine(IntersectionRegistry& reg, Ref<LineRenderer> laR
       Debug::Log("Intersect va0={0}, va1={1}, vb0={2}, vb1={3}", va0, va1, vb0, vb1);
       Debug::Log("Intersect vp={0}", vp);
       if (reg.ContainsKey(vp)) {
-        Utils::AddPointToLine(*lb, vp, ib1);
+        Utils::AddPointToLine(lb->points, vp, ib1);
         reg.AddPair(vp, {lbRef, ib1});
         index += 1;
         continue;
       }
-      Utils::AddPointToLine(*la, vp, index + 1);
-      Utils::AddPointToLine(*lb, vp, ib1);
+      Utils::AddPointToLine(la->points, vp, index + 1);
+      Utils::AddPointToLine(lb->points, vp, ib1);
       // Both shifts in one pass: a pair is moved once even when la and lb are one line.
       ObjectId ida = la->instanceId(), idb = lb->instanceId();
       int shiftA = index + 1;
@@ -142,15 +142,15 @@ Routine CheckIntersectCoroutine(IntersectionRegistry& reg, Ref<LineRenderer> laR
       });
       reg.Add(vp, PairSet{{lbRef, ib1}, {laRef, index + 1}});
       index += 2;
-    } while (index < la->positionCount() - 1);
+    } while (index < la->points.positionCount() - 1);
   }
   co_await NextFrame{};
 }
 
-int CalculateIndex(const Vec3& vp, const LineRenderer& lb, int i0) {
-  int n = lb.positionCount();
+int CalculateIndex(const Vec3& vp, const CutLine& lb, int i0) {
+  int n = lb.points.positionCount();
   for (int k = i0; k < n - 2; ++k) {
-    Vec3 p = lb.GetPosition(k), q = lb.GetPosition(k + 1);
+    Vec3 p = lb.points.GetPosition(k), q = lb.points.GetPosition(k + 1);
     Vec3 e = vp - p, f = q - vp;
     float m = std::sqrt(glm::dot(e, e) * glm::dot(f, f));
     if (m < 1e-15f) return k + 1;

@@ -80,6 +80,6 @@ int IntersectionRegistry::KeyNumber(const Vec3& p) const {
   return it == index_.end() ? -1 : static_cast<int>(it->second);
 }
 
-const int* IntersectionRegistry::PointEntries(const LineRenderer& line) const {
+const int* IntersectionRegistry::PointEntries(const CutLine& line) const {
   return points_.Of(line, [this](const Vec3& p) { return KeyNumber(p); });
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The crossings of the logical cut lines: for each crossing point (exact float equality),
 // every place it sits, as (line, index) pairs in insertion order without duplicates.
+#include "lines/cut_line.hpp"
 #include "lines/point_index.hpp"
+#include "platform/log/check.hpp"
 #include "platform/math/vec.hpp"
-#include "platform/scene/line_renderer.hpp"
 #include "platform/scene/object.hpp"
 
 #include <cstddef>
@@ -13,7 +14,7 @@
 
 /// A node of the line graph: point `index` of a logical line.
 struct RegistryPair {
-  Ref<LineRenderer> line;
+  Ref<CutLine> line;
   int index = 0;
   friend bool operator==(const RegistryPair& a, const RegistryPair& b) {
     return a.line == b.line && a.index == b.index;
@@ -108,15 +109,19 @@ class IntersectionRegistry {
   /// Keys by number, for the loop walk: one past the largest number, and a key's set. A
   /// number names its key until the next Add or Remove.
   std::size_t keyCount() const { return entries_.size(); }
-  const PairSet& SetAt(int key) const { return entries_[static_cast<std::size_t>(key)].set; }
+  const PairSet& SetAt(int key) const {
+    POGOSAW_ASSERT(key >= 0 && static_cast<std::size_t>(key) < entries_.size(), "a key number outside the registry");
+    return entries_[static_cast<std::size_t>(key)].set;
+  }
   /// Whether key number `key`'s set is the one pair (line, index).
   bool OnlyPairAt(int key, ObjectId line, int index) const {
+    POGOSAW_ASSERT(key >= 0 && static_cast<std::size_t>(key) < entries_.size(), "a key number outside the registry");
     const Entry& e = entries_[static_cast<std::size_t>(key)];
     return e.soloLine == line && e.soloIndex == index && line != 0;
   }
   /// The entries of `line`'s points, each knowing its key's number (see PointIndex). A cache
   /// kept beside the keys; it changes nothing that the registry tells.
-  const int* PointEntries(const LineRenderer& line) const;
+  const int* PointEntries(const CutLine& line) const;
   const Lines::PointIndex& points() const { return points_; }
   Lines::PointIndex::Scratch& walkScratch() const { return points_.scratch(); }
   /// Lets the point cache forget lines that are gone.

@@ -1,13 +1,13 @@
 #include "lines/line_utils.hpp"
 
 namespace Utils {
-LineRenderer& AddPointToLine(LineRenderer& line, const Vec3& p, int i) {
+LinePoints& AddPointToLine(LinePoints& line, const Vec3& p, int i) {
   if (i < 0 || i >= line.positionCount()) return line;
   line.Insert(i, p);
   return line;
 }
 
-LineRenderer& RemoveHeadFromLine(LineRenderer& line) {
+LinePoints& RemoveHeadFromLine(LinePoints& line) {
   line.RemoveFirst();
   return line;
 }

@@ -1,23 +1,25 @@
 #include "lines/point_index.hpp"
 
+#include "lines/cut_line.hpp"
+
 namespace Lines {
 namespace {
 // A point with a NaN equals nothing, itself included: it gets an entry of its own each time.
 bool Comparable(const Vec3& p) { return Vectors::Exact(p, p); }
 }  // namespace
 
-const int* PointIndex::Of(const LineRenderer& line, const KeyOf& keyOf) {
+const int* PointIndex::Of(const CutLine& line, const KeyOf& keyOf) {
   LineRecord& record = lines_[line.instanceId()];
-  const std::vector<Vec3>& points = line.positions();
-  if (record.line.assigned() && record.revision == line.revision() && record.entries.size() == points.size())
+  const std::vector<Vec3>& points = line.points.positions();
+  if (record.line.assigned() && record.revision == line.points.revision() && record.entries.size() == points.size())
     return record.entries.data();
   // The new points first, so that entries the line keeps are not dropped and made again.
   std::vector<int> entries;
   entries.reserve(points.size());
   for (const Vec3& p : points) entries.push_back(Acquire(p, keyOf));
   for (int e : record.entries) Release(e);
-  record.line = Ref<LineRenderer>(const_cast<LineRenderer*>(&line));
-  record.revision = line.revision();
+  record.line = Ref<CutLine>(const_cast<CutLine*>(&line));
+  record.revision = line.points.revision();
   record.entries = std::move(entries);
   return record.entries.data();
 }

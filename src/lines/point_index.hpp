@@ -4,13 +4,16 @@
 // when its points have changed, so a walk neither hashes points nor rebuilds a table of the
 // crossings, and two nodes hold the same point exactly when they have the same entry.
 #include "platform/math/vec.hpp"
-#include "platform/scene/line_renderer.hpp"
+#include "lines/line_points.hpp"
+#include "platform/log/check.hpp"
 #include "platform/scene/object.hpp"
 
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
 #include <vector>
+
+class CutLine;
 
 namespace Lines {
 class PointIndex {
@@ -20,9 +23,12 @@ class PointIndex {
 
   /// The entries of `line`'s points, in order. Valid until this line is indexed again after
   /// a change of its points, or the index is swept.
-  const int* Of(const LineRenderer& line, const KeyOf& keyOf);
+  const int* Of(const CutLine& line, const KeyOf& keyOf);
   /// The registry key at entry `e`'s point, or -1.
-  int KeyAt(int e) const { return keys_[static_cast<std::size_t>(e)]; }
+  int KeyAt(int e) const {
+    POGOSAW_ASSERT(e >= 0 && static_cast<std::size_t>(e) < keys_.size(), "a point entry outside the index");
+    return keys_[static_cast<std::size_t>(e)];
+  }
   /// One past the largest entry number handed out.
   std::size_t size() const { return keys_.size(); }
 
@@ -45,7 +51,7 @@ class PointIndex {
 
  private:
   struct LineRecord {
-    Ref<LineRenderer> line;
+    Ref<CutLine> line;
     std::uint64_t revision = 0;
     std::vector<int> entries;
   };

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 namespace RegistryShifts {
-void Remap(IntersectionRegistry& reg, const LineRenderer& line, int insertIndex) {
+void Remap(IntersectionRegistry& reg, const CutLine& line, int insertIndex) {
   ObjectId id = line.instanceId();
   reg.ForEachNaming(id, [&](const Vec3&, PairSet& set) {
     for (RegistryPair& p : set.items())
@@ -11,7 +11,7 @@ void Remap(IntersectionRegistry& reg, const LineRenderer& line, int insertIndex)
   });
 }
 
-void Reduce(IntersectionRegistry& reg, const LineRenderer& line) {
+void Reduce(IntersectionRegistry& reg, const CutLine& line) {
   ObjectId id = line.instanceId();
   std::vector<Vec3> emptied;
   reg.ForEachNaming(id, [&](const Vec3& key, PairSet& set) {

@@ -3,8 +3,8 @@
 
 namespace RegistryShifts {
 /// Every pair (line, k >= insertIndex) becomes (line, k + 1), in place.
-void Remap(IntersectionRegistry& reg, const LineRenderer& line, int insertIndex);
+void Remap(IntersectionRegistry& reg, const CutLine& line, int insertIndex);
 /// Every pair (line, k >= 1) becomes (line, k - 1); pairs (line, 0) are dropped, and keys
 /// left without pairs go.
-void Reduce(IntersectionRegistry& reg, const LineRenderer& line);
+void Reduce(IntersectionRegistry& reg, const CutLine& line);
 }  // namespace RegistryShifts

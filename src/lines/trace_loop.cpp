@@ -7,8 +7,9 @@
 // proportion to the nodes it reaches, and hashes nothing.
 #include "lines/trace_loop.hpp"
 
+#include "platform/log/check.hpp"
 #include "platform/log/debug.hpp"
-#include "platform/scene/line_renderer.hpp"
+#include "lines/cut_line.hpp"
 
 #include <algorithm>
 #include <tuple>
@@ -62,7 +63,7 @@ std::pair<std::uint32_t, std::uint32_t> LoopTracer::KeyNodes(int key) {
   return {scratch_.keyBegin[k], scratch_.keyEnd[k]};
 }
 
-int LoopTracer::SlotOf(const Ref<LineRenderer>& line) {
+int LoopTracer::SlotOf(const Ref<CutLine>& line) {
   if (2 * (slots_.size() + 1) > slotTable_.size()) {
     slotTable_.assign(std::max<std::size_t>(64, 2 * slotTable_.size()), {0, -1});
     const std::size_t mask = slotTable_.size() - 1;
@@ -83,16 +84,16 @@ int LoopTracer::SlotOf(const Ref<LineRenderer>& line) {
     }
   const int slot = static_cast<int>(slots_.size());
   slotTable_[i] = {id, slot};
-  LineRenderer* l = line.get();
-  const int count = l ? l->positionCount() : 0;
+  CutLine* l = line.get();
+  const int count = l ? l->points.positionCount() : 0;
   const int* entries = l ? registry_.PointEntries(*l) : nullptr;
   if (held_.size() < points_.size()) held_.resize(points_.size(), -1);
-  const Vec3* points = l ? l->positions().data() : nullptr;
+  const Vec3* points = l ? l->points.positions().data() : nullptr;
   // Only a line whose box reaches the start can hold it.
   bool nearStart = false;
   if (l) {
     const float near = 2e-5f;
-    const LineRenderer::Box& box = l->bounds();
+    const LinePoints::Box& box = l->points.bounds();
     nearStart = start_.x >= box.lo.x - near && start_.x <= box.hi.x + near && start_.y >= box.lo.y - near &&
                 start_.y <= box.hi.y + near && start_.z >= box.lo.z - near && start_.z <= box.hi.z + near;
   }
@@ -108,6 +109,7 @@ int LoopTracer::SlotOf(const Ref<LineRenderer>& line) {
 
 inline void LoopTracer::Mark(const Node& n) {
   if (n.index < 0) return;
+  POGOSAW_ASSERT(n.slot >= 0 && static_cast<std::size_t>(n.slot) < slots_.size(), "a node of a line the walk has not met");
   const LineSlot& s = slots_[static_cast<std::size_t>(n.slot)];
   if (n.index >= s.count) return MarkFar(n);
   Seen& mark = marks_[s.marks + static_cast<std::size_t>(n.index)];
@@ -225,6 +227,7 @@ void LoopTracer::EnterPlain(const LineSlot& slot, const Node& node, bool tail) {
 // Enters one node: closes a loop, or marks it and gathers where the walk can go next.
 void LoopTracer::Enter(const Node& node, bool tail) {
   if (node.slot < 0) return;
+  POGOSAW_ASSERT(static_cast<std::size_t>(node.slot) < slots_.size(), "a node of a line the walk has not met");
   bool plain;
   {
     LineSlot& slot = slots_[static_cast<std::size_t>(node.slot)];
@@ -306,11 +309,11 @@ void LoopTracer::Leave() {
   stack_.pop_back();
 }
 
-void LoopTracer::Walk(LineRenderer& lr, int index) {
+void LoopTracer::Walk(CutLine& lr, int index) {
   path_.reserve(1024);
   stack_.reserve(256);
   nexts_.reserve(1024);
-  Enter({SlotOf(Ref<LineRenderer>(lr)), index}, false);
+  Enter({SlotOf(Ref<CutLine>(lr)), index}, false);
   while (!stack_.empty()) {
     Frame& top = stack_.back();
     if (top.next == top.end) {
@@ -322,16 +325,16 @@ void LoopTracer::Walk(LineRenderer& lr, int index) {
   }
 }
 
-std::vector<Loop> TraceLoops(const IntersectionRegistry& registry, LineRenderer& line, int index, const Vec3& start) {
+std::vector<Loop> TraceLoops(const IntersectionRegistry& registry, CutLine& line, int index, const Vec3& start) {
   LoopTracer tracer(registry, start);
   tracer.Walk(line, index);
   return tracer.TakeLoops();
 }
 
-std::vector<int> TraceStarts(const LineRenderer& line, const Vec3& start, bool firstOnly) {
+std::vector<int> TraceStarts(const CutLine& line, const Vec3& start, bool firstOnly) {
   std::vector<int> starts;
-  for (int index = 0; index < line.positionCount(); ++index) {
-    if (!Vectors::SamePoint(line.GetPosition(index), start)) continue;
+  for (int index = 0; index < line.points.positionCount(); ++index) {
+    if (!Vectors::SamePoint(line.points.GetPosition(index), start)) continue;
     Debug::Log("Tracing from index={0}, p={1}", index, start);
     starts.push_back(index);
     if (firstOnly) break;
@@ -339,7 +342,7 @@ std::vector<int> TraceStarts(const LineRenderer& line, const Vec3& start, bool f
   return starts;
 }
 
-std::vector<Loop> TraceLoopsThrough(const IntersectionRegistry& registry, LineRenderer& line, const Vec3& start,
+std::vector<Loop> TraceLoopsThrough(const IntersectionRegistry& registry, CutLine& line, const Vec3& start,
                                     bool firstOnly) {
   LoopTracer tracer(registry, start);
   for (int index : TraceStarts(line, start, firstOnly)) tracer.Walk(line, index);

@@ -23,7 +23,7 @@ class LoopTracer {
   LoopTracer(const LoopTracer&) = delete;
   LoopTracer& operator=(const LoopTracer&) = delete;
   /// Walks from node (line, index), recording every loop that comes back next to the start.
-  void Walk(LineRenderer& line, int index);
+  void Walk(CutLine& line, int index);
   const std::vector<Loop>& loops() const { return loops_; }
   std::vector<Loop> TakeLoops() { return std::move(loops_); }
   /// Nodes visited so far.
@@ -34,7 +34,7 @@ class LoopTracer {
  private:
   // A line the walk has met, by a small number, with its nodes' visited marks.
   struct LineSlot {
-    LineRenderer* line;
+    CutLine* line;
     const Vec3* points;  // its points, which hold still while the tracer lives
     const int* entries;  // its points' entries in the registry's point index
     std::size_t marks;   // where its nodes' marks start in marks_
@@ -66,7 +66,7 @@ class LoopTracer {
   bool SkipTail(LineSlot& slot, const Node& node);
   void Push(const PathNode& n, bool tail, std::uint32_t begin, std::uint32_t end);
   void Leave();
-  int SlotOf(const Ref<LineRenderer>& line);
+  int SlotOf(const Ref<CutLine>& line);
   /// Key number `key`'s pairs as nodes, in the registry's order (slot -1 for a line that is gone).
   std::pair<std::uint32_t, std::uint32_t> KeyNodes(int key);
   void Mark(const Node& n);
@@ -101,14 +101,14 @@ class LoopTracer {
 };
 
 /// The loops found by one walk from node (line, index) around `start`.
-std::vector<Loop> TraceLoops(const IntersectionRegistry& registry, LineRenderer& line, int index, const Vec3& start);
+std::vector<Loop> TraceLoops(const IntersectionRegistry& registry, CutLine& line, int index, const Vec3& start);
 
 /// The loops through crossing point `start` of `line`: a walk from each of the line's points
 /// at `start` (only the first with `firstOnly`), sharing one visited set.
-std::vector<Loop> TraceLoopsThrough(const IntersectionRegistry& registry, LineRenderer& line, const Vec3& start,
+std::vector<Loop> TraceLoopsThrough(const IntersectionRegistry& registry, CutLine& line, const Vec3& start,
                                     bool firstOnly);
 
 /// The points of `line` at `start` that TraceLoopsThrough walks from, each logged as it logs
 /// them: for a crossing whose loops are not wanted, the log without the walk.
-std::vector<int> TraceStarts(const LineRenderer& line, const Vec3& start, bool firstOnly);
+std::vector<int> TraceStarts(const CutLine& line, const Vec3& start, bool firstOnly);
 }  // namespace Lines

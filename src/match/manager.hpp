@@ -1,8 +1,8 @@
 #pragma once
 // The match: reads the stored level, generates it (floor and environment size, sky and
 // water look, rivals) and watches every frame for the end. It is also the scene's
-// MatchServices: the crossing registry, the materials and the sound holder.
-#include "lines/match_services.hpp"
+// MatchServices: the crossing registry, the materials and the sound players.
+#include "characters/match_services.hpp"
 #include "platform/scene/material.hpp"
 #include "platform/time/routine.hpp"
 

@@ -143,7 +143,8 @@ TEST_F(ControlMoveTest, OffTheFloorTheEmptyPairIsKept) {
   ASSERT_GT(player().line->positionCount(), 0) << "a trail on the plate";
   int before = lines();
   for (int i = 0; i < 30 && player().line->positionCount() > 0; ++i) Run(1);
-  Ref<LineRenderer> line = player().line, visual = player().lineVisual;
+  Ref<CutLine> line = player().line;
+  Ref<LineRenderer> visual = player().lineVisual;
   EXPECT_EQ(line->positionCount(), 0) << "the trail was let go of at the edge";
   EXPECT_EQ(lines(), before + 2) << "one fresh pair for it";
   Run(10);  // off the plate with time running
@@ -165,7 +166,7 @@ TEST_F(ControlMoveTest, WhileGameTimeStandsStillLinesAndTheStayCountHold) {
   auto snapshot = [&] {
     std::vector<Held> out;
     for (ControlMove* c : engine.scene().FindObjectsOfType<ControlMove>())
-      out.push_back({c, c->line->positions(), c->lineVisual->positions(), c->stayCount, c->remain});
+      out.push_back({c, c->line->points.positions(), c->lineVisual->positions(), c->stayCount, c->remain});
     return out;
   };
   std::vector<Held> before = snapshot();

@@ -62,6 +62,7 @@ struct PushCase {
   float keysVertical, keysHorizontal;
   bool saved;
 };
+void PrintTo(const PushCase& c, std::ostream* os) { *os << c.name; }
 
 class EdgeJumpAtTheBreakTest : public EdgeJumpFixture, public ::testing::WithParamInterface<PushCase> {};
 }  // namespace

@@ -15,7 +15,7 @@ class LeaveMatchTest : public ArenaTest {
     player().enableMove = false;
     Run(1);
   }
-  int PairsNaming(const LineRenderer* l) {
+  int PairsNaming(const CutLine* l) {
     int n = 0;
     manager().intersections->ForEach([&](const Vec3&, const PairSet& set) {
       for (const auto& p : set) n += p.line.get() == l;
@@ -29,6 +29,7 @@ struct LeaveCase {
   bool frozen;     // the rider's own step stopped before it left
   bool intoWater;  // removed by the water rather than directly
 };
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
 
 class LinesOfALeaverTest : public LeaveMatchTest, public ::testing::WithParamInterface<LeaveCase> {};
 }  // namespace
@@ -36,10 +37,10 @@ class LinesOfALeaverTest : public LeaveMatchTest, public ::testing::WithParamInt
 TEST_P(LinesOfALeaverTest, AreLetGoOfAndDecayToNothing) {
   ControlMove& rival = *rivals()[0];
   Run(2 * kFps);  // a trail of its own
-  Ref<LineRenderer> line = rival.line, visual = rival.lineVisual;
+  Ref<CutLine> line = rival.line, visual = rival.clv;
   ASSERT_TRUE(line && visual);
   ASSERT_GT(line->positionCount(), 2);
-  ASSERT_TRUE(line->GetComponent<CutLine>()->attached());
+  ASSERT_TRUE(line->attached());
   // The decay delay, then a visual point a frame and a logical one every step + 1 frames.
   const int decayFrames = 6 * kFps + (rival.maxPointCount + 2) * (rival.step + 1);
 
@@ -54,8 +55,8 @@ TEST_P(LinesOfALeaverTest, AreLetGoOfAndDecayToNothing) {
   }
   ASSERT_FALSE(rider) << "the rider has left the match";
   ASSERT_TRUE(line && visual);
-  for (LineRenderer* l : {line.get(), visual.get()}) {
-    EXPECT_FALSE(l->GetComponent<CutLine>()->attached()) << l->gameObject().name;
+  for (CutLine* l : {line.get(), visual.get()}) {
+    EXPECT_FALSE(l->attached()) << l->gameObject().name;
     EXPECT_EQ(l->transform().parent(), nullptr);
   }
 
@@ -76,7 +77,7 @@ TEST_F(LeaveMatchTest, LinesThatGoWithTheRiderAreLeftAlone) {
   GameObject& holder = engine.scene().CreateObject("Holder");
   rival.transform().SetParent(&holder.transform());
   rival.SplitLine();
-  Ref<LineRenderer> line = rival.line;
+  Ref<CutLine> line = rival.line;
   ASSERT_EQ(line->transform().parent(), &holder.transform());
   engine.scene().Destroy(holder);
   Run(1);

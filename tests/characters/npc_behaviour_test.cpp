@@ -143,6 +143,7 @@ struct AttackCase {
   Vec3 offset;
   bool circles;
 };
+void PrintTo(const AttackCase& c, std::ostream* os) { *os << c.name; }
 
 class NPCAttackTest : public NPCBehaviourTest, public ::testing::WithParamInterface<AttackCase> {};
 
@@ -231,6 +232,7 @@ struct EscapeCase {
   const char* name;
   bool leftFirst;
 };
+void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
 
 class NPCEscapeTest : public NPCBehaviourTest, public ::testing::WithParamInterface<EscapeCase> {
  protected:

@@ -3,6 +3,7 @@
 #include "arena_fixture.hpp"
 #include "characters/prop.hpp"
 #include "characters/prop_generator.hpp"
+#include "content/state_report.hpp"
 #include "cutting/action_on_collision.hpp"
 #include "platform/mesh/primitives.hpp"
 #include "platform/physics/mesh_collider.hpp"
@@ -142,6 +143,23 @@ TEST_F(PropsTest, ACollectedPropRidesAboveTheHeadSpinningAndShrinksAway) {
   EXPECT_EQ(player().webCount, 3);
 }
 
+TEST_F(PropsTest, TheStateReportTellsATouchedPropFromAnUntouchedOne) {
+  engine.scene().Instantiate(Template(Prop::Type::web), {6, 1.5f, -6}, Rotation::identity);
+  Drop(Prop::Type::pogo, player());
+  Run(5);  // touched, and still shrinking above the player's head
+  nlohmann::ordered_json state;
+  Content::ReportState(engine.scene(), state);
+  ASSERT_EQ(state["props"].size(), 2u);
+  for (const auto& p : state["props"]) {
+    SCOPED_TRACE(p.dump());
+    const bool touched = p["type"] == "pogo";
+    EXPECT_EQ(p["collected"], touched);
+    if (!touched) {
+      EXPECT_EQ(p["position"], nlohmann::ordered_json::array({6, 1.5, -6}));
+    }
+  }
+}
+
 TEST_F(PropsTest, AnUntouchedPropSpinsOnceAroundEveryTwoSeconds) {
   Vec3 p(0, 1.5f, 0);
   Prop& prop = *engine.scene().Instantiate(Template(Prop::Type::pogo), p, Rotation::identity).GetComponent<Prop>();
@@ -238,6 +256,27 @@ TEST_F(PropsTest, AFailedAttemptDoesNotSpoilTheLaterOnesOfTheSameCheck) {
     if (found && !firstSafe) ++laterAttemptsUsed;
   }
   EXPECT_GT(laterAttemptsUsed, 0);
+}
+
+TEST_F(PropsTest, APropWhoseFloorIsCutAwayFallsIntoTheWaterAndFreesItsSlot) {
+  Prop& overHole = *engine.scene().Instantiate(Template(Prop::Type::pogo), {0, 1.5f, 0}, Rotation::identity)
+                        .GetComponent<Prop>();
+  Ref<GameObject> falling = &overHole.gameObject();
+  engine.scene().Instantiate(Template(Prop::Type::web), {6, 1.5f, -6}, Rotation::identity);
+  engine.scene().Instantiate(Template(Prop::Type::speed), {-6, 1.5f, 6}, Rotation::identity);
+  Run(5);
+  ASSERT_EQ(Props().size(), 3u);
+  HoledFloor([](int i, int j) { return i == 5 && j == 5; });  // the cell under (0, 0) only
+  Run(5);
+  ASSERT_TRUE(falling.get());
+  EXPECT_LT(falling->transform().position().y, 1.5f) << "on its way down";
+  Run(40);
+  EXPECT_FALSE(falling.get()) << "gone under the water";
+  ASSERT_EQ(Props().size(), 2u);
+  for (Prop* p : Props()) EXPECT_FLOAT_EQ(p->transform().position().y, 1.5f) << "the others stay on their floor";
+  generator->tRemain = 0.01f;
+  Run(1);
+  EXPECT_EQ(Props().size(), 3u) << "the slot is free for a new prop";
 }
 
 TEST_F(PropsTest, NeverMoreThanMaxPropsOnTheFloor) {

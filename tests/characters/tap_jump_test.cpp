@@ -1,9 +1,11 @@
 // The pogo jump: the double tap that asks for it, the turn, the jump and the landing.
 #include "arena_fixture.hpp"
 #include "characters/double_tap_jump.hpp"
+#include "characters/prop_generator.hpp"
 #include "characters/web.hpp"
 #include "lines/cut_line.hpp"
 #include "platform/fx/particle_system.hpp"
+#include "platform/log/debug.hpp"
 #include "platform/physics/character_mover.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/scene/animator.hpp"
@@ -80,7 +82,7 @@ TEST(TapTurnAngle, SignFollowsTheTurnAboutUpAndTheHeightCounts) {
 }
 
 TEST_F(TapJumpTest, AJumpSpendsAChargeAndCarriesThePlayerToThePoint) {
-  Ref<LineRenderer> oldLine = player().line;
+  Ref<CutLine> oldLine = player().line;
   Vec3 rot0 = player().transform().eulerAngles();
   Vec3 target(4, 0, 3);
   Jump(target);
@@ -217,6 +219,55 @@ TEST_F(TapJumpTest, DoubleTapsOnTheFloorJumpThereAndOtherPressesDoNot) {
     Physics::current()->SyncTransforms();
     Run(5);
   }
+}
+
+// A power-up hovers over the floor; its trigger sphere takes no press, so a double tap on
+// it reaches the floor's tap area below and the jump goes to the floor point behind it.
+TEST_F(TapJumpTest, ADoubleTapThroughAHoveringPowerUpJumps) {
+  auto* generator = manager().plane->GetComponent<PropGenerator>();
+  ASSERT_NE(generator, nullptr);
+  ASSERT_FALSE(generator->propPrefabs.empty());
+  generator->tRemain = 1e9f;  // no other props
+  const Vec3 hover(4, 1.5f, 3);
+  GameObject& prop = engine.scene().Instantiate(*generator->propPrefabs.front(), hover, Rotation::identity);
+  Physics::current()->SyncTransforms();
+  RaycastHit first;
+  const Ray ray = Camera::main()->ScreenPointToRay(PixelOf(hover), kScreen);
+  ASSERT_TRUE(Physics::current()->Raycast(ray.origin, ray.direction, 1000, first));
+  ASSERT_EQ(first.gameObject, &prop) << "the ray meets the power-up first";
+
+  Pointer(hover, {{true}, {false}, {true}, {false}});
+  Run(60);
+  EXPECT_EQ(player().pogoCount, 1) << "the jump started";
+  EXPECT_GT(Pos().x, 3) << "towards the floor point behind the power-up";
+}
+
+// A jump is movement: a rider that stood still before it counts its still frames afresh
+// from the landing, and is not cut out a moment after it lands.
+TEST_F(TapJumpTest, TheStillFramesBeforeAJumpDoNotCountAfterTheLanding) {
+  auto log = std::make_shared<MemorySink>();
+  Debug::AddSink(log);
+  auto stayCuts = [&] {
+    int n = 0;
+    for (const auto& l : log->lines) n += l == "Start Stay Cut.....";
+    return n;
+  };
+  player().stayMax = 90;
+  player().stayCount = 0;
+  Run(80);  // still all along
+  ASSERT_EQ(stayCuts(), 0);
+  Jump({4, 0.26f, 3});
+  int frames = 0;
+  for (Run(1); player().tapJumping && frames < 200; Run(1)) ++frames;
+  ASSERT_FALSE(player().tapJumping) << "landed";
+  int still = 0;
+  while (stayCuts() == 0 && still < 200) {
+    Run(1);
+    ++still;
+  }
+  Debug::RemoveSink(log);
+  EXPECT_EQ(stayCuts(), 1);
+  EXPECT_EQ(still, 92) << "counted from the landing as from a sawn point";
 }
 
 TEST_F(TapJumpTest, ADoubleTapOffTheFloorOrBehindThePausePanelDoesNothing) {

@@ -42,6 +42,7 @@ struct FilterCase {
   int fires;
   int last;  // index of colliderObject afterwards, -1 for none
 };
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
 
 class RelayFilterTest : public ContactRelayTest, public ::testing::WithParamInterface<FilterCase> {};
 }  // namespace
@@ -84,6 +85,7 @@ struct EntryCase {
   bool onTrigger, enableStay;
   bool fires;
 };
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
 
 class RelayEntryTest : public ContactRelayTest, public ::testing::WithParamInterface<EntryCase> {
  protected:

@@ -143,6 +143,32 @@ TEST_F(CutTest, AcceptedCutOpensTheFloorAndPutsThePieceInTheOpening) {
   EXPECT_FALSE(Logged("Mesh bug detected"));
 }
 
+// A strip of 9 x 1 breaks into nine splinters of about a square unit, one after the other
+// along its length, whichever way it lies; not into nine slivers along its whole length.
+TEST_F(CutTest, ALongThinPieceSplintersAlongItsLongSide) {
+  struct Case {
+    const char* name;
+    Loop loop;
+    int countX, countZ;
+  } cases[] = {
+      {"along x", {{-12, 0.05f, -6}, {-3, 0.05f, -6}, {-3, 0.05f, -5}, {-12, 0.05f, -5}}, 9, 1},
+      {"along z", {{5, 0.05f, -12}, {6, 0.05f, -12}, {6, 0.05f, -3}, {5, 0.05f, -3}}, 1, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    player().CutMesh(c.loop);
+    Run(2);
+    GameObject* piece = Find("PlaneObject");
+    ASSERT_NE(piece, nullptr);
+    auto* shatter = piece->GetComponent<Shatter>();
+    ASSERT_NE(shatter, nullptr);
+    EXPECT_EQ(shatter->countX, c.countX);
+    EXPECT_EQ(shatter->countZ, c.countZ);
+    engine.scene().Destroy(*piece);
+    Run(1);
+  }
+}
+
 TEST_F(CutTest, PieceFlashesAndShakesThenShattersAfterSevenSecondsAndSplintersGoThreeSecondsLater) {
   engine.physics().SetGravity(Vec3(0));  // splinters stay in view instead of reaching the water
   player().CutMesh(Square(-6, -6, 4));
@@ -183,6 +209,7 @@ struct RejectedCase {
   Loop loop;
   const char* line;
 };
+void PrintTo(const RejectedCase& c, std::ostream* os) { *os << c.name; }
 
 class RejectedCutTest : public CutTest, public ::testing::WithParamInterface<RejectedCase> {};
 
@@ -382,6 +409,7 @@ struct PushCase {
   float vertical, horizontal;
   bool jumps;
 };
+void PrintTo(const PushCase& c, std::ostream* os) { *os << c.name; }
 
 class EdgeJumpTest : public CutTest, public ::testing::WithParamInterface<PushCase> {};
 
@@ -482,9 +510,9 @@ TEST_F(CutTest, TheLargestKeptLoopIsCutAndTheFirstOfEqualsWins) {
 TEST_F(CutTest, LoopClosedAcrossAnOlderLineIsCutOnceAndWhole) {
   // An old trail across the plate, older than the player's own line.
   GameObject& old = engine.scene().CreateObject("Line");
-  auto& oldLine = old.AddComponent<LineRenderer>();
-  for (int x = -12; x <= 12; x += 2) oldLine.Append({static_cast<float>(x), 0.05f, 0.5f});
-  old.AddComponent<CutLine>().spawnTime = Time::timeAsDouble();
+  auto& oldLine = old.AddComponent<CutLine>();
+  for (int x = -12; x <= 12; x += 2) oldLine.points.Append({static_cast<float>(x), 0.05f, 0.5f});
+  oldLine.spawnTime = Time::timeAsDouble();
   player().transform().SetPosition({-1, 0.26f, -3});
   player().SplitLine();
   Run(1);

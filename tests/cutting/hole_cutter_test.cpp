@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 namespace {
@@ -142,6 +143,68 @@ TEST_F(HoleCutterTest, RingOfNewVerticesCutsOutExactlyItsArea) {
   EXPECT_EQ(mesh().vertexCount(), 12) << "no vertex was strictly inside";
   EXPECT_TRUE(AllFaceUp());
   EXPECT_TRUE(mesh().IsValid());
+}
+
+// Picks far apart on a floor of many cells: the triangles between two picks are made again
+// so that an edge joins them, and nothing is left lying over anything else; the cut then
+// takes out exactly the ring's area. A pick whose segment runs through a corner of the floor
+// cannot be joined in one patch and is refused, saying so, with the floor as it was.
+TEST_F(HoleCutterTest, FarApartPicksAreJoinedWithoutOverlapsOrRefused) {
+  auto plate = Primitives::Plate(10, 10);  // unit cells, x and z in [-5, 5], corners on whole numbers
+  struct Case {
+    const char* name;
+    std::vector<Vec2> picks;
+    std::size_t kept;  // picks that were joined to the one before
+    bool closes;       // whether the cut could close the ring
+  } cases[] = {
+      {"across the floor", {{-3.6f, -2.7f}, {3.3f, 1.6f}}, 2, true},
+      {"along a row", {{-4.4f, 0.3f}, {4.2f, 0.35f}}, 2, true},
+      {"a far ring", {{-3.6f, -3.7f}, {3.4f, -3.2f}, {0.3f, 3.6f}}, 3, true},
+      {"near steps, then far", {{-3.6f, -3.7f}, {-2.4f, -3.6f}, {-1.3f, -3.45f}, {-0.2f, -3.6f}, {0.9f, -3.3f},
+                                {0.8f, -2.2f}, {0.7f, -1.1f}},
+       7, true},
+      {"through a corner", {{-2.5f, -2.3f}, {2.5f, 2.3f}}, 1, true},  // the segment meets (0, 0)
+      {"closing through a corner", {{-2.5f, -2.3f}, {-1.4f, 1.3f}, {2.5f, 2.3f}}, 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    floor.GetComponent<MeshFilter>()->mesh = std::make_shared<Mesh>(*plate);
+    floor.GetComponent<MeshCollider>()->ClearMesh();
+    floor.GetComponent<MeshCollider>()->SetMesh(floor.GetComponent<MeshFilter>()->mesh);
+    engine.physics().SyncTransforms();
+    log->lines.clear();
+    for (const Vec2& p : c.picks) {
+      const std::size_t before = hole->holeIndices.size();
+      Pick(p.x, p.y);
+      EXPECT_NEAR(Area(), 100, 1e-3f) << "after the pick at " << p.x << ", " << p.y;
+      EXPECT_TRUE(AllFaceUp());
+      EXPECT_TRUE(mesh().IsValid());
+      if (hole->holeIndices.size() == before) {
+        EXPECT_TRUE(log->Contains("Developer cutter: that pick is too far from the last one to join them in one "
+                                  "patch; pick closer"));
+      } else if (before > 0) {
+        const std::array<int, 4> e = hole->CheckEdge(hole->holeIndices.back(), hole->holeIndices[before - 1]);
+        EXPECT_TRUE(e[0] == e[1] && e[0] != -1) << "joined by an edge";
+      }
+    }
+    ASSERT_EQ(hole->holeIndices.size(), c.kept);
+    std::vector<Vec3> ring;
+    for (int i : hole->holeIndices) ring.push_back(mesh().vertices()[static_cast<std::size_t>(i)]);
+    hole->Cut();
+    EXPECT_EQ(log->Contains("Developer cutter: the first and last picks are too far apart to close the ring in one "
+                            "patch; nothing cut (pick once more, nearer the first)"),
+              !c.closes);
+    if (c.closes) {
+      EXPECT_NEAR(Area(), 100 - std::abs(Utils::CalculateArea(ring)), 1e-3f) << "the ring's area goes";
+      EXPECT_EQ(hole->holeIndices.empty(), c.kept >= 2) << "a single pick waits for the next";
+    } else {
+      EXPECT_NEAR(Area(), 100, 1e-3f) << "nothing cut";
+      EXPECT_EQ(hole->holeIndices.size(), c.kept) << "the picks stay for one more";
+    }
+    EXPECT_TRUE(AllFaceUp());
+    EXPECT_TRUE(mesh().IsValid());
+    hole->holeIndices.clear();
+  }
 }
 
 TEST_F(HoleCutterTest, CutWithFewerThanTwoPicksDoesNothing) {

@@ -37,8 +37,8 @@ struct RunDir {
 };
 
 /// Runs a command line, its standard error into `stderrFile`; returns the exit code.
-inline int RunCommand(const std::string& command, const std::string& stderrFile) {
-  std::string full = command + " >/dev/null 2>\"" + stderrFile + "\"";
+inline int RunCommand(const std::string& command, const std::string& stderrFile, const std::string& stdoutFile = "") {
+  std::string full = command + " >\"" + (stdoutFile.empty() ? "/dev/null" : stdoutFile) + "\" 2>\"" + stderrFile + "\"";
   int rc = std::system(full.c_str());
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }

@@ -1,4 +1,5 @@
 #include "desktop_run.hpp"
+#include "temp_dir.hpp"
 
 #include "platform/image/png_file.hpp"
 #include "util/texture_compare.hpp"
@@ -15,6 +16,8 @@
 #include <set>
 #include <sstream>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 struct Picture {
@@ -49,7 +52,7 @@ double Distance(const std::array<double, 3>& a, const std::array<double, 3>& b) 
 // Runs the desktop binary with `env` before it and `args` after its own data folder.
 int RunDesktop(const std::string& env, const RunDir& d, const std::string& args) {
   return RunCommand(env + "\"" POGOSAW_DESKTOP_BIN "\" --data-dir \"" + d.Path("data") + "\" " + args,
-                    d.Path("stderr.txt"));
+                    d.Path("stderr.txt"), d.Path("stdout.txt"));
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -157,6 +160,29 @@ TEST_F(DesktopRun, UnwritableScreenshotPathFailsWithAMessageNamingIt) {
   std::string bad = d.Path("no/such/folder/out.png");
   EXPECT_EQ(Desktop(d, "--level 1 --frames 1 --screenshot \"" + bad + "\""), 2) << "refused before the run";
   EXPECT_NE(d.Read("stderr.txt").find(bad), std::string::npos) << d.Read("stderr.txt");
+}
+
+TEST_F(DesktopRun, OutputsThatAreNoRegularFilesAreRefusedBeforeTheRun) {
+  RunDir d("special");
+  const std::string fifo = d.Path("fifo"), device = d.Path("device");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const bool devices = MakeNullDevice(device);
+  struct Case {
+    std::string args, message;
+  };
+  std::vector<Case> cases = {
+      {"--record \"" + fifo + "\"", "option --record: cannot write " + fifo + ": it is a FIFO, not a regular file"},
+      {"--screenshot \"" + fifo + "\"", "option --screenshot: cannot write " + fifo + ": it is a FIFO, not a regular file"},
+  };
+  if (devices)
+    cases.push_back({"--screenshot \"" + device + "\"",
+                     "option --screenshot: cannot write " + device + ": it is a device, not a regular file"});
+  for (const Case& c : cases) {
+    EXPECT_EQ(Desktop(d, "--level 1 --frames 1 " + c.args), 2) << c.args;
+    EXPECT_NE(d.Read("stderr.txt").find(c.message), std::string::npos) << d.Read("stderr.txt");
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  EXPECT_TRUE(!devices || std::filesystem::is_character_file(device));
 }
 
 TEST_F(DesktopRun, RecordedInputReplaysToTheSameStateInTheHeadlessRunner) {
@@ -338,10 +364,12 @@ TEST_F(DesktopRun, WithoutASeedTheWindowPicksOneLogsItAndRecordsHowToReplay) {
 TEST(DesktopWithoutDisplay, SaysSoAndStopsRatherThanPlayingUnseen) {
   RunDir d("nodisplay");
   // A frame limit, so that a window drawn nowhere would end by itself and fail the test.
-  EXPECT_EQ(RunDesktop(DesktopEnv(""), d, "--frames 60"), 1);
+  // Without a runtime folder either, as on a bare server: the game's sentence comes alone.
+  EXPECT_EQ(RunDesktop("env -u XDG_RUNTIME_DIR " + DesktopEnv(""), d, "--frames 60"), 1);
   std::string err = d.Read("stderr.txt");
-  EXPECT_NE(err.find("pogosaw: no display found"), std::string::npos) << err;
+  EXPECT_EQ(err.rfind("pogosaw: no display found", 0), 0u) << "the game's message first:\n" << err;
   EXPECT_NE(err.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << err;
+  EXPECT_EQ(Lines(err).size(), 1u) << err;
 }
 
 TEST(DesktopWithoutDisplay, OffscreenDrawsAScreenshotWhenAskedFor) {
@@ -350,6 +378,7 @@ TEST(DesktopWithoutDisplay, OffscreenDrawsAScreenshotWhenAskedFor) {
                        "--frames 5 --screenshot \"" + d.Path("off.png") + "\""),
             0)
       << d.Read("stderr.txt");
+  EXPECT_EQ(d.Read("stdout.txt"), "pogosaw: screenshot written to " + d.Path("off.png") + "\n");
   Picture p;
   ASSERT_TRUE(p.Load(d.Path("off.png"))) << "no readable PNG was written";
   EXPECT_EQ(p.width, 540);

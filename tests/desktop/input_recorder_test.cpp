@@ -62,6 +62,7 @@ TEST(InputRecorder, TextParsesBackToTheSameCommands) {
   r.BeforeFrame(0, {.horizontal = 0.1f, .vertical = 0.3f});
   r.AfterFrame(0, {.horizontal = -0.1f, .vertical = 1.0f / 3.0f});
   r.Key("r");
+  r.Key("left shift");  // a key name with a space in it
   r.BeforeFrame(1, {.horizontal = 0.1f, .vertical = 0.3f});
   std::string err;
   auto parsed = Script::Parse(r.Text(), "rec", err);

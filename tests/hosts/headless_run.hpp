@@ -23,9 +23,10 @@ struct HeadlessRun {
     std::filesystem::remove_all(dir, ec);
   }
 
-  /// Runs pogosaw-headless with `args` plus a private data folder, log and state file.
+  /// Runs pogosaw-headless in `dir` (where a script's state files go) with `args` plus a
+  /// private data folder, log and state file.
   int Run(const std::string& args) {
-    std::string cmd = std::string("\"") + POGOSAW_HEADLESS + "\" --data-dir \"" + (dir / "data").string() +
+    std::string cmd = "cd \"" + dir.string() + "\" && \"" + POGOSAW_HEADLESS + "\" --data-dir \"" + (dir / "data").string() +
                       "\" --log \"" + (dir / "log.txt").string() + "\" --state \"" + (dir / "state.json").string() +
                       "\" " + args + " 2>\"" + (dir / "stderr.txt").string() + "\"";
     int rc = std::system(cmd.c_str());

@@ -1,6 +1,15 @@
 #include "hosts/headless_run.hpp"
+#include "temp_dir.hpp"
+
+#include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include <sys/stat.h>
 
 TEST(Headless, ThreeHundredFramesGiveACleanLogAndAStateFile) {
   HeadlessRun run("clean");
@@ -30,8 +39,8 @@ TEST(Headless, SameLevelSeedAndScriptGiveIdenticalRuns) {
       "95 key space\n"
       "100 tap 1 1\n";
   HeadlessRun a("det-a"), b("det-b");
-  std::string sa = a.WriteFile("s.txt", script + ("120 state " + (a.dir / "mid.json").string() + "\n"));
-  std::string sb = b.WriteFile("s.txt", script + ("120 state " + (b.dir / "mid.json").string() + "\n"));
+  std::string sa = a.WriteFile("s.txt", script + "120 state mid.json\n");
+  std::string sb = b.WriteFile("s.txt", script + "120 state mid.json\n");
   std::string common = " --level 3 --seed 77 --frames 200";
   ASSERT_EQ(a.Run("--script \"" + sa + "\"" + common), 0) << a.Read("stderr.txt");
   ASSERT_EQ(b.Run("--script \"" + sb + "\"" + common), 0) << b.Read("stderr.txt");
@@ -69,7 +78,8 @@ TEST(Headless, BadOptionsAreRejectedWithOneSentence) {
   } cases[] = {
       {"--level 0", "option --level: expected a level number from 1 to 1000000"},
       {"--level two", "option --level: expected a level number from 1 to 1000000"},
-      {"--frames -5", "option --frames: expected a frame count of 0 or more"},
+      {"--frames -5", "option --frames: expected a frame count from 0 to 100000000"},
+      {"--seed -1", "option --seed: expected a whole number from 0 to 9223372036854775807"},
       {"--seed", "option --seed needs a value: S"},
       {"--bogus", "unknown option '--bogus' (see --help)"},
       {"--scene moon", "option --scene: expected arena or mining"},
@@ -102,19 +112,65 @@ TEST(Headless, OutputPathsThatCannotBeWrittenStopTheRunBeforeItStarts) {
   HeadlessRun run("unwritable");
   std::filesystem::create_directories(run.dir / "a-folder");
   const std::string folder = (run.dir / "a-folder").string();
+  // A FIFO would hold the run until someone read it; a device replaced by a plain file, or
+  // written into, is not the game's to touch.
+  const std::string fifo = (run.dir / "a-fifo").string(), device = (run.dir / "a-device").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const bool devices = MakeNullDevice(device);
   struct Case {
     std::string args, message;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {"--events \"" + folder + "\"", "option --events: cannot write " + folder + ": it is a folder"},
       {"--state \"" + folder + "\"", "option --state: cannot write " + folder + ": it is a folder"},
       {"--log \"" + folder + "\"", "option --log: cannot write " + folder + ": it is a folder"},
+      {"--events \"" + fifo + "\"", "option --events: cannot write " + fifo + ": it is a FIFO, not a regular file"},
+      {"--state \"" + fifo + "\"", "option --state: cannot write " + fifo + ": it is a FIFO, not a regular file"},
+      {"--log \"" + fifo + "\"", "option --log: cannot write " + fifo + ": it is a FIFO, not a regular file"},
   };
+  if (devices)
+    for (const char* option : {"--state", "--events", "--log"})
+      cases.push_back({fmt::format("{} \"{}\"", option, device),
+                       fmt::format("option {}: cannot write {}: it is a device, not a regular file", option, device)});
   for (const Case& c : cases) {
     EXPECT_EQ(run.Run(c.args + " --frames 30"), 2) << c.args;
     const std::string err = run.Read("stderr.txt");
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
     EXPECT_EQ(run.Read("log.txt"), "") << c.args << ": no frame should have run";
   }
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  EXPECT_TRUE(!devices || std::filesystem::is_character_file(device));
+}
+
+// A state file that is a link stays one: the snapshot goes to the file it leads to.
+TEST(Headless, StateFilesWriteThroughLinksAndKeepThem) {
+  namespace fs = std::filesystem;
+  HeadlessRun run("links");
+  fs::create_directories(run.dir / "kept");
+  std::ofstream(run.dir / "kept" / "old.json") << "old\n";
+  fs::create_symlink("kept/old.json", run.dir / "state.json");      // to a file there
+  fs::create_symlink("kept/new.json", run.dir / "mid.json");        // to a file not yet there
+  const std::string s = run.WriteFile("s.txt", "20 state mid.json\n");
+  ASSERT_EQ(run.Run("--level 1 --frames 30 --script \"" + s + "\""), 0) << run.Read("stderr.txt");
+  for (const char* link : {"state.json", "mid.json"}) EXPECT_TRUE(fs::is_symlink(run.dir / link)) << link;
+  EXPECT_NE(run.Read("kept/old.json").find("\"frame\": 29"), std::string::npos) << run.Read("kept/old.json");
+  EXPECT_NE(run.Read("kept/new.json").find("\"frame\": 20"), std::string::npos) << run.Read("kept/new.json");
+}
+
+// A script may only write inside the folder it runs in, links or not.
+TEST(Headless, AScriptsStateFileThatLeadsOutOfTheWorkingFolderIsRefused) {
+  namespace fs = std::filesystem;
+  HeadlessRun run("escape"), elsewhere("elsewhere");
+  fs::create_symlink(elsewhere.dir / "out.json", run.dir / "out.json");
+  fs::create_symlink(elsewhere.dir, run.dir / "away");
+  const std::string s = run.WriteFile("s.txt", "10 state out.json\n11 state away/in.json\n12 state here.json\n");
+  EXPECT_EQ(run.Run("--level 1 --frames 20 --script \"" + s + "\""), 1);
+  const std::string err = run.Read("stderr.txt");
+  EXPECT_NE(err.find("cannot write the script's state file: out.json leads out of the working folder"), std::string::npos)
+      << err;
+  EXPECT_NE(err.find("away/in.json leads out of the working folder"), std::string::npos) << err;
+  EXPECT_TRUE(fs::is_empty(elsewhere.dir)) << "nothing written outside";
+  EXPECT_NE(run.Read("here.json").find("\"frame\": 12"), std::string::npos) << "the run went on";
 }
 
 TEST(Headless, AFolderGivenAsScriptIsRefused) {

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <map>
 #include <set>
-#include <sstream>
 
 namespace {
 std::string Scenario(const char* name) { return std::string("\"") + POGOSAW_SCENARIOS + "/" + name + "\""; }
@@ -27,16 +26,10 @@ int Occurrences(const std::string& text, const std::string& what) {
   return n;
 }
 
-// A script whose "state NAME" lines write into the run's folder.
+// A script in the run's folder, quoted for the command line; its "state NAME" lines write
+// there too, the folder the run works in.
 std::string Script(const HeadlessRun& run, const std::string& lines) {
-  std::istringstream in(lines);
-  std::string out, line;
-  while (std::getline(in, line)) {
-    if (auto at = line.find(" state "); at != std::string::npos)
-      line = fmt::format("{}{}", line.substr(0, at + 7), (run.dir / line.substr(at + 7)).string());
-    out += fmt::format("{}\n", line);
-  }
-  return fmt::format("\"{}\"", run.WriteFile("script.txt", out));
+  return fmt::format("\"{}\"", run.WriteFile("script.txt", lines));
 }
 }  // namespace
 

@@ -137,7 +137,7 @@ TEST(Scenario, ScriptedClicksPauseAndResumeThroughTheButtons) {
   HeadlessRun run("clicks");
   std::string s = run.WriteFile("clicks.txt",
                                 "10 click Canvas/PauseButton\n"
-                                "20 state " + (run.dir / "paused.json").string() + "\n"
+                                "20 state paused.json\n"
                                 "30 click Canvas/PanelPause/ResumeButton\n");
   ASSERT_EQ(run.Run("--level 1 --frames 40 --script \"" + s + "\""), 0) << run.Read("stderr.txt");
   auto paused = nlohmann::json::parse(run.Read("paused.json"));
@@ -177,8 +177,7 @@ TEST(Scenario, MiningWalkerClimbsThenFollowsTheNavigationPathToTheTradeZone) {
   std::ifstream in(std::string(POGOSAW_SCENARIOS) + "/mining.txt");
   std::stringstream script;
   script << in.rdbuf();
-  const std::string top = (run.dir / "top.json").string();
-  std::string s = run.WriteFile("mining.txt", script.str() + "184 state " + top + "\n");
+  std::string s = run.WriteFile("mining.txt", script.str() + "184 state top.json\n");
   ASSERT_EQ(run.Run("--scene mining --frames 280 --script \"" + s + "\""), 0) << run.Read("stderr.txt");
   EXPECT_NE(run.Read("log.txt").find("polygons from 3200 ground triangles"), std::string::npos) << run.Read("log.txt");
 

@@ -1,27 +1,34 @@
 #include "lines/debug_dumps.hpp"
 #include "lines/lines_fixture.hpp"
+#include "platform/scene/line_renderer.hpp"
 #include "platform/time/clock.hpp"
 
 namespace {
 class CutLineTest : public LinesTest {
  protected:
+  // A line let go of now: a drawn one keeps its points in its renderer, a logical one itself.
   CutLine& Detached(std::vector<Vec3> pts, bool visual) {
-    LineRenderer& l = MakeLine(std::move(pts), visual ? "LineVisual" : "Line");
-    CutLine& c = l.gameObject().AddComponent<CutLine>();
-    c.visual = visual;
+    if (!visual) {
+      CutLine& c = MakeLine(std::move(pts));
+      c.spawnTime = Time::timeAsDouble();
+      return c;
+    }
+    GameObject& go = scene.CreateObject("LineVisual");
+    go.AddComponent<LineRenderer>().SetPositions(std::move(pts));
+    CutLine& c = go.AddComponent<CutLine>();
+    c.visual = true;
     c.spawnTime = Time::timeAsDouble();
     return c;
   }
   // Frames until the line's object is removed, or -1.
   int FramesUntilGone(CutLine& c, int limit, std::vector<int>* removals = nullptr) {
     Ref<GameObject> go(c.gameObject());
-    LineRenderer* l = c.GetComponent<LineRenderer>();
-    int lastCount = l->positionCount();
+    int lastCount = c.positionCount();
     for (int f = 1; f <= limit; ++f) {
       engine.Frame();
       if (!go) return f;
-      if (removals && l->positionCount() != lastCount) removals->push_back(f);
-      lastCount = l->positionCount();
+      if (removals && c.positionCount() != lastCount) removals->push_back(f);
+      lastCount = c.positionCount();
     }
     return -1;
   }
@@ -35,7 +42,8 @@ TEST_F(CutLineTest, DetachedLineWaitsItsDecayTimeExactly) {
   for (int i = 0; i < 150; ++i) engine.Frame();  // now exactly 5 s later
   EXPECT_EQ(l->positionCount(), 2);
   engine.Frame();
-  EXPECT_EQ(l->positionCount(), 1);
+  EXPECT_EQ(l->positionCount(), 1) << "a drawn line sheds the points it draws";
+  EXPECT_EQ(c.positionCount(), 1);
 }
 
 TEST_F(CutLineTest, LogicalLineShrinksEveryStepPlusOneFrames) {
@@ -57,23 +65,22 @@ TEST_F(CutLineTest, VisualLineLosesAPointAFrame) {
 }
 
 TEST_F(CutLineTest, AttachedLinesNeverDecayAndDecayKeepsTheRegistryRight) {
-  LineRenderer& attached = MakeLine({P(0, 0), P(1, 0)});
-  attached.gameObject().AddComponent<CutLine>();
+  CutLine& attached = MakeLine({P(0, 0), P(1, 0)});
   CutLine& c = Detached({P(0, 0), P(1, 0), P(2, 0)}, false);
-  reg().Add(P(0, 0), {{&attached, 0}, {c.GetComponent<LineRenderer>(), 0}});
-  reg().Add(P(2, 0), {{c.GetComponent<LineRenderer>(), 2}});
+  reg().Add(P(0, 0), {{&attached, 0}, {&c, 0}});
+  reg().Add(P(2, 0), {{&c, 2}});
   for (int i = 0; i < 160; ++i) engine.Frame();
-  EXPECT_EQ(attached.positionCount(), 2);
+  EXPECT_EQ(attached.points.positionCount(), 2);
   ASSERT_TRUE(reg().ContainsKey(P(0, 0)));
   EXPECT_EQ(reg().Find(P(0, 0))->size(), 1u) << "the detached line shed its head";
-  EXPECT_EQ(IndicesOf(P(2, 0), *c.GetComponent<LineRenderer>()), std::vector<int>{1});
+  EXPECT_EQ(IndicesOf(P(2, 0), c), std::vector<int>{1});
 }
 
 TEST_F(LinesTest, DebugDumpOfAnEmptyRegistryIsTheHeaderAndALineBreak) {
   auto sink = std::make_shared<MemorySink>();
   Debug::AddSink(sink);
   Utils::DebugIntersections(reg(), "Global intersections: ");
-  LineRenderer& l = MakeLine({P(1, 2), P(3, 4)});
+  CutLine& l = MakeLine({P(1, 2), P(3, 4)});
   reg().Add(P(1, 2), {{&l, 0}});
   Utils::DebugIntersections(reg(), "Global intersections: ");
   Utils::DebugList(std::vector<Vec3>{P(1, 2), P(3, 4)}, "Filter loop points: ");
@@ -85,7 +92,7 @@ TEST_F(LinesTest, DebugDumpOfAnEmptyRegistryIsTheHeaderAndALineBreak) {
 }
 
 TEST_F(LinesTest, DebugDumpsOfNextsListsOfListsAndMaps) {
-  LineRenderer& l = MakeLine({P(0, 0), P(1, 0)});
+  CutLine& l = MakeLine({P(0, 0), P(1, 0)});
   auto sink = std::make_shared<MemorySink>();
   Debug::AddSink(sink);
   Utils::DebugNexts({{&l, 1}, {&l, 0}}, "Nexts: ");

@@ -14,26 +14,26 @@ bool Has(const std::vector<Vec3>& set, const Vec3& p) {
 }  // namespace
 
 TEST_F(LinesTest, TooShortLinesGiveNoCrossings) {
-  LineRenderer& la = MakeLine({P(0, 0)});
-  LineRenderer& lb = MakeLine({P(0, -1), P(0, 1), P(1, 1)});
+  CutLine& la = MakeLine({P(0, 0)});
+  CutLine& lb = MakeLine({P(0, -1), P(0, 1), P(1, 1)});
   EXPECT_TRUE(Lines::CheckIntersect(reg(), la, lb, P(0, -1), P(0, 1), 0).empty());
   EXPECT_TRUE(Lines::CheckIntrasect(reg(), lb, P(0, 1), P(1, 1), 1).empty());
-  EXPECT_EQ(lb.positionCount(), 3);
+  EXPECT_EQ(lb.points.positionCount(), 3);
   EXPECT_TRUE(reg().empty());
 }
 
 TEST_F(LinesTest, NewestSegmentCrossingAnotherLineInsertsIntoBothAndRegisters) {
-  LineRenderer& la = MakeLine({P(-1, 0), P(1, 0), P(3, 0)});
-  LineRenderer& lb = MakeLine({P(0, -3), P(0, -1), P(0, 1)});
+  CutLine& la = MakeLine({P(-1, 0), P(1, 0), P(3, 0)});
+  CutLine& lb = MakeLine({P(0, -3), P(0, -1), P(0, 1)});
   auto found = Lines::CheckIntersect(reg(), la, lb, P(0, -1), P(0, 1), 1);
   Vec3 vp = P(0, 0);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_TRUE(Vectors::SamePoint(found[0], vp));
   vp = found[0];
-  ASSERT_EQ(la.positionCount(), 4);
-  EXPECT_EQ(la.GetPosition(1), vp);
-  ASSERT_EQ(lb.positionCount(), 4);
-  EXPECT_EQ(lb.GetPosition(2), vp) << "in front of vb1";
+  ASSERT_EQ(la.points.positionCount(), 4);
+  EXPECT_EQ(la.points.GetPosition(1), vp);
+  ASSERT_EQ(lb.points.positionCount(), 4);
+  EXPECT_EQ(lb.points.GetPosition(2), vp) << "in front of vb1";
   const PairSet* set = reg().Find(vp);
   ASSERT_NE(set, nullptr);
   ASSERT_EQ(set->size(), 2u);
@@ -43,21 +43,21 @@ TEST_F(LinesTest, NewestSegmentCrossingAnotherLineInsertsIntoBothAndRegisters) {
 
 TEST_F(LinesTest, TwoCrossingsOnTheNewestSegmentAreOrderedAlongIt) {
   // la zig-zags over the newest segment (0,-1)->(0,5): first met at z = 3, then at z = 1.
-  LineRenderer& la = MakeLine({P(-1, 3), P(1, 3), P(1, 1), P(-1, 1)});
-  LineRenderer& lb = MakeLine({P(0, -3), P(0, -1), P(0, 5)});
+  CutLine& la = MakeLine({P(-1, 3), P(1, 3), P(1, 1), P(-1, 1)});
+  CutLine& lb = MakeLine({P(0, -3), P(0, -1), P(0, 5)});
   auto found = Lines::CheckIntersect(reg(), la, lb, P(0, -1), P(0, 5), 1);
   ASSERT_EQ(found.size(), 2u);
-  ASSERT_EQ(lb.positionCount(), 5);
-  EXPECT_NEAR(lb.GetPosition(2).z, 1, 1e-5f);
-  EXPECT_NEAR(lb.GetPosition(3).z, 3, 1e-5f);
+  ASSERT_EQ(lb.points.positionCount(), 5);
+  EXPECT_NEAR(lb.points.GetPosition(2).z, 1, 1e-5f);
+  EXPECT_NEAR(lb.points.GetPosition(3).z, 3, 1e-5f);
   // Registry indices on lb still name the points after the second insertion.
   for (const Vec3& p : found)
-    for (int i : IndicesOf(p, lb)) EXPECT_EQ(lb.GetPosition(i), p);
+    for (int i : IndicesOf(p, lb)) EXPECT_EQ(lb.points.GetPosition(i), p);
 }
 
 TEST_F(LinesTest, SegmentThroughARegisteredPointOnlyAddsAPair) {
-  LineRenderer& la = MakeLine({P(-1, 0), P(0, 0), P(1, 0)});
-  LineRenderer& lb = MakeLine({P(0, -2), P(0, -1), P(0, 1)});
+  CutLine& la = MakeLine({P(-1, 0), P(0, 0), P(1, 0)});
+  CutLine& lb = MakeLine({P(0, -2), P(0, -1), P(0, 1)});
   Vec3 x = P(0, 0);
   reg().Add(x, {{&la, 1}});
   auto sink = std::make_shared<MemorySink>();
@@ -65,8 +65,8 @@ TEST_F(LinesTest, SegmentThroughARegisteredPointOnlyAddsAPair) {
   auto found = Lines::CheckIntersect(reg(), la, lb, P(0, -1), P(0, 1), 1);
   Debug::RemoveSink(sink);
   EXPECT_TRUE(Has(found, x));
-  EXPECT_EQ(la.positionCount(), 3) << "the tested line is left alone";
-  EXPECT_EQ(lb.positionCount(), 5) << "met on both segments that share the point";
+  EXPECT_EQ(la.points.positionCount(), 3) << "the tested line is left alone";
+  EXPECT_EQ(lb.points.positionCount(), 5) << "met on both segments that share the point";
   // The second copy went in front of the first; the shift moved the first pair to 3.
   EXPECT_EQ(IndicesOf(x, lb), (std::vector<int>{3, 2}));
   EXPECT_TRUE(sink->Contains("Commit vp to va0/va1"));
@@ -74,29 +74,29 @@ TEST_F(LinesTest, SegmentThroughARegisteredPointOnlyAddsAPair) {
 
 TEST_F(LinesTest, SelfCrossingInsertsThePointTwiceWithBothPairs) {
   // P0 ... P9 with the newest segment P8 -> P9 crossing P2 -> P3.
-  LineRenderer& lb = MakeLine({P(0, 0), P(1, 0), P(2, 0), P(3, 0), P(4, 1), P(4, 3), P(3, 4), P(2, 3),
+  CutLine& lb = MakeLine({P(0, 0), P(1, 0), P(2, 0), P(3, 0), P(4, 1), P(4, 3), P(3, 4), P(2, 3),
                                P(2.5f, 1), P(2.5f, -1)});
   auto found = Lines::CheckIntrasect(reg(), lb, P(2.5f, 1), P(2.5f, -1), 8);
   ASSERT_EQ(found.size(), 1u);
   Vec3 x = found[0];
   EXPECT_TRUE(Vectors::SamePoint(x, P(2.5f, 0)));
-  ASSERT_EQ(lb.positionCount(), 12);
-  EXPECT_EQ(lb.GetPosition(3), x);
-  EXPECT_EQ(lb.GetPosition(10), x);
+  ASSERT_EQ(lb.points.positionCount(), 12);
+  EXPECT_EQ(lb.points.GetPosition(3), x);
+  EXPECT_EQ(lb.points.GetPosition(10), x);
   EXPECT_EQ(IndicesOf(x, lb), (std::vector<int>{3, 10}));
 }
 
 TEST_F(LinesTest, FourPointLineTestsOnlyItsFirstSegment) {
   // The newest segment (1,1)->(1,-1) meets segment 1-2 too, but only 0-1 is looked at.
-  LineRenderer& lb = MakeLine({P(0, 0), P(2, 0), P(2, 1), P(1, 1), P(1, -1)});
-  lb.SetPositions({P(0, 0), P(2, 0), P(1, 1), P(1, -1)});
+  CutLine& lb = MakeLine({P(0, 0), P(2, 0), P(2, 1), P(1, 1), P(1, -1)});
+  lb.points.SetPositions({P(0, 0), P(2, 0), P(1, 1), P(1, -1)});
   auto found = Lines::CheckIntrasect(reg(), lb, P(1, 1), P(1, -1), 2);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_TRUE(Vectors::SamePoint(found[0], P(1, 0)));
 }
 
 TEST_F(LinesTest, TraceRecordsTheSelfLoopWithItsClosingCorner) {
-  LineRenderer& lb = MakeLine({P(0, 0), P(1, 0), P(2, 0), P(3, 0), P(4, 1), P(4, 3), P(3, 4), P(2, 3),
+  CutLine& lb = MakeLine({P(0, 0), P(1, 0), P(2, 0), P(3, 0), P(4, 1), P(4, 3), P(3, 4), P(2, 3),
                                P(2.5f, 1), P(2.5f, -1)});
   auto found = Lines::CheckIntrasect(reg(), lb, P(2.5f, 1), P(2.5f, -1), 8);
   ASSERT_EQ(found.size(), 1u);
@@ -112,7 +112,7 @@ TEST_F(LinesTest, TraceRecordsTheSelfLoopWithItsClosingCorner) {
 }
 
 TEST_F(LinesTest, TraceOnALineThatCrossesNothingRecordsNoLoop) {
-  LineRenderer& lb = MakeLine({P(0, 0), P(1, 0), P(2, 0), P(3, 0), P(4, 0)});
+  CutLine& lb = MakeLine({P(0, 0), P(1, 0), P(2, 0), P(3, 0), P(4, 0)});
   Lines::LoopTracer tracer(reg(), P(2, 0));
   tracer.Walk(lb, 2);
   EXPECT_TRUE(tracer.loops().empty());
@@ -120,13 +120,13 @@ TEST_F(LinesTest, TraceOnALineThatCrossesNothingRecordsNoLoop) {
 }
 
 TEST_F(LinesTest, TraceCrossesOntoAnotherLineThroughAnOlderCrossing) {
-  LineRenderer& b = MakeLine({P(0, -1), P(0, 1), P(0, 3), P(0, 5)}, "B");
-  LineRenderer& a = MakeLine({P(-1, 0), P(1, 0)}, "A");
+  CutLine& b = MakeLine({P(0, -1), P(0, 1), P(0, 3), P(0, 5)}, "B");
+  CutLine& a = MakeLine({P(-1, 0), P(1, 0)}, "A");
   auto x1 = Lines::CheckIntersect(reg(), b, a, P(-1, 0), P(1, 0), 0);
   ASSERT_EQ(x1.size(), 1u);
-  for (Vec3 p : {P(2, 2), P(1, 4), P(-1, 4)}) a.Append(p);
-  int n = a.positionCount();
-  auto x2 = Lines::CheckIntersect(reg(), b, a, a.GetPosition(n - 2), a.GetPosition(n - 1), n - 2);
+  for (Vec3 p : {P(2, 2), P(1, 4), P(-1, 4)}) a.points.Append(p);
+  int n = a.points.positionCount();
+  auto x2 = Lines::CheckIntersect(reg(), b, a, a.points.GetPosition(n - 2), a.points.GetPosition(n - 1), n - 2);
   ASSERT_EQ(x2.size(), 1u);
   std::vector<Loop> loops = Lines::TraceLoopsThrough(reg(), a, x2[0], false);
   ASSERT_EQ(loops.size(), 1u);
@@ -135,17 +135,17 @@ TEST_F(LinesTest, TraceCrossesOntoAnotherLineThroughAnOlderCrossing) {
 }
 
 TEST_F(LinesTest, CoroutineVariantInsertsRegistersAndLogsInItsFirstStep) {
-  LineRenderer& la = MakeLine({P(-1, 0), P(1, 0), P(3, 0)});
-  LineRenderer& lb = MakeLine({P(0, -3), P(0, -1), P(0, 1)});
+  CutLine& la = MakeLine({P(-1, 0), P(1, 0), P(3, 0)});
+  CutLine& lb = MakeLine({P(0, -3), P(0, -1), P(0, 1)});
   auto sink = std::make_shared<MemorySink>();
   Debug::AddSink(sink);
   RoutineHandle h = engine.routines().Start(Lines::CheckIntersectCoroutine(reg(), &la, &lb, P(0, -1), P(0, 1), 1));
   Debug::RemoveSink(sink);
-  ASSERT_EQ(la.positionCount(), 4);
-  ASSERT_EQ(lb.positionCount(), 4);
-  Vec3 vp = la.GetPosition(1);
+  ASSERT_EQ(la.points.positionCount(), 4);
+  ASSERT_EQ(lb.points.positionCount(), 4);
+  Vec3 vp = la.points.GetPosition(1);
   EXPECT_TRUE(Vectors::SamePoint(vp, P(0, 0)));
-  EXPECT_EQ(lb.GetPosition(2), vp);
+  EXPECT_EQ(lb.points.GetPosition(2), vp);
   EXPECT_EQ(IndicesOf(vp, lb), std::vector<int>{2});
   EXPECT_EQ(IndicesOf(vp, la), std::vector<int>{1});
   EXPECT_TRUE(sink->Contains("Intersect ia0=0, ia1=1, ib0=1, ib1=2"));
@@ -157,25 +157,25 @@ TEST_F(LinesTest, CoroutineVariantInsertsRegistersAndLogsInItsFirstStep) {
 TEST_F(LinesTest, CrossingAnOlderLineIsNoSelfCrossingOfTheNewestSegment) {
   // The newest segment (0,-1)->(0,1) of lb crosses la; the crossing goes into lb between
   // vb0 and vb1. The self-test that follows must not take vb0's neighbour for a crossing.
-  LineRenderer& la = MakeLine({P(-1, 0), P(1, 0)});
-  LineRenderer& lb = MakeLine({P(3, -3), P(2, -2), P(1, -1.5f), P(0, -1), P(0, 1)});
+  CutLine& la = MakeLine({P(-1, 0), P(1, 0)});
+  CutLine& lb = MakeLine({P(3, -3), P(2, -2), P(1, -1.5f), P(0, -1), P(0, 1)});
   ASSERT_EQ(Lines::CheckIntersect(reg(), la, lb, P(0, -1), P(0, 1), 3).size(), 1u);
-  ASSERT_EQ(lb.positionCount(), 6);
+  ASSERT_EQ(lb.points.positionCount(), 6);
   EXPECT_TRUE(Lines::CheckIntrasect(reg(), lb, P(0, -1), P(0, 1), 3).empty());
   EXPECT_EQ(reg().size(), 1u) << "only the real crossing is registered";
-  EXPECT_EQ(lb.positionCount(), 6);
+  EXPECT_EQ(lb.points.positionCount(), 6);
 }
 
 TEST_F(LinesTest, TraceClosesATriangleOfThreeLinesThroughABackwardStep) {
   // Three straight lines, each crossing the other two. From the crossing of a and c the walk
   // goes forward along a, crosses onto b, and reaches c's crossing only by stepping back
   // along b (towards its head).
-  LineRenderer& a = MakeLine({P(0, 0), P(6, 0)});
-  LineRenderer& b = MakeLine({P(6, -1), P(2, 5)});
-  LineRenderer& c = MakeLine({P(0, -1), P(3, 5)});
+  CutLine& a = MakeLine({P(0, 0), P(6, 0)});
+  CutLine& b = MakeLine({P(6, -1), P(2, 5)});
+  CutLine& c = MakeLine({P(0, -1), P(3, 5)});
   auto ab = Lines::CheckIntersect(reg(), a, b, P(6, -1), P(2, 5), 0);
   auto ca = Lines::CheckIntersect(reg(), a, c, P(0, -1), P(3, 5), 0);
-  auto cb = Lines::CheckIntersect(reg(), b, c, c.GetPosition(1), c.GetPosition(2), 1);
+  auto cb = Lines::CheckIntersect(reg(), b, c, c.points.GetPosition(1), c.points.GetPosition(2), 1);
   ASSERT_EQ(ab.size(), 1u);
   ASSERT_EQ(ca.size(), 1u);
   ASSERT_EQ(cb.size(), 1u);

@@ -21,8 +21,8 @@ class PointIndexTest : public LinesTest {
 };
 
 TEST_F(PointIndexTest, EqualPointsShareAnEntryAndOthersDoNot) {
-  LineRenderer& a = MakeLine({P(0, 0), P(1, 0), P(2, 0)});
-  LineRenderer& b = MakeLine({P(5, 5), P(1, 0), P(-0.0f, 0), P(0, 0)});
+  CutLine& a = MakeLine({P(0, 0), P(1, 0), P(2, 0)});
+  CutLine& b = MakeLine({P(5, 5), P(1, 0), P(-0.0f, 0), P(0, 0)});
   const int* ea = reg().PointEntries(a);
   const int* eb = reg().PointEntries(b);
   EXPECT_EQ(ea[1], eb[1]);
@@ -31,7 +31,7 @@ TEST_F(PointIndexTest, EqualPointsShareAnEntryAndOthersDoNot) {
   EXPECT_NE(ea[0], ea[1]);
   EXPECT_NE(ea[2], eb[0]);
   const float nan = std::nanf("");
-  LineRenderer& c = MakeLine({Vec3(nan, 0, 0), Vec3(nan, 0, 0)});
+  CutLine& c = MakeLine({Vec3(nan, 0, 0), Vec3(nan, 0, 0)});
   const int* ec = reg().PointEntries(c);
   EXPECT_NE(ec[0], ec[1]) << "a NaN equals nothing";
 }
@@ -40,13 +40,13 @@ TEST_F(PointIndexTest, EntriesFollowTheKeysAsTheyAreAddedRemovedAndRenumbered) {
   // 200 points, every one a key; then most keys go, which makes the registry renumber the rest.
   std::vector<Vec3> points;
   for (int k = 0; k < 200; ++k) points.push_back(P(static_cast<float>(k), 1));
-  LineRenderer& line = MakeLine(points);
-  for (int k = 0; k < 100; ++k) reg().Add(points[static_cast<std::size_t>(k)], PairSet{{Ref<LineRenderer>(line), k}});
+  CutLine& line = MakeLine(points);
+  for (int k = 0; k < 100; ++k) reg().Add(points[static_cast<std::size_t>(k)], PairSet{{Ref<CutLine>(line), k}});
   const int* before = reg().PointEntries(line);
   EXPECT_EQ(KeyPointOf(before[7]), points[7]);
   EXPECT_EQ(KeyPointOf(before[150]), std::nullopt);
   // Keys added after the line was indexed.
-  for (int k = 100; k < 200; ++k) reg().Add(points[static_cast<std::size_t>(k)], PairSet{{Ref<LineRenderer>(line), k}});
+  for (int k = 100; k < 200; ++k) reg().Add(points[static_cast<std::size_t>(k)], PairSet{{Ref<CutLine>(line), k}});
   // A few go: too few for the registry to renumber.
   for (int k = 1; k < 180; k += 10) reg().Remove(points[static_cast<std::size_t>(k)]);
   EXPECT_EQ(reg().points().KeyAt(before[11]), -1);
@@ -61,16 +61,16 @@ TEST_F(PointIndexTest, EntriesFollowTheKeysAsTheyAreAddedRemovedAndRenumbered) {
 }
 
 TEST_F(PointIndexTest, ALineIsIndexedAgainOnceItsPointsChange) {
-  LineRenderer& line = MakeLine({P(0, 0), P(1, 0)});
+  CutLine& line = MakeLine({P(0, 0), P(1, 0)});
   reg().Add(P(2, 0), PairSet{});
   const int* first = reg().PointEntries(line);
   const int kept = first[1];
-  line.Append(P(2, 0));
-  line.RemoveFirst();
+  line.points.Append(P(2, 0));
+  line.points.RemoveFirst();
   const int* now = reg().PointEntries(line);
   EXPECT_EQ(now[0], kept) << "a point the line keeps keeps its entry";
   EXPECT_EQ(KeyPointOf(now[1]), P(2, 0));
-  EXPECT_EQ(line.bounds().lo, P(1, 0));
-  EXPECT_EQ(line.bounds().hi, P(2, 0));
+  EXPECT_EQ(line.points.bounds().lo, P(1, 0));
+  EXPECT_EQ(line.points.bounds().hi, P(2, 0));
 }
 }  // namespace

@@ -38,15 +38,15 @@ std::vector<std::pair<Vec3, std::vector<RegistryPair>>> Contents(const Intersect
 class RegistryTest : public LinesTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(RegistryTest, ShiftsOfOneLineAgreeWithShiftsOverEveryKey) {
-  std::vector<LineRenderer*> lines;
+  std::vector<CutLine*> lines;
   for (int i = 0; i < 4; ++i) lines.push_back(&MakeLine({P(0, 0)}));
   Rng rng(static_cast<std::uint64_t>(GetParam()));
   Model model;
   auto pick = [&](int n) { return std::min(n - 1, static_cast<int>(rng.Range(0.0f, static_cast<float>(n)))); };
-  auto pair = [&] { return RegistryPair{Ref<LineRenderer>(lines[static_cast<std::size_t>(pick(4))]), pick(12)}; };
+  auto pair = [&] { return RegistryPair{Ref<CutLine>(lines[static_cast<std::size_t>(pick(4))]), pick(12)}; };
   for (int step = 0; step < 600; ++step) {
     const Vec3 p = P(static_cast<float>(pick(40)), 0);
-    LineRenderer& line = *lines[static_cast<std::size_t>(pick(4))];
+    CutLine& line = *lines[static_cast<std::size_t>(pick(4))];
     switch (pick(6)) {
       case 0: case 1: {  // a new or replaced key of one to three pairs
         PairSet set;

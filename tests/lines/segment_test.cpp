@@ -6,23 +6,23 @@
 #include <cmath>
 
 TEST_F(LinesTest, AddPointToLinePlacesThePointAtTheIndex) {
-  LineRenderer& l = MakeLine({P(0, 0), P(1, 0), P(2, 0)});
-  Utils::AddPointToLine(l, P(9, 9), 0);
-  EXPECT_EQ(l.GetPosition(0), P(9, 9));
-  Utils::AddPointToLine(l, P(8, 8), l.positionCount() - 1);
-  EXPECT_EQ(l.GetPosition(3), P(8, 8));
-  EXPECT_EQ(l.GetPosition(4), P(2, 0));
-  Utils::AddPointToLine(l, P(7, 7), 5);  // outside: unchanged
-  Utils::AddPointToLine(l, P(7, 7), -1);
-  EXPECT_EQ(l.positionCount(), 5);
-  LineRenderer& empty = MakeLine({});
-  Utils::RemoveHeadFromLine(empty);
-  EXPECT_EQ(empty.positionCount(), 0);
+  CutLine& l = MakeLine({P(0, 0), P(1, 0), P(2, 0)});
+  Utils::AddPointToLine(l.points, P(9, 9), 0);
+  EXPECT_EQ(l.points.GetPosition(0), P(9, 9));
+  Utils::AddPointToLine(l.points, P(8, 8), l.points.positionCount() - 1);
+  EXPECT_EQ(l.points.GetPosition(3), P(8, 8));
+  EXPECT_EQ(l.points.GetPosition(4), P(2, 0));
+  Utils::AddPointToLine(l.points, P(7, 7), 5);  // outside: unchanged
+  Utils::AddPointToLine(l.points, P(7, 7), -1);
+  EXPECT_EQ(l.points.positionCount(), 5);
+  CutLine& empty = MakeLine({});
+  Utils::RemoveHeadFromLine(empty.points);
+  EXPECT_EQ(empty.points.positionCount(), 0);
 }
 
 TEST_F(LinesTest, CalculateIndexFindsThePieceOfTheNewestSegment) {
   // Newest segment from index 2 (0,0) to (4,0), with an earlier crossing X at (2,0).
-  LineRenderer& lb = MakeLine({P(0, -5), P(0, -1), P(0, 0), P(2, 0), P(4, 0)});
+  CutLine& lb = MakeLine({P(0, -5), P(0, -1), P(0, 0), P(2, 0), P(4, 0)});
   EXPECT_EQ(Lines::CalculateIndex(P(1, 0), lb, 2), 3) << "between the first point and X";
   EXPECT_EQ(Lines::CalculateIndex(P(3, 0), lb, 2), 4) << "between X and the last point";
   EXPECT_EQ(Lines::CalculateIndex(P(1, 0), lb, 3), 4) << "i0 = n - 2 looks at nothing";
@@ -30,12 +30,12 @@ TEST_F(LinesTest, CalculateIndexFindsThePieceOfTheNewestSegment) {
 }
 
 TEST_F(LinesTest, RemapShiftsOnlyThatLinesPairsAtOrBehindTheInsertion) {
-  LineRenderer& l = MakeLine({P(0, 0), P(1, 0), P(2, 0), P(3, 0), P(4, 0), P(5, 0), P(6, 0), P(7, 0), P(8, 0)});
-  LineRenderer& other = MakeLine({P(0, 1), P(1, 1), P(2, 1), P(3, 1), P(4, 1)});
+  CutLine& l = MakeLine({P(0, 0), P(1, 0), P(2, 0), P(3, 0), P(4, 0), P(5, 0), P(6, 0), P(7, 0), P(8, 0)});
+  CutLine& other = MakeLine({P(0, 1), P(1, 1), P(2, 1), P(3, 1), P(4, 1)});
   reg().Add(P(2, 0), {{&l, 2}, {&other, 3}});
   reg().Add(P(3, 0), {{&l, 3}});
   reg().Add(P(7, 0), {{&l, 7}});
-  Utils::AddPointToLine(l, P(2.5f, 0), 3);
+  Utils::AddPointToLine(l.points, P(2.5f, 0), 3);
   RegistryShifts::Remap(reg(), l, 3);
   EXPECT_EQ(IndicesOf(P(2, 0), l), std::vector<int>{2});
   EXPECT_EQ(IndicesOf(P(2, 0), other), std::vector<int>{3});
@@ -44,12 +44,12 @@ TEST_F(LinesTest, RemapShiftsOnlyThatLinesPairsAtOrBehindTheInsertion) {
 }
 
 TEST_F(LinesTest, ReduceDropsHeadPairsEmptyKeysAndShiftsTheRest) {
-  LineRenderer& l = MakeLine({P(0, 0), P(1, 0), P(2, 0), P(3, 0), P(4, 0), P(5, 0)});
-  LineRenderer& other = MakeLine({P(0, 1), P(0, 0)});
+  CutLine& l = MakeLine({P(0, 0), P(1, 0), P(2, 0), P(3, 0), P(4, 0), P(5, 0)});
+  CutLine& other = MakeLine({P(0, 1), P(0, 0)});
   reg().Add(P(0, 0), {{&l, 0}});
   reg().Add(P(5, 0), {{&l, 5}});
   reg().Add(P(9, 9), {{&other, 1}, {&l, 0}});
-  Utils::RemoveHeadFromLine(l);
+  Utils::RemoveHeadFromLine(l.points);
   RegistryShifts::Reduce(reg(), l);
   EXPECT_FALSE(reg().ContainsKey(P(0, 0))) << "its only pair went";
   EXPECT_EQ(IndicesOf(P(5, 0), l), std::vector<int>{4});
@@ -58,7 +58,7 @@ TEST_F(LinesTest, ReduceDropsHeadPairsEmptyKeysAndShiftsTheRest) {
 }
 
 TEST_F(LinesTest, NeighbouringPairsOfOneLineBothSurviveShifts) {
-  LineRenderer& l = MakeLine({P(0, 0), P(1, 0), P(2, 0), P(3, 0), P(4, 0), P(5, 0), P(6, 0)});
+  CutLine& l = MakeLine({P(0, 0), P(1, 0), P(2, 0), P(3, 0), P(4, 0), P(5, 0), P(6, 0)});
   reg().Add(P(4, 0), {{&l, 4}, {&l, 5}});
   RegistryShifts::Remap(reg(), l, 4);
   EXPECT_EQ(IndicesOf(P(4, 0), l), (std::vector<int>{5, 6}));
@@ -71,7 +71,7 @@ TEST_F(LinesTest, KeysDifferingInOneBitAreDifferentEntries) {
   Vec3 a = P(1, 1);
   Vec3 b = a;
   b.x = std::nextafter(b.x, 2.0f);
-  LineRenderer& l = MakeLine({a, b});
+  CutLine& l = MakeLine({a, b});
   reg().Add(a, {{&l, 0}});
   reg().Add(b, {{&l, 1}});
   EXPECT_EQ(reg().size(), 2u);

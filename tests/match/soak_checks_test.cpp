@@ -16,9 +16,9 @@ struct Match {
   }
   Manager& manager() { return *engine.scene().FindObjectOfType<Manager>(); }
   ControlMove& player() { return *manager().player; }
-  LineRenderer& SomeLine() {
+  CutLine& SomeLine() {
     for (CutLine* l : engine.scene().FindObjectsOfType<CutLine>())
-      if (auto* r = l->GetComponent<LineRenderer>(); r && r->positionCount() > 0) return *r;
+      if (!l->visual && l->points.positionCount() > 0) return *l;
     throw std::runtime_error("no line with points");
   }
   Engine engine;
@@ -43,16 +43,16 @@ TEST(SoakChecks, EachBreachIsNamed) {
   } cases[] = {
       {"a pair naming another point",
        [](SoakChecks& t) {
-         LineRenderer& l = t.SomeLine();
-         t.manager().intersections->Add(l.GetPosition(0) + Vec3(1, 0, 0), PairSet{{&l, 0}});
+         CutLine& l = t.SomeLine();
+         t.manager().intersections->Add(l.points.GetPosition(0) + Vec3(1, 0, 0), PairSet{{&l, 0}});
        },
        "names point 0"},
       {"an empty set", [](SoakChecks& t) { t.manager().intersections->Add(Vec3(0.5f, 0.05f, 0.5f), PairSet{}); },
        "has no pairs"},
       {"a pair past the line's end",
        [](SoakChecks& t) {
-         LineRenderer& l = t.SomeLine();
-         t.manager().intersections->Add(Vec3(7, 0.05f, 7), PairSet{{&l, l.positionCount()}});
+         CutLine& l = t.SomeLine();
+         t.manager().intersections->Add(Vec3(7, 0.05f, 7), PairSet{{&l, l.points.positionCount()}});
        },
        "names index"},
       {"a position that is not a number",

@@ -3,11 +3,13 @@
 #include "platform/scene/camera.hpp"
 #include "platform/scene/scene.hpp"
 
+#include <fmt/format.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 TEST(ViewFit, PortraitAndWiderWindowsKeepTheCamerasFieldOfView) {
@@ -77,6 +79,8 @@ TEST(ViewFit, PortraitKeepsTheWidthAndLandscapeKeepsTheDepth) {
 struct Window {
   Vec2 size;
 };
+std::string Name(const Window& w) { return fmt::format("{}x{}", w.size.x, w.size.y); }
+void PrintTo(const Window& w, std::ostream* os) { *os << Name(w); }
 
 class ViewFitRays : public ::testing::TestWithParam<Window> {};
 
@@ -105,5 +109,6 @@ TEST_P(ViewFitRays, MappedPixelsCastTheRayThatIsDrawn) {
 INSTANTIATE_TEST_SUITE_P(Shapes, ViewFitRays,
                          ::testing::Values(Window{{540, 960}}, Window{{1280, 720}}, Window{{400, 1000}},
                                            Window{{1000, 1000}}, Window{{390, 844}}, Window{{844, 390}},
-                                           Window{{900, 2100}}, Window{{2100, 900}}));
+                                           Window{{900, 2100}}, Window{{2100, 900}}),
+                         [](const auto& info) { return Name(info.param); });
 }  // namespace

@@ -23,7 +23,7 @@ using nlohmann::json;
 
 fs::path WebRunner() {
   const char* env = std::getenv("POGOSAW_WEB_RUNNER");
-  return env ? fs::path(env) : fs::path();
+  return env ? fs::absolute(env) : fs::path();  // the runs change folder
 }
 
 bool HaveNode() { return std::system("command -v node >/dev/null 2>&1") == 0; }
@@ -44,8 +44,8 @@ struct RunnerRun {
 
   RunnerRun(const std::string& runner, const fs::path& folder, const std::string& args) : dir(folder) {
     fs::create_directories(dir / "data");
-    const std::string cmd = fmt::format("{} --data-dir {} --log {} --events {} --state {} {} 2>{}", runner,
-                                        Quote(dir / "data"), Quote(dir / "log.txt"), Quote(dir / "events.jsonl"),
+    const std::string cmd = fmt::format("cd {} && {} --data-dir {} --log {} --events {} --state {} {} 2>{}",
+                                        Quote(dir), runner, Quote(dir / "data"), Quote(dir / "log.txt"), Quote(dir / "events.jsonl"),
                                         Quote(dir / "state.json"), args, Quote(dir / "stderr.txt"));
     const int rc = std::system(cmd.c_str());
     exitCode = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -94,7 +94,7 @@ int FirstDifferingSnapshot(const fs::path& root, const std::string& args, const 
     const fs::path dir = root / side;
     fs::create_directories(dir);
     std::ofstream script(dir / "snapshots.txt");
-    for (int f : frames) script << f << " state " << (dir / fmt::format("s{}.json", f)).string() << "\n";
+    for (int f : frames) script << f << " state " << fmt::format("s{}.json", f) << "\n";
     script.close();
     return RunnerRun(runner, dir, fmt::format("{} --frames {} --script {}", args, frames.back() + 1,
                                               Quote(dir / "snapshots.txt")));

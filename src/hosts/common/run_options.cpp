@@ -1,5 +1,6 @@
 #include "hosts/common/run_options.hpp"
 
+#include "hosts/common/script.hpp"
 #include "match/manager.hpp"
 
 #include <fmt/format.h>
@@ -88,15 +89,17 @@ void AddCommonOptions(ArgParser& p, RunOptions& o, const HostDefaults& defaults)
         });
   p.Add("--seed", "S", withDefault("seed of the game's random numbers", defaults.seed),
         [&o](const std::string& v) -> std::string {
-          auto n = ParseInteger(v, 0, 9223372036854775807LL);
-          if (!n) return "expected a whole number of 0 or more";
+          constexpr long long kMaxSeed = 9223372036854775807LL;
+          auto n = ParseInteger(v, 0, kMaxSeed);
+          if (!n) return fmt::format("expected a whole number from 0 to {}", kMaxSeed);
           o.seed = static_cast<std::uint64_t>(*n);
           return "";
         });
   p.Add("--frames", "F", withDefault("run F simulation frames (30 per second), then stop", defaults.frames),
         [&o](const std::string& v) -> std::string {
-          auto n = ParseInteger(v, 0, 100000000);
-          if (!n) return "expected a frame count of 0 or more";
+          constexpr long long kMaxFrames = 100000000;
+          auto n = ParseInteger(v, 0, kMaxFrames);
+          if (!n) return fmt::format("expected a frame count from 0 to {}", kMaxFrames);
           o.frames = static_cast<int>(*n);
           return "";
         });
@@ -114,7 +117,7 @@ void AddCommonOptions(ArgParser& p, RunOptions& o, const HostDefaults& defaults)
       return "";
     };
   };
-  p.Add("--script", "FILE", "replay input from a script (\"<frame> <command> <args>\" per line)", text(o.script));
+  p.Add("--script", "FILE", fmt::format("replay input from a script (\"<frame> <command> <args>\" per line; a plain file of at most {} MiB)", Script::kMaxScriptBytes >> 20), text(o.script));
   p.Add("--log", "FILE", withDefault("write the debug log to FILE, or to standard error for -", defaults.log),
         [&o, output](const std::string& v) -> std::string {
           if (IsStandardError(v)) {

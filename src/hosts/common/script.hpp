@@ -1,6 +1,7 @@
 #pragma once
 // Input scripts: one command a line, "<frame> <command> <args>", '#' starts a comment.
 // Both hosts replay them; the desktop host also records play in this form.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,11 +17,15 @@ struct ScriptCommand {
 };
 
 struct Script {
+  /// The largest script file Load reads.
+  static constexpr std::size_t kMaxScriptBytes = 16u << 20;
+
   std::vector<ScriptCommand> commands;  // sorted by frame, file order within a frame
 
   /// Parses script text. On a malformed line returns nullopt and sets `error` to
   /// "<source>:<line>: <what was expected>".
   static std::optional<Script> Parse(std::string_view text, std::string_view source, std::string& error);
+  /// Reads a script from a regular file of at most kMaxScriptBytes.
   static std::optional<Script> Load(const std::string& path, std::string& error);
 
   /// The text form of one command (what Parse reads back).

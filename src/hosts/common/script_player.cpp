@@ -1,10 +1,13 @@
 #include "hosts/common/script_player.hpp"
 
+#include "hosts/common/output_check.hpp"
 #include "hosts/common/state_writer.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/log/debug.hpp"
 #include "platform/scene/camera.hpp"
 #include "platform/ui/button.hpp"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 
@@ -108,8 +111,15 @@ void ScriptPlayer::Apply(const ScriptCommand& c) {
 
 bool ScriptPlayer::AfterFrame(int, std::string& error) {
   bool ok = true;
-  for (const std::string& path : statesDue_)
-    if (!StateWriter::Write(engine_, path, error)) ok = false;
+  for (const std::string& path : statesDue_) {
+    // The parser keeps the path inside; a link on the way could still lead out.
+    if (std::string why = CheckInsideWorkingFolder(path); !why.empty()) {
+      error = fmt::format("cannot write the script's state file: {}", why);
+      ok = false;
+    } else if (!StateWriter::Write(engine_, path, error)) {
+      ok = false;
+    }
+  }
   statesDue_.clear();
   return ok;
 }

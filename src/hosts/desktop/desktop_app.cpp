@@ -50,6 +50,11 @@ struct SdlSession {
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     SDL_SetHint(SDL_HINT_APP_NAME, "pogosaw");
+    // Wayland can only be reached through XDG_RUNTIME_DIR; without it its library would print
+    // an error of its own before the game could say what is missing, so it is not tried.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((!runtime || !*runtime) && (!asked || !*asked)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen,dummy");
     ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) == 0;
   }
   ~SdlSession() { SDL_Quit(); }
@@ -397,8 +402,15 @@ void DesktopApp::DrawAndShow(bool done) {
   Session& s = *s_;
   Draw(s.screenshotMode || done ? 1.0f : s.pacer.alpha(), true);
   std::string err;
-  if (done && s.screenshotMode && !s.renderer.WriteScreenshot(desktop_.screenshot, err)) {
-    s.status = Fail(err);
+  if (done && s.screenshotMode) {
+    if (s.renderer.WriteScreenshot(desktop_.screenshot, err))
+    {
+      std::error_code ec;
+      const std::filesystem::path full = std::filesystem::absolute(desktop_.screenshot, ec);
+      fmt::print("pogosaw: screenshot written to {}\n", Debug::Printable(ec ? desktop_.screenshot : full.string()));
+    }
+    else
+      s.status = Fail(err);
   }
   s.window.Swap();
   auto presented = WallClock::now();

@@ -1,8 +1,8 @@
 #include "hosts/desktop/input_recorder.hpp"
 
-#include <fmt/format.h>
+#include "platform/store/atomic_file.hpp"
 
-#include <fstream>
+#include <fmt/format.h>
 
 namespace {
 ScriptCommand Make(ScriptCommand::Kind kind, float a = 0, float b = 0, std::string text = {}) {
@@ -76,9 +76,8 @@ std::string InputRecorder::Text() const {
 }
 
 bool InputRecorder::Save(const std::string& path, std::string& error) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out || !(out << Text()) || !out.flush()) {
-    error = fmt::format("{}: cannot write the recorded input", path);
+  if (std::string why = AtomicFile::Write(path, Text()); !why.empty()) {
+    error = fmt::format("{}: cannot write the recorded input ({})", path, why);
     return false;
   }
   return true;

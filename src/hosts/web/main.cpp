@@ -25,7 +25,7 @@ EM_JS(void, MountDataAndStart, (const char* dir), {
     _pogosaw_start();
   };
   const offline = function(why, e) {
-    console.warn('pogosaw: ' + why + '; the level reached in this session will not be kept', e || '');
+    console.warn('pogosaw: ' + why + '; the level reached in this session will not be kept', e || "");
     store.offline = true;
     start();
   };

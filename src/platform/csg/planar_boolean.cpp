@@ -14,7 +14,9 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <span>
 
+#include "platform/csg/nearest_double.hpp"
 #include "platform/csg/point_ids.hpp"
 
 namespace {
@@ -26,6 +28,8 @@ using Triangle = K::Triangle_2;
 
 struct VertexInfo {
   int index = -1;  // vertex of the result; -1 until one is assigned
+  bool placed = false;
+  glm::dvec2 at;   // the point as doubles, once `placed`
 };
 struct FaceInfo {
   int component = -1;
@@ -44,11 +48,70 @@ struct FaceInfo {
 // constraint crossing many others built exact numbers thousands of bits long).
 using EK = CGAL::Exact_predicates_exact_constructions_kernel;
 using ExactPoint = EK::Point_2;
-using Vb = CGAL::Triangulation_vertex_base_with_info_2<VertexInfo, EK>;
-using Fbi = CGAL::Triangulation_face_base_with_info_2<FaceInfo, EK>;
-using Fb = CGAL::Constrained_triangulation_face_base_2<EK, Fbi>;
+// The kernel, with the tests the triangulation makes most answered without its lazy
+// machinery where that is sure to give the same answer:
+// - a point compared with itself is equal. The constraint hierarchy orders its map by the
+//   vertices' points, a vertex with itself all the time; for a crossing point the intervals
+//   overlap, the filter gives up (by an exception) and the exact crossing was worked out
+//   only to learn that x equals x;
+// - coordinates whose intervals do not overlap, or are one double each, compare as doubles;
+// - points whose intervals are single doubles (the floor's corners, rounded centres) go to
+//   the double kernel's tests, exact too, but filtered without switching the rounding mode.
+struct Traits : EK {
+  static bool Plain(const ExactPoint& p) {
+    const auto& box = p.approx();
+    return box.x().is_point() && box.y().is_point();
+  }
+  static Point Plain2(const ExactPoint& p) { return {p.approx().x().inf(), p.approx().y().inf()}; }
+
+  template <class Base, int Axis>
+  struct Compare {
+    CGAL::Comparison_result operator()(const ExactPoint& p, const ExactPoint& q) const {
+      if (CGAL::identical(p, q)) return CGAL::EQUAL;
+      const auto& a = Axis == 0 ? p.approx().x() : p.approx().y();
+      const auto& b = Axis == 0 ? q.approx().x() : q.approx().y();
+      if (a.sup() < b.inf()) return CGAL::SMALLER;
+      if (b.sup() < a.inf()) return CGAL::LARGER;
+      if (a.is_point() && b.is_point()) return CGAL::EQUAL;  // overlapping points are one
+      return Base()(p, q);
+    }
+    template <class... A>
+    auto operator()(const A&... a) const {
+      return Base()(a...);
+    }
+  };
+  using Compare_x_2 = Compare<EK::Compare_x_2, 0>;
+  using Compare_y_2 = Compare<EK::Compare_y_2, 1>;
+  Compare_x_2 compare_x_2_object() const { return {}; }
+  Compare_y_2 compare_y_2_object() const { return {}; }
+
+  struct Orientation_2 {
+    CGAL::Orientation operator()(const ExactPoint& p, const ExactPoint& q, const ExactPoint& r) const {
+      if (Plain(p) && Plain(q) && Plain(r)) return K().orientation_2_object()(Plain2(p), Plain2(q), Plain2(r));
+      return EK().orientation_2_object()(p, q, r);
+    }
+    template <class... A>
+    auto operator()(const A&... a) const {
+      return EK().orientation_2_object()(a...);
+    }
+  };
+  Orientation_2 orientation_2_object() const { return {}; }
+
+  struct Side_of_oriented_circle_2 {
+    CGAL::Oriented_side operator()(const ExactPoint& p, const ExactPoint& q, const ExactPoint& r,
+                                   const ExactPoint& t) const {
+      if (Plain(p) && Plain(q) && Plain(r) && Plain(t))
+        return K().side_of_oriented_circle_2_object()(Plain2(p), Plain2(q), Plain2(r), Plain2(t));
+      return EK().side_of_oriented_circle_2_object()(p, q, r, t);
+    }
+  };
+  Side_of_oriented_circle_2 side_of_oriented_circle_2_object() const { return {}; }
+};
+using Vb = CGAL::Triangulation_vertex_base_with_info_2<VertexInfo, Traits>;
+using Fbi = CGAL::Triangulation_face_base_with_info_2<FaceInfo, Traits>;
+using Fb = CGAL::Constrained_triangulation_face_base_2<Traits, Fbi>;
 using Tds = CGAL::Triangulation_data_structure_2<Vb, Fb>;
-using Cdt = CGAL::Constrained_triangulation_plus_2<CGAL::Constrained_Delaunay_triangulation_2<EK, Tds, CGAL::Exact_intersections_tag>>;
+using Cdt = CGAL::Constrained_triangulation_plus_2<CGAL::Constrained_Delaunay_triangulation_2<Traits, Tds, CGAL::Exact_intersections_tag>>;
 
 Point P2(const glm::dvec2& p) { return {p.x, p.y}; }
 
@@ -182,7 +245,25 @@ class PointGrid {
   bool sorted_ = true;
 };
 
-Pt ToPt(const ExactPoint& p) { return {CGAL::to_double(p.x()), CGAL::to_double(p.y())}; }
+
+// Whatever the arithmetic library and rounding mode: a point whose intervals are single
+// doubles is those doubles (no lazy number is made for a coordinate, nothing exact is
+// worked out); any other is worked out exactly and rounded to nearest.
+Pt ToPt(const ExactPoint& p) {
+  const auto& box = p.approx();
+  // An exact zero is +0: an interval worked out rounding downward can hold -0.
+  if (box.x().is_point() && box.y().is_point()) return {box.x().inf() + 0.0, box.y().inf() + 0.0};
+  const auto& e = p.exact();
+  const auto& tight = p.approx();  // worked out again from the exact point
+  return {NearestDouble(e.x(), tight.x().inf(), tight.x().sup()), NearestDouble(e.y(), tight.y().inf(), tight.y().sup())};
+}
+
+// A vertex's point as doubles, converted once: a vertex keeps its point.
+const Pt& At(Cdt::Vertex_handle v) {
+  VertexInfo& info = v->info();
+  if (!info.placed) info.at = ToPt(v->point()), info.placed = true;
+  return info.at;
+}
 
 using EdgeKey = std::pair<int, int>;
 EdgeKey KeyOf(int u, int v) { return {std::min(u, v), std::max(u, v)}; }
@@ -227,13 +308,14 @@ void Weld(Work& w) {
   for (std::size_t i = 0; i < pts.size(); ++i) w.q[i] = Pt(pts[i].x, pts[i].z), rep[i] = static_cast<int>(i);
   // Sorted along x, copies sit within kWeld of each other in the order: each point joins
   // the first (lowest index) copy that is its own.
-  std::vector<int> order(pts.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
-  std::sort(order.begin(), order.end(), [&](int a, int b) { return w.q[a].x < w.q[b].x || (w.q[a].x == w.q[b].x && a < b); });
+  // (x, index) pairs: the sort reads its keys in place, not through the points.
+  std::vector<std::pair<double, int>> order(pts.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = {w.q[i].x, static_cast<int>(i)};
+  std::sort(order.begin(), order.end());
   for (std::size_t k = 0; k < order.size(); ++k) {
-    const int i = order[k];
-    for (std::size_t m = k + 1; m < order.size() && w.q[order[m]].x - w.q[i].x <= kWeld; ++m) {
-      const int j = order[m];
+    const int i = order[k].second;
+    for (std::size_t m = k + 1; m < order.size() && order[m].first - order[k].first <= kWeld; ++m) {
+      const int j = order[m].second;
       if (glm::length(w.q[j] - w.q[i]) > kWeld) continue;
       const int a = rep[std::min(i, j)], b = std::max(i, j);
       if (rep[b] == b || a < rep[b]) rep[b] = a;
@@ -417,9 +499,11 @@ void SnapOutline(const Work& w, Region& r) {
     const ExactPoint b = snapped({s.target().x(), s.target().y()});
     if (a == b) continue;
     const Pt da = ToPt(a), db = ToPt(b);
+    const Pt lo = glm::min(da, db) - 2 * snap, hi = glm::max(da, db) + 2 * snap;
     std::vector<std::pair<double, int>> chain;
     for (int i : r.corners) {
       const Pt& c = w.q[i];
+      if (c.x < lo.x || c.y < lo.y || c.x > hi.x || c.y > hi.y) continue;  // well beyond snap
       if (c == da || c == db) continue;
       double t;
       if (DistanceToSegment(c, da, db, &t) <= snap && t > 0 && t < 1) chain.emplace_back(t, i);
@@ -443,35 +527,50 @@ void SnapOutline(const Work& w, Region& r) {
 
 // Faces joined across unconstrained edges. Each piece lies wholly inside or outside both
 // the affected region and the outline, so one face can decide for all of it.
-std::vector<std::vector<Cdt::Face_handle>> Pieces(Cdt& cdt) {
-  for (Cdt::Face_handle f : cdt.all_face_handles()) f->info().component = -1;
-  std::vector<std::vector<Cdt::Face_handle>> pieces;
+// Kept in one array, piece after piece, and filled again in place: refining labels the
+// triangulation after every insertion.
+struct PieceList {
+  std::vector<Cdt::Face_handle> faces;
+  std::vector<std::size_t> start;  // piece i is faces [start[i], start[i + 1])
   std::vector<Cdt::Face_handle> stack;
+  std::size_t size() const { return start.empty() ? 0 : start.size() - 1; }
+  std::span<const Cdt::Face_handle> operator[](std::size_t i) const {
+    return {faces.data() + start[i], start[i + 1] - start[i]};
+  }
+};
+
+void FindPieces(Cdt& cdt, PieceList& pieces) {
+  for (Cdt::Face_handle f : cdt.all_face_handles()) f->info().component = -1;
+  pieces.faces.clear();
+  pieces.start.assign(1, 0);
   for (Cdt::Face_handle f : cdt.finite_face_handles()) {
     if (f->info().component >= 0) continue;
     const int id = static_cast<int>(pieces.size());
-    pieces.emplace_back();
     f->info().component = id;
-    stack.push_back(f);
-    while (!stack.empty()) {
-      Cdt::Face_handle g = stack.back();
-      stack.pop_back();
-      pieces[id].push_back(g);
+    pieces.stack.push_back(f);
+    while (!pieces.stack.empty()) {
+      Cdt::Face_handle g = pieces.stack.back();
+      pieces.stack.pop_back();
+      pieces.faces.push_back(g);
       for (int k = 0; k < 3; ++k) {
         Cdt::Face_handle n = g->neighbor(k);
         if (g->is_constrained(k) || cdt.is_infinite(n) || n->info().component >= 0) continue;
         n->info().component = id;
-        stack.push_back(n);
+        pieces.stack.push_back(n);
       }
     }
+    pieces.start.push_back(pieces.faces.size());
   }
-  return pieces;
 }
 
 bool InRegion(const Work& w, const Region& r, const Point& q) {
   for (int t : r.triangles) {
-    const Triangle tri(P2(w.q[w.tris[t]]), P2(w.q[w.tris[t + 1]]), P2(w.q[w.tris[t + 2]]));
-    if (!tri.has_on_unbounded_side(q)) return true;
+    const Pt &a = w.q[w.tris[t]], &b = w.q[w.tris[t + 1]], &c = w.q[w.tris[t + 2]];
+    // Outside the corners' box is outside the triangle, exactly.
+    if (q.x() < std::min({a.x, b.x, c.x}) || q.x() > std::max({a.x, b.x, c.x}) || q.y() < std::min({a.y, b.y, c.y}) ||
+        q.y() > std::max({a.y, b.y, c.y}))
+      continue;
+    if (!Triangle(P2(a), P2(b), P2(c)).has_on_unbounded_side(q)) return true;
   }
   return false;
 }
@@ -491,13 +590,15 @@ FaceInfo& Notes(Cdt::Face_handle f) {
 }
 
 // The piece's representative face: its biggest, the one least troubled by rounding.
-Cdt::Face_handle Representative(const std::vector<Cdt::Face_handle>& piece) {
+Cdt::Face_handle Representative(std::span<const Cdt::Face_handle> piece) {
   Cdt::Face_handle best = piece.front();
   double bestArea = -1;
   for (Cdt::Face_handle f : piece) {
     FaceInfo& info = Notes(f);
-    if (info.area < 0)
-      info.area = CGAL::to_double(CGAL::area(f->vertex(0)->point(), f->vertex(1)->point(), f->vertex(2)->point()));
+    if (info.area < 0) {
+      const Pt a = At(f->vertex(0)), b = At(f->vertex(1)), c = At(f->vertex(2));
+      info.area = 0.5 * ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
+    }
     if (info.area > bestArea) bestArea = info.area, best = f;
   }
   return best;
@@ -511,7 +612,7 @@ struct RegionCdt {
   Cdt cdt;
   std::set<std::pair<Cdt::Vertex_handle, Cdt::Vertex_handle>> border;
   std::vector<Side> sides;  // per piece of `pieces`
-  std::vector<std::vector<Cdt::Face_handle>> pieces;
+  PieceList pieces;
 };
 
 void Build(const Work& w, const Region& r, RegionCdt& rc) {
@@ -539,13 +640,13 @@ void Build(const Work& w, const Region& r, RegionCdt& rc) {
 }
 
 void Label(const Work& w, const Region& r, const Outline& outline, RegionCdt& rc) {
-  rc.pieces = Pieces(rc.cdt);
+  FindPieces(rc.cdt, rc.pieces);
   rc.sides.assign(rc.pieces.size(), Side::None);
   for (std::size_t i = 0; i < rc.pieces.size(); ++i) {
     const Cdt::Face_handle best = Representative(rc.pieces[i]);
     FaceInfo& info = Notes(best);
     if (info.side < 0) {
-      const Point c = P2(ToPt(CGAL::centroid(best->vertex(0)->point(), best->vertex(1)->point(), best->vertex(2)->point())));
+      const Point c = P2((At(best->vertex(0)) + At(best->vertex(1)) + At(best->vertex(2))) / 3.0);
       Side side = Side::None;
       if (InRegion(w, r, c)) side = outline.Contains(c) ? Side::Piece : Side::Floor;
       info.side = static_cast<signed char>(side);
@@ -575,10 +676,10 @@ struct Corner {
 Corner CornerAt(const RegionCdt& rc, Cdt::Face_handle f, Cdt::Vertex_handle v) {
   const Cdt& cdt = rc.cdt;
   Corner c{};
-  const Pt pv = ToPt(v->point());
+  const Pt pv = At(v);
   auto add = [&](Cdt::Face_handle g) {
     const int i = g->index(v);
-    const Pt a = ToPt(g->vertex(cdt.ccw(i))->point()), b = ToPt(g->vertex(cdt.cw(i))->point());
+    const Pt a = At(g->vertex(cdt.ccw(i))), b = At(g->vertex(cdt.cw(i)));
     c.angle += AngleAt(pv, a, b);
     c.nearest = std::min({c.nearest, glm::length(a - pv), glm::length(b - pv)});
     ++c.faces;
@@ -621,7 +722,7 @@ Badness Judge(const RegionCdt& rc, Cdt::Face_handle f) {
   FaceInfo& info = Notes(f);
   if (info.fine) return b;
   Pt p[3];
-  for (int k = 0; k < 3; ++k) p[k] = ToPt(f->vertex(k)->point());
+  for (int k = 0; k < 3; ++k) p[k] = At(f->vertex(k));
   double longest = -1;
   for (int k = 0; k < 3; ++k) {
     const double len = glm::length(p[(k + 1) % 3] - p[(k + 2) % 3]);
@@ -642,6 +743,13 @@ Badness Judge(const RegionCdt& rc, Cdt::Face_handle f) {
   }
   info.fine = !thin;
   return b;
+}
+
+Pt Circumcentre(const Pt& a, const Pt& b, const Pt& c) {
+  const Pt u = b - a, v = c - a;
+  const double d = 2 * (u.x * v.y - u.y * v.x);
+  const double lu = glm::dot(u, u), lv = glm::dot(v, v);
+  return a + Pt((v.y * lu - u.y * lv) / d, (u.x * lv - v.x * lu) / d);
 }
 
 // The first constrained edge that the way from `p` (in face `f`) to `q` crosses.
@@ -692,9 +800,9 @@ bool Refine(const Work& w, const Region& r, const Outline& outline, RegionCdt& r
       do {
         if (rc.cdt.is_infinite(fc)) continue;
         for (int j = 0; j < 3; ++j) {
-          if (glm::length(ToPt(fc->vertex(j)->point()) - pc) < minLength) tooNear = true;
+          if (glm::length(At(fc->vertex(j)) - pc) < minLength) tooNear = true;
           if (!fc->is_constrained(j) || found) continue;
-          const Pt a = ToPt(fc->vertex(rc.cdt.cw(j))->point()), b = ToPt(fc->vertex(rc.cdt.ccw(j))->point());
+          const Pt a = At(fc->vertex(rc.cdt.cw(j))), b = At(fc->vertex(rc.cdt.ccw(j)));
           if (glm::dot(a - pc, b - pc) < 0) {
             encroached = {fc, j};
             found = true;
@@ -714,15 +822,22 @@ bool Refine(const Work& w, const Region& r, const Outline& outline, RegionCdt& r
         if (w.fate[it->second / 3] != Fate::Region) grow.push_back(it->second);
       return false;
     }
-    if (glm::length(ToPt(a->point()) - ToPt(b->point())) >= 2 * minLength) {
+    if (glm::length(At(a) - At(b)) >= 2 * minLength) {
       rc.cdt.insert(CGAL::midpoint(a->point(), b->point()), e.first);
     } else {
       tolerated.insert(KeyOf(bad));
     }
     return true;
   };
-  for (int step = 0; step < budget; ++step) {
+  // A step that only tolerates a face changes nothing: the labels stand.
+  std::size_t labelled = 0;
+  auto label = [&] {
+    if (labelled == rc.cdt.number_of_vertices()) return;
     Label(w, r, outline, rc);
+    labelled = rc.cdt.number_of_vertices();
+  };
+  for (int step = 0; step < budget; ++step) {
+    label();
     Cdt::Face_handle bad;
     Badness why;
     for (std::size_t i = 0; i < rc.pieces.size() && bad == Cdt::Face_handle(); ++i) {
@@ -748,7 +863,7 @@ bool Refine(const Work& w, const Region& r, const Outline& outline, RegionCdt& r
         continue;
       }
       for (Cdt::Vertex_handle side : why.corner.sides) {
-        const double len = glm::length(ToPt(side->point()) - ToPt(v->point()));
+        const double len = glm::length(At(side) - At(v));
         const EK::FT t(d / len);
         rc.cdt.insert(v->point() + (side->point() - v->point()) * t);
       }
@@ -758,10 +873,14 @@ bool Refine(const Work& w, const Region& r, const Outline& outline, RegionCdt& r
     const ExactPoint& p0 = bad->vertex(0)->point();
     const ExactPoint& p1 = bad->vertex(1)->point();
     const ExactPoint& p2 = bad->vertex(2)->point();
-    // A point inside a face need not be exact: rounded, it keeps the exact numbers of the
+    // A point inside a face need not be exact: in doubles, it keeps the exact numbers of the
     // points inserted after it shallow, and the tests on them cheap.
-    const ExactPoint exactCentre = CGAL::circumcenter(p0, p1, p2);
-    const ExactPoint c(CGAL::to_double(exactCentre.x()), CGAL::to_double(exactCentre.y()));
+    const Pt centre = Circumcentre(At(bad->vertex(0)), At(bad->vertex(1)), At(bad->vertex(2)));
+    if (!std::isfinite(centre.x) || !std::isfinite(centre.y)) {
+      tolerated.insert(KeyOf(bad));
+      continue;
+    }
+    const ExactPoint c(centre.x, centre.y);
     Cdt::Edge hit;
     if (FirstConstraint(rc.cdt, CGAL::centroid(p0, p1, p2), c, bad, hit)) {
       if (!split(hit, bad)) tolerated.insert(KeyOf(bad));
@@ -783,7 +902,7 @@ bool Refine(const Work& w, const Region& r, const Outline& outline, RegionCdt& r
       rc.cdt.insert(c, at);
     }
   }
-  Label(w, r, outline, rc);
+  label();
   return grow.empty();
 }
 
@@ -851,7 +970,7 @@ void Retriangulate(Work& w) {
     for (int i : r.corners) cells[cellOf(at(i), 0, 0)].push_back(i);
     // Where a new corner lands once rounded to float.
     auto rounded = [](Cdt::Vertex_handle v) {
-      const Pt exact = ToPt(v->point());
+      const Pt exact = At(v);
       return Pt(static_cast<float>(exact.x), static_cast<float>(exact.y));
     };
     auto indexOf = [&](Cdt::Vertex_handle v) {

@@ -77,5 +77,5 @@ void Engine::Frame() {
   tweens_.Step(dt);
   delayedCalls_.Step(clock_.time());
   scene_.ProcessRemovals();
-  if (!audioDevice_) mixer_.Advance(kAudioRate / 30);
+  if (!audioDevice_) mixer_.Advance(kAudioRate / kStepsPerSecond);
 }

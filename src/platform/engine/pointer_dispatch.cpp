@@ -4,6 +4,14 @@
 #include "platform/physics/physics.hpp"
 #include "platform/scene/camera.hpp"
 
+namespace {
+bool TakesPointer(const GameObject& go) {
+  for (const auto& c : go.components())
+    if (c->TakesPointer()) return true;
+  return false;
+}
+}  // namespace
+
 void PointerDispatch::Step(const InputState& input, const Physics& physics) {
   if (input.GetMouseButtonDown(0)) {
     pressed_ = nullptr;
@@ -11,7 +19,9 @@ void PointerDispatch::Step(const InputState& input, const Physics& physics) {
       Vec2 pixel = input.mousePosition();
       Ray ray = cam->ScreenPointToRay(pixel, input.screenSize());
       RaycastHit hit;
-      if (physics.Raycast(ray.origin, ray.direction, cam->farClip, hit) && hit.gameObject) {
+      // Through what takes no press (a power-up's trigger over the floor, say) to what does.
+      if (physics.Raycast(ray.origin, ray.direction, cam->farClip, hit, Physics::kAllLayers, TakesPointer) &&
+          hit.gameObject) {
         pressed_ = hit.gameObject;
         PointerEvent e{pixel, hit.point};
         // Copy: a handler may add or remove components.

@@ -1,7 +1,8 @@
 #pragma once
 // Delivers the pointer's presses and releases to the scene object under it: a ray from the
-// main camera through the pointer finds the object; the release goes to the object that
-// got the press, wherever the pointer is then.
+// main camera through the pointer finds the first object that takes presses (one of its
+// components says so), passing those that do not; the release goes to the object that got
+// the press, wherever the pointer is then.
 #include "platform/scene/game_object.hpp"
 
 class InputState;

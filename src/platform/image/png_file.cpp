@@ -1,9 +1,12 @@
 #include "platform/image/png_file.hpp"
 
+#include "platform/store/atomic_file.hpp"
+
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
 #include <cstring>
+#include <string>
 
 namespace PngFile {
 bool Write(const std::filesystem::path& path, const Bitmap& image, std::string& error) {
@@ -11,8 +14,17 @@ bool Write(const std::filesystem::path& path, const Bitmap& image, std::string& 
     error = path.string() + ": nothing to write, the picture has no pixels";
     return false;
   }
-  if (!stbi_write_png(path.string().c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
-    error = path.string() + ": cannot write the PNG file";
+  // Encoded in memory, then put in place whole: a picture is never left half written.
+  std::string png;
+  auto append = [](void* to, void* data, int size) {
+    static_cast<std::string*>(to)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
+    error = path.string() + ": cannot encode the PNG file";
+    return false;
+  }
+  if (std::string why = AtomicFile::Write(path, png); !why.empty()) {
+    error = path.string() + ": cannot write the PNG file (" + why + ")";
     return false;
   }
   return true;

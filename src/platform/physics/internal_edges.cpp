@@ -35,19 +35,21 @@ bool SharesTwoCorners(const float* a, const float* b) {
 namespace {
 
 // Writes what `b` tells about the edge it shares with `a` into `info`; false when they do
-// not share exactly one edge.
+// not share exactly one edge. Two corners of one triangle near the same corner of the other
+// (a sliver a cut can leave) make no edge: which corner is the third would be a guess.
 bool AddNeighbour(const btVector3 a[3], const btVector3 b[3], btTriangleInfo& info) {
+  if (DoubleAreaSqr(b) < kEqualVertexThreshold || DoubleAreaSqr(a) < kEqualVertexThreshold) return false;
   int shared = 0;
-  int sharedA[3] = {-1, -1, -1}, sharedB[3] = {-1, -1, -1};
+  int sharedA[2] = {-1, -1}, sharedB[2] = {-1, -1};
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j)
       if ((a[i] - b[j]).length2() < kEqualVertexThreshold) {
+        if (shared == 2) return false;  // the same triangle twice, or a corner met twice
         sharedA[shared] = i;
         sharedB[shared] = j;
-        if (++shared >= 3) return false;  // the same triangle twice
+        ++shared;
       }
-  if (shared != 2) return false;
-  if (DoubleAreaSqr(b) < kEqualVertexThreshold || DoubleAreaSqr(a) < kEqualVertexThreshold) return false;
+  if (shared != 2 || sharedA[0] == sharedA[1] || sharedB[0] == sharedB[1]) return false;
   // The edge runs V2 to V0, not V0 to V2, so that the angle's sign is right.
   if (sharedA[0] == 0 && sharedA[1] == 2) {
     sharedA[0] = 2;
@@ -66,9 +68,14 @@ bool AddNeighbour(const btVector3 a[3], const btVector3 b[3], btTriangleInfo& in
   tB.calcNormal(normalB);
   edge.normalize();
   // In each face, the direction from the edge into the triangle.
-  btVector3 edgeCrossA = edge.cross(normalA).normalize();
+  btVector3 edgeCrossA = edge.cross(normalA);
+  btVector3 edgeCrossB = edge.cross(normalB);
+  // An edge along a face's normal: the corners met within the distance but the faces do not
+  // hold the same edge.
+  if (!(edgeCrossA.length2() > kPlanarEpsilon) || !(edgeCrossB.length2() > kPlanarEpsilon)) return false;
+  edgeCrossA.normalize();
+  edgeCrossB.normalize();
   if (edgeCrossA.dot(a[otherA] - a[sharedA[0]]) < 0) edgeCrossA *= -1;
-  btVector3 edgeCrossB = edge.cross(normalB).normalize();
   if (edgeCrossB.dot(b[otherB] - b[sharedB[0]]) < 0) edgeCrossB *= -1;
 
   btScalar correctedAngle = 0;

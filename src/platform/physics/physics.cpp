@@ -140,10 +140,16 @@ bool QueryAccepts(const btBroadphaseProxy* proxy, unsigned group, unsigned mask,
 struct RayCallback : btCollisionWorld::RayResultCallback {
   unsigned group = kQueryGroup, mask = Physics::kAllLayers;
   bool hitTriggers = true;
+  bool (*accept)(const GameObject&) = nullptr;
   btVector3 normal{0, 0, 0};
   int part = -1, triangle = -1;
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return QueryAccepts(proxy, group, mask, hitTriggers); }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!QueryAccepts(proxy, group, mask, hitTriggers)) return false;
+    if (!accept) return true;
+    const auto* e = static_cast<const Entry*>(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+    return e && e->record && e->record->go && accept(*e->record->go);
+  }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
@@ -865,6 +871,11 @@ bool Physics::GetLayerCollision(int layerA, int layerB) const {
 
 bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
                       unsigned layerMask) const {
+  return Raycast(origin, direction, maxDistance, hit, layerMask, nullptr);
+}
+
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
+                      unsigned layerMask, bool (*accept)(const GameObject&)) const {
   impl_->Unpark();
   const Vec3 dir = Vectors::Normalized(direction);
   if (!Finite(origin) || !Finite(dir) || dir == Vec3(0) || !(maxDistance > 0)) return false;
@@ -873,6 +884,7 @@ bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistan
   RayCallback cb;
   cb.mask = layerMask;
   cb.hitTriggers = queriesHitTriggers;
+  cb.accept = accept;
   impl_->world.rayTest(from, to, cb);
   if (!cb.hasHit()) return false;
   hit.distance = cb.m_closestHitFraction * distance;

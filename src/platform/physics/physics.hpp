@@ -60,6 +60,9 @@ class Physics : private Scene::Listener {
   /// non-finite direction or distance finds nothing. No allocation per call.
   bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
                unsigned layerMask = kAllLayers) const;
+  /// Same, but only colliders whose object `accept` takes count: the ray passes the others.
+  bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit, unsigned layerMask,
+               bool (*accept)(const GameObject&)) const;
   /// Same against the one named layer; an unknown name finds nothing.
   bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
                std::string_view layerName) const;

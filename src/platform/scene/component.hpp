@@ -83,6 +83,9 @@ class Component : public Object {
 
   virtual void OnPointerDown(const PointerEvent&) {}
   virtual void OnPointerUp(const PointerEvent&) {}
+  /// Whether the component takes pointer presses. A press goes to the first object along
+  /// the pointer's ray with such a component; objects without one let the ray pass.
+  virtual bool TakesPointer() const { return false; }
 
   /// How the component copies itself when its object is cloned. The default uses the copy
   /// constructor of the concrete type (recorded by AddComponent).

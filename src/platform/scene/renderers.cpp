@@ -31,22 +31,6 @@ Bounds MeshRenderer::bounds() const {
   return filter->mesh->bounds().Transformed(t.localToWorldMatrix());
 }
 
-const LineRenderer::Box& LineRenderer::bounds() const {
-  if (boundsRevision_ == revision_) return bounds_;
-  const float inf = std::numeric_limits<float>::infinity();
-  Box box{Vec3(inf), Vec3(-inf)};
-  bool comparable = true;
-  for (const Vec3& p : points_) {
-    box.lo = glm::min(box.lo, p);
-    box.hi = glm::max(box.hi, p);
-    comparable &= p.x == p.x && p.y == p.y && p.z == p.z;
-  }
-  if (!comparable) box = {Vec3(-inf), Vec3(inf)};
-  bounds_ = box;
-  boundsRevision_ = revision_;
-  return bounds_;
-}
-
 Material& LineRenderer::material() { return *materialPtr(); }
 std::shared_ptr<Material> LineRenderer::materialPtr() { return OwnCopy(sharedMaterial, ownsMaterial_); }
 

@@ -25,7 +25,12 @@ fs::path BadCopyName(const fs::path& path, int n) {
 }
 }  // namespace
 
-Store::Store(const fs::path& folder, std::string_view fileName) : path_(folder / fileName) { Load(); }
+Store::Store(const fs::path& folder, std::string_view fileName) : path_(folder / fileName) {
+  if (const int stale = AtomicFile::SweepStale(path_); stale > 0)
+    Debug::Log("Store: removed {0} temporary file{1} that an interrupted save left beside {2}", stale,
+               stale == 1 ? "" : "s", path_.string());
+  Load();
+}
 
 Store::~Store() {
   if (gCurrent == this) gCurrent = nullptr;
@@ -105,8 +110,17 @@ bool Store::MoveUnreadableAside() {
     Debug::Log("Store: kept unreadable file as {0}", target.string());
     return true;
   }
-  Debug::LogWarning("Store: too many kept copies of {0}; not saving over it", path_.string());
-  return false;
+  // Every name is taken: the newest unreadable file takes the last one, so the copies stay
+  // capped and the game goes on saving.
+  fs::path last = BadCopyName(path_, kMaxBadCopies);
+  fs::rename(path_, last, ec);
+  if (ec) {
+    Debug::LogWarning("Store: {0} kept copies of {1} already and cannot replace {2} ({3}); saving over it",
+                      kMaxBadCopies, path_.string(), last.string(), ec.message());
+  } else {
+    Debug::Log("Store: kept unreadable file as {0}, in place of an older copy", last.string());
+  }
+  return true;
 }
 
 void Store::Save() {

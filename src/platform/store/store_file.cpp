@@ -43,6 +43,23 @@ StoreFile::ParseResult Refuse(std::size_t lineNumber, std::string_view why) {
   r.error = fmt::format("line {}: {}", lineNumber, why);
   return r;
 }
+
+// A file whose every line ends in "\r\n" (an editor's Windows line ends) reads as the same
+// text with "\n"; a file that mixes the two is damaged and left as it is.
+std::string WithoutCarriageReturns(std::string_view text) {
+  std::string out;
+  std::size_t lines = 0, crlf = 0;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\n') {
+      ++lines;
+      if (i > 0 && text[i - 1] == '\r') ++crlf;
+    }
+  if (crlf == 0 || crlf != lines) return std::string(text);
+  out.reserve(text.size() - crlf);
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+  return out;
+}
 }  // namespace
 
 bool StoreFile::IsValidKey(std::string_view key) {
@@ -59,7 +76,9 @@ std::string StoreFile::Format(const StoreValues& values) {
   return body + fmt::format("{} {} {:08x}\n", kFooterWord, values.size(), Fnv1a(body));
 }
 
-StoreFile::ParseResult StoreFile::Parse(std::string_view text) {
+StoreFile::ParseResult StoreFile::Parse(std::string_view original) {
+  const std::string normalised = WithoutCarriageReturns(original);
+  const std::string_view text = normalised;
   if (text.empty()) return Refuse(1, "file is empty");
 
   // Every line a writer produces ends in a newline; a missing one means the file was cut.

@@ -7,6 +7,10 @@
 /// last bits. Far below one frame (1/30 s).
 inline constexpr double kTimeSlack = 1e-5;
 
+/// The simulation's fixed rate: the gameplay constants count steps of 1/30 s. The target
+/// frame rate the game sets is kept but not read; the hosts' frame pacer steps at this rate.
+inline constexpr int kStepsPerSecond = 30;
+
 /// One run's clock. Game code reads it through the `Time` functions.
 class Clock {
  public:
@@ -31,12 +35,12 @@ class Clock {
   void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
 
  private:
-  double step_ = 1.0 / 30.0;
+  double step_ = 1.0 / kStepsPerSecond;
   double scaledSteps_ = 0;  // sum of the scales of all frames; exact while the scale is 0 or 1
   float timeScale_ = 1;
   float frameScale_ = 1;  // the scale the current frame started with
   int frameCount_ = -1;
-  int targetFrameRate_ = 30;
+  int targetFrameRate_ = kStepsPerSecond;
 };
 
 namespace Time {

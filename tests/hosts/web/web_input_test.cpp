@@ -97,6 +97,30 @@ TEST_F(WebInputTest, SteeringFingerLiftsBeforeTheTapFinger_TapStillCompletes) {
   EXPECT_FALSE(input.drag().active());
 }
 
+// The other finger's press has reached the game when the steering finger lifts: the game's
+// press is that finger's now, so it stays down, and it ends where that finger lifts.
+TEST_F(WebInputTest, SteeringFingerLiftsDuringTheOtherFingersPress_ThePressEndsWhereThatFingerLifts) {
+  input.Press(1, {270, 700}, view);
+  Step();
+  input.Press(2, {300, 400}, view);
+  Step();
+  EXPECT_EQ(Pointer(), "up free") << "the steering press ends first";
+  Step();
+  EXPECT_EQ(Pointer(), "down held");
+  input.Move(1, {200, 760}, view);
+  input.Release(1, {200, 760}, view);
+  for (int i = 0; i < 3; ++i) {
+    Step();
+    EXPECT_EQ(Pointer(), "held") << "step " << i << ": the other finger is still down";
+    EXPECT_EQ(state.mousePosition(), Game({300, 400})) << "step " << i;
+  }
+  EXPECT_FALSE(input.drag().active());
+  input.Release(2, {320, 380}, view);
+  Step();
+  EXPECT_EQ(Pointer(), "up free");
+  EXPECT_EQ(state.mousePosition(), Game({320, 380}));
+}
+
 TEST_F(WebInputTest, CancelledTouchesAndReleaseAll_LeaveNothingHeld) {
   input.Press(1, {270, 700}, view);
   input.Press(2, {300, 400}, view);

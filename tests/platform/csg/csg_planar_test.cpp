@@ -1,6 +1,7 @@
 #include "platform/csg/csg.hpp"
 
 #include "platform/csg/csg_test_meshes.hpp"
+#include "platform/csg/planar_boolean.hpp"
 #include "platform/math/rotation.hpp"
 
 #include <gtest/gtest.h>
@@ -247,4 +248,48 @@ TEST(CsgPlanar, SplitPlanar_RefusesWhatThePlanarPathRefuses) {
   CsgSplit solid = Csg::SplitPlanar(Box({-1, -1, -1}, {1, 1, 1}), {}, Prism(Rect(0, 0, 2, 2)), {});
   EXPECT_FALSE(solid.ok);
   EXPECT_FALSE(solid.error.empty());
+}
+
+// An outline that runs out along a line and straight back over itself: the spike from
+// (2, 1) to (4, 1) has no area, and its two edges touch only each other, at both ends.
+//
+//   (0,2)------(2,2)
+//     |          |
+//     |        (2,1)=====(4,1)
+//     |          |
+//   (0,0)------(2,0)
+TEST(CsgPlanar, SplitPlanar_RefusesAnOutlineThatFoldsBackOnItself) {
+  const std::vector<Vec2> spike{{0, 0}, {2, 0}, {2, 1}, {4, 1}, {2, 1}, {2, 2}, {0, 2}};
+  for (bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "clockwise" : "counter-clockwise");
+    std::vector<Vec2> loop = spike;
+    if (reversed) std::reverse(loop.begin(), loop.end());
+    CsgSplit split = Csg::SplitPlanar(SmallFloor(), {}, Prism(loop), {});
+    EXPECT_FALSE(split.ok);
+    EXPECT_FALSE(split.error.empty());
+  }
+  EXPECT_TRUE(Csg::SplitPlanar(SmallFloor(), {}, Prism({{0, 0}, {2, 0}, {2, 1}, {2, 2}, {0, 2}}), {}).ok)
+      << "the same outline without its spike is cut";
+
+  // The outline test itself, on the edges as a prism's cap would give them.
+  auto edges = [](const std::vector<Vec2>& loop) {
+    PrismOutline o;
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+      const Vec2 a = loop[i], b = loop[(i + 1) % loop.size()];
+      o.edges.push_back({{a.x, a.y}, {b.x, b.y}});
+    }
+    o.lo = {0, 0};
+    o.hi = {4, 2};
+    return o;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Vec2> loop;
+    bool simple;
+  } cases[] = {
+      {"spike out and back", spike, false},
+      {"flat loop folding back at its far end", {{0, 0}, {4, 0}, {2, 0}}, false},
+      {"the square with a corner on an edge", {{0, 0}, {2, 0}, {2, 1}, {2, 2}, {0, 2}}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PlanarBoolean::IsSimple(edges(c.loop)), c.simple) << c.name;
 }

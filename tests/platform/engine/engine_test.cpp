@@ -1,6 +1,7 @@
 #include "platform/engine/engine.hpp"
 #include "platform/math/random.hpp"
 #include "platform/physics/box_collider.hpp"
+#include "platform/physics/sphere_collider.hpp"
 #include "platform/scene/camera.hpp"
 #include "platform/tween/tweening.hpp"
 
@@ -21,6 +22,7 @@ struct Recorder : Component {
     at = e.worldPoint;
   }
   void OnPointerUp(const PointerEvent&) override { order.push_back("up"); }
+  bool TakesPointer() const override { return true; }
   Vec3 at{0};
 };
 
@@ -79,6 +81,42 @@ TEST(Engine, PointerPressesReachTheObjectUnderThePointer) {
   order.clear();
   engine.Frame();
   EXPECT_EQ(order, (std::vector<std::string>{"Update"}));
+}
+
+// What takes no press lets the pointer's ray pass: a trigger hovering over the target (as
+// a power-up over the floor's tap area) and a solid box between them.
+TEST(Engine, PointerPressesPassObjectsThatTakeNone) {
+  order.clear();
+  Engine engine;
+  Scene& s = engine.scene();
+  GameObject& cam = s.CreateObject("Main Camera");
+  cam.tag = "MainCamera";
+  Camera& camera = cam.AddComponent<Camera>();
+  cam.transform().SetPosition({0, 10, 0});
+  cam.transform().SetRotation(Rotation::Euler(90, 0, 0));  // straight down
+  GameObject& target = s.CreateObject("Target");
+  target.AddComponent<BoxCollider>().size = {4, 0.2f, 4};
+  auto& rec = target.AddComponent<Recorder>();
+  GameObject& hovering = s.CreateObject("Hovering");
+  hovering.transform().SetPosition({0, 3, 0});
+  auto& trigger = hovering.AddComponent<SphereCollider>();
+  trigger.isTrigger = true;
+  trigger.radius = 0.75f;
+  GameObject& box = s.CreateObject("Box");
+  box.transform().SetPosition({0, 1.5f, 0});
+  box.AddComponent<BoxCollider>().size = {1, 1, 1};
+  Vec2 screen(540, 960);
+  engine.input().SetScreenSize(screen);
+  engine.Frame();
+  order.clear();
+
+  Vec3 px = camera.WorldToScreenPoint({0.1f, 0.1f, 0.1f}, screen);
+  engine.input().PointerMove({px.x, px.y});
+  engine.input().PointerDown({px.x, px.y});
+  engine.Frame();
+  ASSERT_FALSE(order.empty());
+  EXPECT_EQ(order.front(), "down");
+  EXPECT_NEAR(rec.at.y, 0.1f, 1e-3f) << "the press lands on the target's top, below the others";
 }
 
 TEST(Engine, SeedsPlayAndShuffleGeneratorsFromOneSeed) {

@@ -212,3 +212,40 @@ TEST(TriangleMeshTiles, AMeshThatGainsManyTrianglesGetsAFinerGrid) {
 }
 
 }  // namespace
+
+// Two triangles as a cut or the hole cutter can leave them side by side: `a` fixed, `b`
+// with corners near `a`'s.
+struct PairCase {
+  const char* name;
+  Vec3 b[3];
+  bool edge;  // whether both get edge data from the other
+};
+void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
+
+class TriangleMeshTilesPairTest : public ::testing::TestWithParam<PairCase> {};
+
+TEST_P(TriangleMeshTilesPairTest, NearCoincidentCornersGiveSoundEdgeData) {
+  const PairCase& c = GetParam();
+  Mesh m;
+  m.SetVertices({Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(1, 0, 0), c.b[0], c.b[1], c.b[2]});
+  m.SetTriangles({0, 1, 2, 3, 4, 5});
+  const BySource got = Collect(Build(m));
+  ASSERT_EQ(got.edges.size(), 2u);
+  for (const auto& [source, edge] : got.edges) {
+    EXPECT_EQ(edge.has_value(), c.edge) << "triangle " << source;
+    if (!edge) continue;
+    for (float angle : {edge->v0v1, edge->v1v2, edge->v2v0}) EXPECT_TRUE(std::isfinite(angle)) << "triangle " << source;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, TriangleMeshTilesPairTest,
+    ::testing::Values(
+        // The edge a0-a2, its corners a hair off: still one edge.
+        PairCase{"SharedEdgeAHairApart", {Vec3(3e-5f, 0, -2e-5f), Vec3(0, 0, -1), Vec3(1, 2e-5f, 0)}, true},
+        // Two corners of `b` both within the distance of a0: no edge, whichever way looked at.
+        PairCase{"TwoCornersNearOneCorner", {Vec3(0, 0, 0), Vec3(5e-5f, 0, 0), Vec3(0, 0, -5)}, false},
+        PairCase{"TwoCornersNearOneCornerAndTheirEdgeTurned", {Vec3(2e-5f, 0, 0), Vec3(0, 6e-5f, -5e-5f), Vec3(-3, 0, -4)}, false},
+        // Too thin for a face (but not left out of the world): no edge.
+        PairCase{"ASliverAlongTheEdge", {Vec3(0, 0, 0), Vec3(0.5f, 0, -1e-5f), Vec3(1, 0, 0)}, false}),
+    [](const auto& info) { return std::string(info.param.name); });

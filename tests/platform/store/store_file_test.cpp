@@ -72,6 +72,17 @@ TEST(StoreFile, RefusesDamagedTextNamingTheLine) {
   }
 }
 
+// An editor may save the file with Windows line ends on every line: it reads as written.
+// A file that mixes the two stays refused (see the damaged cases above).
+TEST(StoreFile, WindowsLineEndsOnEveryLineReadAsTheSameValues) {
+  std::string crlf;
+  for (char c : StoreFile::Format(kTwo)) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  StoreFile::ParseResult parsed = StoreFile::Parse(crlf);
+  ASSERT_TRUE(parsed.ok) << parsed.error;
+  EXPECT_EQ(parsed.values, kTwo);
+  EXPECT_EQ(StoreFile::Parse(crlf.substr(0, crlf.size() - 4)).error, "line 4: incomplete last line (file truncated)");
+}
+
 TEST(StoreFile, KeysArePrintableWithoutSpaces) {
   struct Case {
     std::string key;

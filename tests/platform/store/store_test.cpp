@@ -6,6 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -97,6 +104,20 @@ TEST_F(StoreTest, AnEarlierKeptCopyIsNotOverwritten) {
   EXPECT_EQ(ReadText(dir.path / "prefs.txt.bad.2"), "second bad copy");
 }
 
+TEST_F(StoreTest, WithEveryKeptCopyNameTakenTheNewestReplacesTheLastAndSavesGoOn) {
+  WriteText(dir.path / "prefs.txt.bad", "copy 1");
+  for (int n = 2; n <= 100; ++n) WriteText(dir.path / ("prefs.txt.bad." + std::to_string(n)), "copy " + std::to_string(n));
+  WriteText(File(), "newest bad copy");
+  Store store(dir.path);
+  store.SetInt("Level", 4);
+  EXPECT_TRUE(store.saved());
+  EXPECT_EQ(Store(dir.path).GetInt("Level", 1), 4);
+  EXPECT_EQ(ReadText(dir.path / "prefs.txt.bad"), "copy 1");
+  EXPECT_EQ(ReadText(dir.path / "prefs.txt.bad.99"), "copy 99");
+  EXPECT_EQ(ReadText(dir.path / "prefs.txt.bad.100"), "newest bad copy");
+  EXPECT_FALSE(fs::exists(dir.path / "prefs.txt.bad.101")) << "the copies stay capped";
+}
+
 TEST_F(StoreTest, OversizedFileIsRefusedWithoutReadingIt) {
   WriteText(File(), std::string(100 * 1024, 'x'));
   Store store(dir.path);
@@ -133,6 +154,106 @@ TEST_F(StoreTest, AnotherWritersTemporaryFileDoesNotStopTheSave) {
   EXPECT_EQ(Store(dir.path).GetInt("Level", 1), 4);
   for (const fs::path& p : others) EXPECT_TRUE(fs::is_directory(p)) << p << " is not ours to touch";
   EXPECT_EQ(Leftovers().size(), 2u);
+}
+
+// A rename over a link or a special file would put a plain file in its place.
+TEST_F(StoreTest, AWholeFileWriteKeepsLinksAndRefusesSpecialFiles) {
+  const fs::path file = dir.path / "real.txt", link = dir.path / "link", chain = dir.path / "chain";
+  std::ofstream(file) << "old";
+  fs::create_symlink("real.txt", link);
+  fs::create_symlink(link, chain);
+  EXPECT_EQ(AtomicFile::Write(chain, "new"), "");
+  EXPECT_TRUE(fs::is_symlink(chain));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadText(file), "new");
+
+  const fs::path fifo = dir.path / "fifo", loop = dir.path / "loop", device = dir.path / "null";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  fs::create_symlink("loop", loop);
+  struct Case {
+    fs::path path;
+    const char* why;
+  };
+  std::vector<Case> cases = {
+      {fifo, "it is a FIFO, not a regular file"},
+      {dir.path, "it is a folder, not a regular file"},
+      {loop, "its links go round or run too deep"},
+  };
+  const bool devices = MakeNullDevice(device);
+  if (devices) cases.push_back({device, "it is a device, not a regular file"});
+  for (const Case& c : cases) {
+    const std::string error = AtomicFile::Write(c.path, "x");
+    EXPECT_EQ(error, "cannot replace " + c.path.string() + ": " + c.why);
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(!devices || fs::is_character_file(device));
+  EXPECT_TRUE(fs::is_symlink(loop));
+}
+
+// The next temporary names a save of `file` will try, in order.
+std::vector<fs::path> NextTempPaths(const fs::path& file, int n) {
+  const std::string now = AtomicFile::TempPath(file).string();
+  const std::size_t dash = now.rfind('-');
+  const unsigned count = static_cast<unsigned>(std::stoul(now.substr(dash + 1)));
+  std::vector<fs::path> out;
+  for (int k = 1; k <= n; ++k) out.emplace_back(fmt::format("{}-{}.tmp", now.substr(0, dash), count + k));
+  return out;
+}
+
+// A save killed half way leaves its temporary file; a later process can get the same id.
+// What lies at the names a save tries, file or planted link, is passed over and left alone.
+TEST_F(StoreTest, ASaveGoesRoundWhatLiesAtItsTemporaryNames) {
+  Store store(dir.path);
+  const fs::path victim = dir.path / "victim.txt";
+  std::ofstream(victim) << "mine";
+  const std::vector<fs::path> taken = NextTempPaths(File(), 4);
+  for (std::size_t k = 0; k < taken.size(); ++k) {
+    if (k % 2 == 0)
+      std::ofstream(taken[k]) << "Level 3\n";
+    else
+      fs::create_symlink(victim, taken[k]);
+  }
+  store.SetInt("Level", 7);
+  EXPECT_TRUE(store.saved());
+  EXPECT_EQ(Store(dir.path).GetInt("Level", 1), 7);
+  EXPECT_EQ(ReadText(victim), "mine") << "never written through a link";
+  for (std::size_t k = 1; k < taken.size(); k += 2) EXPECT_TRUE(fs::is_symlink(taken[k])) << taken[k];
+}
+
+// At start, temporary files of writers that are gone (or had this process's id) go; those
+// of a live process, and anything that is not a plain file of that form, stay.
+TEST_F(StoreTest, StaleTemporaryFilesAreSweptAtStart) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const std::string base = File().string();
+  const fs::path stale[] = {fmt::format("{}.{}-3.tmp", base, child), fmt::format("{}.{}-0.tmp", base, ::getpid())};
+  const fs::path kept[] = {fmt::format("{}.{}-1.tmp", base, ::getppid()),  // its writer may be at work
+                           fmt::format("{}.{}-2.tmp", base, child) + "x", dir.path / "prefs.txt.tmp",
+                           dir.path / "other.txt.1-1.tmp"};
+  for (const fs::path& p : stale) std::ofstream(p) << "Level 3\n";
+  for (const fs::path& p : kept) std::ofstream(p) << "Level 3\n";
+  const fs::path folder = fmt::format("{}.{}-4.tmp", base, child);
+  fs::create_directory(folder);
+  Store store(dir.path);
+  for (const fs::path& p : stale) EXPECT_FALSE(fs::exists(p)) << p;
+  for (const fs::path& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_TRUE(log->Contains("Store: removed 2 temporary files that an interrupted save left beside")) << log->lines.size();
+}
+
+// A prefs file that is a link is saved beside the file it leads to, and swept there.
+TEST_F(StoreTest, ALinkedPrefsFileIsSavedAndSweptWhereItLeads) {
+  fs::create_directory(dir.path / "real");
+  fs::create_symlink("real/prefs.txt", File());
+  const fs::path stale = fmt::format("{}.{}-0.tmp", (dir.path / "real" / "prefs.txt").string(), ::getpid());
+  std::ofstream(stale) << "Level 3\n";
+  Store store(dir.path);
+  EXPECT_FALSE(fs::exists(stale));
+  store.SetInt("Level", 5);
+  EXPECT_TRUE(fs::is_symlink(File()));
+  EXPECT_EQ(ReadText(dir.path / "real" / "prefs.txt"), StoreFile::Format({{"Level", 5}}));
 }
 
 TEST_F(StoreTest, TemporaryNamesAreNewOnEveryCallAndStayInTheFolder) {

@@ -92,6 +92,24 @@ const std::vector<Vec2> kComb{{0, 0}, {5, 0}, {5, 3}, {4, 3}, {4, 1}, {3, 1},
 // A square with an extra point in the middle of its bottom edge.
 const std::vector<Vec2> kSquareWithMidpoint{{0, 0}, {1, 0}, {2, 0}, {2, 2}, {0, 2}};
 
+// A band wound three times round a centre, 60 corners a turn on each side: nearly every
+// inner corner is reflex and most ears are blocked by the next winding, so clipping it needs
+// many tries between ears.
+std::vector<Vec2> SpiralBand() {
+  constexpr int kPerSide = 180;
+  constexpr double kTurns = 3, kPitch = 1.5, kWidth = 0.8, kStart = 2;
+  std::vector<Vec2> outer, inner;
+  for (int i = 0; i < kPerSide; ++i) {
+    const double t = kTurns * 2 * 3.14159265358979 * i / (kPerSide - 1);
+    const double r = kStart + kPitch * t / (2 * 3.14159265358979);
+    outer.push_back({static_cast<float>((r + kWidth / 2) * std::cos(t)), static_cast<float>((r + kWidth / 2) * std::sin(t))});
+    inner.push_back({static_cast<float>((r - kWidth / 2) * std::cos(t)), static_cast<float>((r - kWidth / 2) * std::sin(t))});
+  }
+  outer.insert(outer.end(), inner.rbegin(), inner.rend());
+  return outer;
+}
+const std::vector<Vec2> kSpiralBand = SpiralBand();
+
 INSTANTIATE_TEST_SUITE_P(
     Triangulator, TriangulatorSimpleLoop,
     ::testing::Values(SimpleLoopCase{"SquareCounterClockwise", kSquare, 1},
@@ -99,7 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SimpleLoopCase{"EllCounterClockwise", kEll, 3},
                       SimpleLoopCase{"EllClockwise", Reversed(kEll), 3},
                       SimpleLoopCase{"Comb", kComb, 11},
-                      SimpleLoopCase{"CollinearPointOnEdge", kSquareWithMidpoint, 4}),
+                      SimpleLoopCase{"CollinearPointOnEdge", kSquareWithMidpoint, 4},
+                      SimpleLoopCase{"SpiralBand", kSpiralBand, std::abs(Triangulator::SignedArea(kSpiralBand))},
+                      SimpleLoopCase{"SpiralBandClockwise", Reversed(kSpiralBand),
+                                     std::abs(Triangulator::SignedArea(kSpiralBand))}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Triangulator, Triangulate_SquareGivesRemovalsReversedAsWVU) {

@@ -16,6 +16,7 @@ struct EaseCase {
   float quarter;        // at t = 0.25
   float threeQuarters;  // at t = 0.75
 };
+void PrintTo(const EaseCase& c, std::ostream* os) { *os << c.name; }
 
 const EaseCase kEases[] = {
     {Ease::Unset, "Unset", 0.75f, 0.4375f, 0.9375f},

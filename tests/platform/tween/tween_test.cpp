@@ -183,6 +183,7 @@ struct LoopCase {
   float atOneAndAHalf;  // x after 1.5 of 2 loops of 0 -> 3
   float atEnd;
 };
+void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
 
 class TweenLoopTest : public TweenTest, public ::testing::WithParamInterface<LoopCase> {};
 
