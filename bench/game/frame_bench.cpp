@@ -23,6 +23,7 @@
 #include <ctime>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -79,6 +80,12 @@ class Match {
     const auto* m = engine_->scene().FindObjectOfType<MatchServices>();
     return m ? m->intersections->size() : 0;
   }
+  /// Floor splits posted and results taken so far: a frame that changes either is one a cut
+  /// lands in.
+  std::uint64_t CutEvents() const {
+    return engine_->jobs().submitted() + engine_->jobs().waitStats().results;
+  }
+  const JobQueue::WaitStats& Waits() const { return engine_->jobs().waitStats(); }
   /// The floor's mesh: a new one is a cut landing.
   const Mesh* Floor() const {
     GameObject* plane = manager_ ? manager_->plane.get() : nullptr;
@@ -96,6 +103,10 @@ class Match {
     engine_->Frame();
     const auto t1 = std::chrono::steady_clock::now();
     cpu = ThreadCpuSeconds() - c0;
+    // While a split is on the worker the frames take the time they take in play, so that the
+    // frame that takes its result finds the worker as far along as it would be then.
+    if (engine_->jobs().threaded() && !engine_->jobs().Idle())
+      std::this_thread::sleep_until(t0 + std::chrono::microseconds(1000000 / 30));
     return std::chrono::duration<double>(t1 - t0).count();
   }
 
@@ -157,29 +168,48 @@ void BM_FrameLevel15_RealMatch(benchmark::State& state) {
   Debug::AddSink(quiet);
   std::uint64_t seed = 1;
   auto match = std::make_unique<Match>(seed, false);
-  std::vector<double> samples, cpu, installs;
+  std::vector<double> samples, cpu, cutFrames;
   samples.reserve(kFrames);
   cpu.reserve(kFrames);
   double riders = 0;
+  int landed = 0;
+  JobQueue::WaitStats waits;
+  auto addWaits = [&](const JobQueue::WaitStats& w) {
+    waits.results += w.results;
+    waits.waits += w.waits;
+    waits.totalSeconds += w.totalSeconds;
+    waits.maxSeconds = std::max(waits.maxSeconds, w.maxSeconds);
+  };
   for (auto _ : state) {
     while (!match->Live()) {
+      addWaits(match->Waits());
       match.reset();  // one engine at a time: it makes its services the current ones
       match = std::make_unique<Match>(++seed, false);
     }
     riders += match->Riders();
     const Mesh* floor = match->Floor();
+    const std::uint64_t events = match->CutEvents();
     double c = 0;
     const double s = match->Frame(c);
     state.SetIterationTime(s);
     samples.push_back(s);
     cpu.push_back(c);
-    if (match->Floor() != floor) installs.push_back(c);
+    // Both the frame that starts a split and the one that takes its result.
+    if (match->CutEvents() != events) cutFrames.push_back(c);
+    landed += match->Floor() != floor;
     quiet->lines.clear();
   }
-  std::sort(installs.begin(), installs.end());
-  state.counters["cuts_landed"] = static_cast<double>(installs.size());
-  state.counters["cut_frame_cpu_median_us"] = Percentile(installs, 50) * 1e6;
-  state.counters["cut_frame_cpu_max_us"] = installs.empty() ? 0 : installs.back() * 1e6;
+  addWaits(match->Waits());
+  std::sort(cutFrames.begin(), cutFrames.end());
+  state.counters["cuts_landed"] = landed;
+  state.counters["cut_frames"] = static_cast<double>(cutFrames.size());
+  state.counters["cut_frame_cpu_median_us"] = Percentile(cutFrames, 50) * 1e6;
+  state.counters["cut_frame_cpu_max_us"] = cutFrames.empty() ? 0 : cutFrames.back() * 1e6;
+  // How often the frame that takes a split's result found the worker not done.
+  state.counters["split_results"] = static_cast<double>(waits.results);
+  state.counters["split_late"] = static_cast<double>(waits.waits);
+  state.counters["split_wait_total_us"] = waits.totalSeconds * 1e6;
+  state.counters["split_wait_max_us"] = waits.maxSeconds * 1e6;
   state.counters["matches"] = static_cast<double>(seed);
   state.counters["mean_riders"] = riders / static_cast<double>(std::max<std::size_t>(samples.size(), 1));
   Report(state, std::move(samples), std::move(cpu));

@@ -9,6 +9,7 @@
 #include "lines/cut_line.hpp"
 #include "names/layer_names.hpp"
 #include "platform/csg/csg.hpp"
+#include "platform/jobs/job_queue.hpp"
 #include "platform/log/debug.hpp"
 #include "platform/physics/mesh_collider.hpp"
 #include "platform/scene/layers.hpp"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 Placement PlacementOf(const Transform& t) { return {t.position(), t.rotation(), t.lossyScale()}; }
@@ -39,8 +41,17 @@ void SplinterGrid(const Mesh& piece, const Bounds& box, Shatter& shatter) {
 // Below this the loop holds no floor worth a piece (the check's own tolerance is 0.1).
 constexpr float kNoFloor = 1e-3f;
 
-// One measurement of the cut against the floor as it is now: the floor with the loop taken
-// out, the piece (the part of the loop that is still floor) and the areas that must agree.
+// What a split reads of the floor, copied so that it can run while the game goes on.
+struct FloorCopy {
+  Mesh mesh;
+  Placement at;
+  Vec3 localScale{1};
+};
+
+FloorCopy CopyFloor(const Mesh& mesh, const Transform& t) { return {mesh, PlacementOf(t), t.localScale()}; }
+
+// One measurement of a cut against a floor: the floor with the loop taken out, the piece
+// (the part of the loop that is still floor) and the areas that must agree.
 struct Measure {
   bool ok = false;
   std::shared_ptr<Mesh> newMesh;
@@ -49,29 +60,35 @@ struct Measure {
   // did not draw one (the trail itself is drawn then).
   std::vector<Vec3> outline;
   float pieceArea = 0, area0 = 0, area1 = 0, deltaArea = 0;
-  // The floor it was measured on, to tell whether another cut has changed it since.
-  const Mesh* floorMesh = nullptr;
-  std::uint64_t floorVersion = 0;
-  Vec3 floorScale{1};
+  // What the split logged, written out when the result is taken.
+  Debug::Capture::Lines log;
 
   bool Agrees() const { return ok && std::abs(deltaArea - pieceArea) <= 0.1f; }
   bool NoFloor() const { return ok && pieceArea <= kNoFloor && deltaArea <= 0.1f; }
-  bool Current(const MeshFilter& f, const Transform& t) const {
-    return f.mesh.get() == floorMesh && f.mesh->version() == floorVersion && t.localScale() == floorScale;
-  }
+  bool Accepted() const { return Agrees() && !NoFloor(); }
 };
 
-Measure MeasureCut(CutHole& hole, const MeshFilter& filter, const Mesh& cutter, const Transform& cutterAt,
+// CutHole::CleanUpMesh for a floor copy: the floor is a scene root, so its placement is
+// its transform.
+void CleanUp(Mesh& mesh, const Placement& floor) {
+  std::vector<int> deleteIndices;
+  const std::vector<Vec3>& v = mesh.vertices();
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const Vec3 p = floor.position + floor.rotation * (floor.scale * v[i]);
+    if (!(std::abs(p.y) <= 0.1f)) deleteIndices.push_back(static_cast<int>(i));
+  }
+  Utils::RemoveIndices(mesh, deleteIndices, false);
+}
+
+// Pure: reads only its arguments, so it may run on the worker.
+Measure MeasureCut(const FloorCopy& floor, const Mesh& cutter, const Placement& cutterAt,
                    const std::vector<Vec3>& loop) {
   Measure m;
-  const Transform& floor = hole.transform();
-  m.floorMesh = filter.mesh.get();
-  m.floorVersion = filter.mesh->version();
-  m.floorScale = floor.localScale();
+  Debug::Capture capture(m.log);
 
   // The flat floor splits in two along the cutter; anything else goes through the general
   // boolean, with the whole loop as the piece.
-  CsgSplit split = Csg::SplitPlanar(*filter.mesh, PlacementOf(floor), cutter, PlacementOf(cutterAt), Cutting::kFloorSnap);
+  CsgSplit split = Csg::SplitPlanar(floor.mesh, floor.at, cutter, cutterAt, Cutting::kFloorSnap);
   if (split.ok) {
     m.ok = true;
     m.newMesh = std::make_shared<Mesh>(std::move(split.outside));
@@ -87,18 +104,18 @@ Measure MeasureCut(CutHole& hole, const MeshFilter& filter, const Mesh& cutter, 
     m.outline = std::move(split.outline);
     for (Vec3& p : m.outline) p.y = loop.front().y;
   } else {
-    CsgResult result = Csg::Difference(*filter.mesh, PlacementOf(floor), cutter, PlacementOf(cutterAt));
+    CsgResult result = Csg::Difference(floor.mesh, floor.at, cutter, cutterAt);
     if (!result.ok) Debug::Log("Mesh boolean failed: {0}", result.error);
     m.ok = result.ok;
     m.newMesh = std::make_shared<Mesh>(std::move(result.mesh));
     std::vector<Vec3> outline = loop;
     m.piece = Utils::MakePlaneMesh(outline);
   }
-  hole.CleanUpMesh(*m.newMesh);
+  CleanUp(*m.newMesh, floor.at);
   m.newMesh->RecalculateBounds();
 
   m.pieceArea = std::abs(Utils::CalculateSurfaceArea(*m.piece));
-  m.area0 = Utils::CalculateSurfaceArea(*filter.mesh) * floor.localScale().x * floor.localScale().z;
+  m.area0 = Utils::CalculateSurfaceArea(floor.mesh) * floor.localScale.x * floor.localScale.z;
   m.area1 = Utils::CalculateSurfaceArea(*m.newMesh);
   m.deltaArea = std::abs(m.area0 - m.area1);
   // NaN anywhere makes the comparisons false: a rejection, like a failed boolean.
@@ -110,7 +127,62 @@ void LogMismatch(const Measure& m) {
   Debug::Log("Mesh bug detected");
   Debug::Log("plane={0}, area0={1}, area1={2}, delta={3}", m.pieceArea, m.area0, m.area1, m.deltaArea);
 }
+
+// Which floor a cut expects to find when it lands: the one it was measured on.
+struct FloorState {
+  std::shared_ptr<Mesh> mesh;  // held, so that a new mesh at the same address is not taken for it
+  std::uint64_t version = 0;
+  Vec3 scale{1};
+
+  static FloorState Of(const MeshFilter& f, const Transform& t) { return {f.mesh, f.mesh->version(), t.localScale()}; }
+  bool Is(const MeshFilter& f, const Transform& t) const {
+    return mesh && f.mesh == mesh && f.mesh->version() == version && t.localScale() == scale;
+  }
+};
+
+// A hidden split of a small floor: the first real cut then finds the code warm.
+Measure WarmUpSplit() {
+  FloorCopy floor;
+  std::vector<Vec3> v;
+  std::vector<int> t;
+  for (int z = 0; z <= 2; ++z)
+    for (int x = 0; x <= 2; ++x) v.emplace_back(static_cast<float>(x) - 1, 0.0f, static_cast<float>(z) - 1);
+  for (int z = 0; z < 2; ++z)
+    for (int x = 0; x < 2; ++x) {
+      const int i = z * 3 + x;
+      for (int k : {i, i + 3, i + 1, i + 1, i + 3, i + 4}) t.push_back(k);
+    }
+  floor.mesh.SetVertices(std::move(v));
+  floor.mesh.SetTriangles(std::move(t));
+  std::vector<Vec3> loop;
+  for (int k = 0; k < 12; ++k) {
+    const float a = static_cast<float>(k) * 0.5236f;
+    loop.emplace_back(0.6f * std::cos(a) + 0.1f, 0.05f, 0.6f * std::sin(a) - 0.1f);
+  }
+  std::shared_ptr<Mesh> cutter = Utils::MakeMesh(loop);
+  return MeasureCut(floor, *cutter, Placement{}, loop);
+}
 }  // namespace
+
+// A cut whose split is on its way. Its job leaves, for the next cut's job, the floor as this
+// cut will leave it; the routine records which floor it did leave once it has landed.
+struct CutInFlight {
+  std::shared_ptr<FloorCopy> leaves = std::make_shared<FloorCopy>();  // the worker's
+  // The main thread's: set when the cut has landed (or was dropped); `landed` then holds
+  // the floor it left when that is the floor `leaves` describes.
+  bool settled = false;
+  std::optional<FloorState> landed;
+};
+
+namespace Cutting {
+void WarmUp() {
+  JobQueue* jobs = JobQueue::current();
+  if (!jobs) return;
+  auto warm = jobs->Post<bool>([] { return WarmUpSplit().ok; });
+  // Without a worker it runs now, while the level is being built, not in a step.
+  if (!jobs->threaded()) warm.Get();
+}
+}  // namespace Cutting
 
 namespace Cutting {
 Routine CutCoroutine(Scene& s, CutSettings settings, std::vector<Vec3> linePoses0, std::function<void(bool)> callback) {
@@ -146,19 +218,71 @@ Routine CutCoroutine(Scene& s, CutSettings settings, std::vector<Vec3> linePoses
   cutRenderer.SetMaterial(floorHole->blueMat);
   cutRenderer.enabled = false;
 
-  Measure m = MeasureCut(*floorHole, *floorFilter, *cutter, cutGo.transform(), linePoses0);
-  bool accepted = m.Agrees() && !m.NoFloor();
+  // The split runs off the frame on copies; it lands kSplitSteps steps from now whatever
+  // the machine, so every host plays the same match. A cut posted while another is in
+  // flight starts from the floor as that one will leave it: no cut puts back what another
+  // took away.
+  JobQueue* jobs = JobQueue::current();
+  std::unique_ptr<JobQueue> own;
+  if (!jobs) {
+    own = std::make_unique<JobQueue>(JobQueue::Mode::Inline);
+    jobs = own.get();
+  }
+  std::shared_ptr<CutInFlight> before = floorHole->lastCut;
+  if (before && before->settled) before = nullptr;
+  auto self = std::make_shared<CutInFlight>();
+  floorHole->lastCut = self;
+  std::optional<FloorState> expected;
+  std::shared_ptr<FloorCopy> start;
+  if (before) {
+    start = before->leaves;
+  } else {
+    expected = FloorState::Of(*floorFilter, floorHole->transform());
+    start = std::make_shared<FloorCopy>(CopyFloor(*floorFilter->mesh, floorHole->transform()));
+  }
+  const Placement cutterAt = PlacementOf(cutGo.transform());
+  JobQueue::Result<Measure> pending =
+      jobs->Post<Measure>([start, leaves = self->leaves, cutter = Mesh(*cutter), cutterAt, loop = linePoses0] {
+        Measure m = MeasureCut(*start, cutter, cutterAt, loop);
+        if (m.Accepted())
+          *leaves = FloorCopy{*m.newMesh, {start->at.position, start->at.rotation, Vec3(1)}, Vec3(1)};
+        else
+          *leaves = *start;
+        return m;
+      });
+
+  for (int i = 0; i < kSplitSteps; ++i) co_await NextFrame{};
+
+  Measure m = std::move(pending.Get());
+  Debug::Replay(m.log);
+  if (before) expected = before->landed;
+  bool accepted = m.Accepted();
   if (callback) callback(accepted);
 
-  co_await NextFrame{};
-
-  // Another cut may have changed the floor since the check: measure again on the floor as
-  // it is now, so that this cut never puts back what that one took away.
+  // Something other than a cut (the developer hole cutter) may have changed the floor
+  // since: measure again on the floor as it is now, so that this cut never puts back what
+  // that took away.
   floorHole = hole.get();
   floorFilter = floorHole ? floorHole->GetComponent<MeshFilter>() : nullptr;
-  if (accepted && floorFilter && floorFilter->mesh && !m.Current(*floorFilter, floorHole->transform()))
-    if (GameObject* c = cutObj.get()) m = MeasureCut(*floorHole, *floorFilter, *cutter, c->transform(), linePoses0);
+  const bool asMeasured = floorFilter && floorFilter->mesh && expected && expected->Is(*floorFilter, floorHole->transform());
+  bool remeasured = false;
+  if (accepted && floorFilter && floorFilter->mesh && !asMeasured)
+    if (GameObject* c = cutObj.get()) {
+      remeasured = true;
+      FloorCopy now = CopyFloor(*floorFilter->mesh, floorHole->transform());
+      const Placement at = PlacementOf(c->transform());
+      m = std::move(jobs->Post<Measure>([&] { return MeasureCut(now, *cutter, at, linePoses0); }).Get());
+      Debug::Replay(m.log);
+    }
 
+  // The next cut's split started from what this one's job left: it may trust that only
+  // when this cut landed on the floor it was measured on.
+  auto settle = [&] {
+    self->settled = true;
+    if (asMeasured && !remeasured && floorFilter && floorFilter->mesh)
+      self->landed = FloorState::Of(*floorFilter, floorHole->transform());
+  };
+  if (!m.Accepted() || !floorFilter) settle();
   if (!m.Agrees()) {
     LogMismatch(m);
   } else if (m.NoFloor()) {
@@ -173,6 +297,7 @@ Routine CutCoroutine(Scene& s, CutSettings settings, std::vector<Vec3> linePoses
       collider->ClearMesh();
       collider->SetMesh(floorFilter->mesh);
     }
+    settle();
 
     GameObject& pieceGo = s.CreateObject("PlaneObject");
     Ref<GameObject> planeObj = &pieceGo;

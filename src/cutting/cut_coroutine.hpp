@@ -39,6 +39,14 @@ struct CutSettings {
 };
 
 namespace Cutting {
+/// Steps from a cut's check, when its split is posted to the worker, to the step that takes
+/// the result, calls back and changes the floor. Fixed, so that every host and machine
+/// plays the same match. The slowest split seen in WebAssembly under Node took 33 ms on a
+/// desktop; a phone four times slower needs 132 ms, and five steps give it 167 ms.
+constexpr int kSplitSteps = 5;
+/// A hidden split of a small floor on the job queue, so that the first cut finds the code
+/// warm (compiled, in a browser); touches nothing of the game's, its random numbers included.
+void WarmUp();
 /// Cuts `loop` out of the floor; `callback` (may be empty) hears whether the cut was accepted.
 /// The piece is the part of the loop that is still floor when the cut lands: a loop over an
 /// old hole cuts what floor it holds, one that holds none is dropped.

@@ -17,6 +17,7 @@
 
 class Camera;
 class MeshCollider;
+struct CutInFlight;
 
 class CutHole : public Component {
  public:
@@ -45,11 +46,15 @@ class CutHole : public Component {
   /// Parent of the debug markers, made when the tool is first switched on.
   Ref<GameObject> click;
   AdjacencyMap adjNodes;
+  /// The last cut whose split was posted for this floor: a cut posted while it is still in
+  /// flight starts from the floor as that one will leave it (kept by the cut routine).
+  std::shared_ptr<CutInFlight> lastCut;
 
   /// Drops every vertex more than 0.1 from height 0 once the floor's placement is applied
   /// to it, with every triangle that uses one. Trims `mesh` in place and returns it.
   Mesh& CleanUpMesh(Mesh& mesh) const;
 
+  /// Also warms the cut's code (Cutting::WarmUp) while the level is being built.
   void Awake() override;
   void Update() override;
 

@@ -2,6 +2,7 @@
 // mesh edges, and the cut removes the triangles on and inside the ring.
 #include "cutting/cut_hole.hpp"
 
+#include "cutting/cut_coroutine.hpp"
 #include "geometry/convex_hull.hpp"
 #include "geometry/orientation.hpp"
 #include "geometry/point_in_polygon.hpp"
@@ -110,6 +111,7 @@ void CutHole::Awake() {
   }
   cam = Camera::main();
   mc = GetComponent<MeshCollider>();
+  Cutting::WarmUp();
 }
 
 void CutHole::Update() {

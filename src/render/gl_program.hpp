@@ -28,3 +28,13 @@ class GlProgram {
 /// Logs (once per call site message) any pending GL error, naming what was being done.
 /// Returns false when there was one.
 bool GlCheck(const char* what);
+/// GlCheck for what runs every frame. glGetError waits for the GPU (in WebGL, for the GPU
+/// process) and that wait took most of a frame, so release builds skip it.
+inline bool GlCheckFrame(const char* what) {
+#ifdef NDEBUG
+  (void)what;
+  return true;
+#else
+  return GlCheck(what);
+#endif
+}

@@ -68,5 +68,5 @@ void RenderTarget::Resolve() const {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  GlCheck("showing the frame");
+  GlCheckFrame("showing the frame");
 }

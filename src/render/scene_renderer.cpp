@@ -412,5 +412,5 @@ void SceneRenderer::Draw(const Scene& scene, const RenderView& view, const Trans
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
   meshes_.EndFrame();
-  GlCheck("drawing the scene");
+  GlCheckFrame("drawing the scene");
 }

@@ -267,5 +267,5 @@ void UiRenderer::Flush(const RenderView& view) {
   glUniform1i(atlasU_, 0);
   stream_.DrawTriangles(vertices_);
   glDepthMask(GL_TRUE);
-  GlCheck("drawing the UI");
+  GlCheckFrame("drawing the UI");
 }

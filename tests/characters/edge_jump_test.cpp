@@ -1,5 +1,6 @@
 #include "arena_fixture.hpp"
 #include "characters/edge_landing.hpp"
+#include "cutting/cut_coroutine.hpp"
 #include "cutting/mesh_builders.hpp"
 #include "platform/physics/character_mover.hpp"
 #include "platform/physics/physics.hpp"
@@ -35,10 +36,11 @@ class EdgeJumpFixture : public ArenaTest {
   // cut of its own far from the rider.
   int FramesToBreak() {
     player().CutMesh(Square(8, -12, 3));
-    Run(2);
+    const int land = 1 + Cutting::kSplitSteps;
+    Run(land);
     Shatter* s = PieceShatter();
     if (!s) return -1;
-    int frames = 2;
+    int frames = land;
     while (!s->broken() && frames < 20 * kFps) {
       Run(1);
       ++frames;

@@ -1,6 +1,7 @@
 // The stay cut: its disc, the radii it tries and how it ends.
 #include "arena_fixture.hpp"
 #include "characters/prop_generator.hpp"
+#include "cutting/cut_coroutine.hpp"
 #include "geometry/areas.hpp"
 #include "platform/log/debug.hpp"
 #include "platform/physics/character_mover.hpp"
@@ -135,7 +136,7 @@ TEST_F(StayCutTest, AnAcceptedDiscEndsTheRoutineAndDropsTheCharacter) {
   Run(3);
   Vec3 at = player().transform().position();
   float before = Utils::CalculateSurfaceArea(*manager().plane->GetComponent<MeshFilter>()->mesh) * 9;
-  RunStayCut(3);
+  RunStayCut(1 + 1 + Cutting::kSplitSteps);  // the routine, then the cut it starts
   float after = Utils::CalculateSurfaceArea(*manager().plane->GetComponent<MeshFilter>()->mesh);
   EXPECT_NEAR(before - after, std::abs(Utils::CalculateArea(ControlMove::StayCutDisc(at, 2))), 0.1f);
   ASSERT_NE(engine.scene().Find("PlaneObject"), nullptr) << "the disc is the piece under the character";

@@ -1,8 +1,10 @@
 #include "arena_fixture.hpp"
+#include "cutting/cut_coroutine.hpp"
 #include "cutting/cut_hole.hpp"
 #include "geometry/areas.hpp"
 #include "lines/cut_line.hpp"
 #include "platform/log/debug.hpp"
+#include "platform/math/random.hpp"
 #include "platform/haptics/haptics.hpp"
 #include "platform/physics/character_mover.hpp"
 #include "platform/physics/mesh_collider.hpp"
@@ -22,6 +24,8 @@
 
 namespace {
 constexpr int kFps = 30;
+// From a cut's start to the step its split lands in.
+constexpr int kLand = 1 + Cutting::kSplitSteps;
 
 Loop Square(float x, float z, float side) {
   return {{x, 0.05f, z}, {x + side, 0.05f, z}, {x + side, 0.05f, z + side}, {x, 0.05f, z + side}};
@@ -80,7 +84,7 @@ TEST_F(CutTest, HoleOutlineFollowsTheSnappedCut) {
   const Loop loop = Square(-7.56f, -7.54f, 4);
   const float before = FloorArea();
   player().CutMesh(loop);
-  Run(2);
+  Run(kLand);
   const float removed = before - FloorArea();
   GameObject* outline = Find("HoleLine");
   ASSERT_NE(outline, nullptr);
@@ -97,9 +101,9 @@ TEST_F(CutTest, AcceptedCutOpensTheFloorAndPutsThePieceInTheOpening) {
   ASSERT_NEAR(before, 900, 0.01f);
   player().CutMesh(loop);
   EXPECT_EQ(player().cutsRequested, 1);
-  Run(1);
+  Run(kLand - 1);
   EXPECT_NE(Find("CutObject"), nullptr);
-  EXPECT_EQ(Floor().transform().localScale(), Vec3(3)) << "the check leaves the floor for a frame";
+  EXPECT_EQ(Floor().transform().localScale(), Vec3(3)) << "the floor stays until the split lands";
   EXPECT_EQ(Find("PlaneObject"), nullptr);
   Run(1);
 
@@ -172,7 +176,7 @@ TEST_F(CutTest, ALongThinPieceSplintersAlongItsLongSide) {
 TEST_F(CutTest, PieceFlashesAndShakesThenShattersAfterSevenSecondsAndSplintersGoThreeSecondsLater) {
   engine.physics().SetGravity(Vec3(0));  // splinters stay in view instead of reaching the water
   player().CutMesh(Square(-6, -6, 4));
-  Run(2);
+  Run(kLand);
   GameObject* piece = Find("PlaneObject");
   ASSERT_NE(piece, nullptr);
   auto* shatter = piece->GetComponent<Shatter>();
@@ -216,7 +220,7 @@ class RejectedCutTest : public CutTest, public ::testing::WithParamInterface<Rej
 TEST_P(RejectedCutTest, LeavesTheFloorSaysWhyAndStillRemovesTheCutter) {
   auto mesh = FloorMesh();
   player().CutMesh(GetParam().loop);
-  Run(2);
+  Run(kLand);
   EXPECT_EQ(FloorMesh(), mesh);
   EXPECT_EQ(Floor().transform().localScale(), Vec3(3));
   EXPECT_EQ(Find("PlaneObject"), nullptr);
@@ -248,7 +252,7 @@ TEST_F(CutTest, AreasThatDoNotAddUpAreAMeshBug) {
   bent->SetVertices(v);
   Floor().GetComponent<MeshFilter>()->mesh = bent;
   player().CutMesh(Square(13, -2, 4));
-  Run(2);
+  Run(kLand);
   EXPECT_EQ(FloorMesh(), bent);
   EXPECT_EQ(Find("PlaneObject"), nullptr);
   auto at = std::find(sink->lines.begin(), sink->lines.end(), "Mesh bug detected");
@@ -282,7 +286,7 @@ TEST_F(CutTest, LoopsThatAreNotSimpleCutTheirLargestSimplePart) {
     dx += 6;
     const float before = FloorArea();
     player().CutMesh(loop);
-    Run(2);
+    Run(kLand);
     EXPECT_NEAR(before - FloorArea(), c.removed, 0.01f);
     EXPECT_FALSE(Logged("Mesh bug detected"));
   }
@@ -290,11 +294,11 @@ TEST_F(CutTest, LoopsThatAreNotSimpleCutTheirLargestSimplePart) {
 
 TEST_F(CutTest, LoopOverAnOldHoleCutsTheFloorItStillHolds) {
   player().CutMesh(Square(-6, -6, 4));
-  Run(2);
+  Run(kLand);
   const float before = FloorArea();
   // Overlaps the first hole by 2 x 4: only the other 2 x 4 is still floor.
   player().CutMesh(Square(-4, -6, 4));
-  Run(2);
+  Run(kLand);
   EXPECT_NEAR(before - FloorArea(), 8, 0.01f);
   EXPECT_EQ(Count("PlaneObject"), 2);
   EXPECT_FALSE(Logged("Mesh bug detected"));
@@ -309,7 +313,7 @@ TEST_F(CutTest, CutsInOneFrameAllLandAndADuplicateRemovesNothing) {
   player().CutMesh(Square(-6, -6, 4));
   player().CutMesh(Square(2, 2, 4));
   player().CutMesh(Square(2, 2, 4));  // the same loop again, as a repeated crossing gives it
-  Run(2);
+  Run(kLand);
   EXPECT_NEAR(before - FloorArea(), 32, 0.01f) << "both holes, neither refilled";
   RaycastHit hit;
   EXPECT_FALSE(engine.physics().Raycast({-4, 5, -4}, Vectors::down, 1000, hit, "Board"));
@@ -319,11 +323,101 @@ TEST_F(CutTest, CutsInOneFrameAllLandAndADuplicateRemovesNothing) {
   EXPECT_FALSE(Logged("Mesh bug detected"));
 }
 
+// Cuts whose splits are on the worker at once: each starts from the floor as the one before
+// leaves it, whether posted in the same step or a step later, and whether the one before
+// lands or is dropped. None puts back what another took away.
+TEST_F(CutTest, CutsInFlightTogetherEachStartFromTheFloorTheOneBeforeLeaves) {
+  struct Case {
+    const char* name;
+    std::vector<Loop> loops;  // one posted per step
+    float removed;
+    int pieces;
+  } cases[] = {
+      {"overlapping, a step apart", {Square(-6, -6, 4), Square(-4, -6, 4)}, 24, 2},
+      {"a dropped one between", {Square(-6, -6, 4), Square(40, 40, 4), Square(-4, -6, 4)}, 24, 2},
+      {"three in a row", {Square(-6, -6, 2), Square(-5, -6, 2), Square(-4, -6, 2)}, 8, 3},
+  };
+  float dx = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const float before = FloorArea();
+    const int piecesBefore = Count("PlaneObject");
+    const std::uint64_t taken = engine.jobs().waitStats().results;
+    for (const Loop& loop : c.loops) {
+      Loop moved = loop;
+      for (Vec3& p : moved)
+        if (std::abs(p.x) < 20) p.x += dx;  // each case on floor of its own
+      player().CutMesh(moved);
+      Run(1);
+    }
+    Run(kLand);
+    EXPECT_NEAR(before - FloorArea(), c.removed, 0.01f);
+    EXPECT_EQ(Count("PlaneObject") - piecesBefore, c.pieces);
+    EXPECT_EQ(engine.jobs().waitStats().results - taken, c.loops.size()) << "a cut was measured again";
+    EXPECT_FALSE(Logged("Mesh bug detected"));
+    dx += 8;
+  }
+}
+
+// Something other than a cut changes the floor while a split is on the worker (here the
+// floor is swapped for one with a hole already in it): the cut is measured again on the floor
+// as it is, and the hole stays.
+TEST_F(CutTest, AFloorChangedWhileTheSplitIsOnTheWorkerIsCutAsItIsNow) {
+  player().CutMesh(Square(2, 2, 4));
+  Run(kLand);
+  const std::shared_ptr<Mesh> holed = FloorMesh();
+  const float holedArea = FloorArea();
+  auto whole = std::make_shared<Mesh>(*holed);
+  std::vector<Vec3> v = {{-15, 0, -15}, {-15, 0, 15}, {15, 0, 15}, {15, 0, -15}};
+  whole->SetTriangles({});
+  whole->SetVertices(v);
+  whole->SetTriangles({0, 1, 2, 0, 2, 3});
+  whole->RecalculateNormals();
+  whole->RecalculateBounds();
+  Floor().GetComponent<MeshFilter>()->mesh = whole;
+  ASSERT_NEAR(FloorArea(), 900, 0.01f);
+
+  player().CutMesh(Square(-6, -6, 4));
+  Run(2);  // its split is on the worker, made from the whole floor
+  Floor().GetComponent<MeshFilter>()->mesh = std::make_shared<Mesh>(*holed);
+  const std::uint64_t taken = engine.jobs().waitStats().results;
+  Run(kLand - 2);
+  EXPECT_NEAR(FloorArea(), holedArea - 16, 0.01f) << "the first hole was put back";
+  EXPECT_EQ(engine.jobs().waitStats().results - taken, 2u) << "its own split and the one made again";
+  EXPECT_FALSE(Logged("Mesh bug detected"));
+}
+
+// The warm-up is a split of a floor of its own: with it or without it, the same log, the same
+// random numbers and the same scene.
+TEST(CutWarmUp, TouchesNothingOfTheGames) {
+  for (JobQueue::Mode mode : {JobQueue::Mode::Worker, JobQueue::Mode::Inline}) {
+    SCOPED_TRACE(mode == JobQueue::Mode::Worker ? "worker" : "inline");
+    EngineConfig config;
+    config.jobs = mode;
+    Engine engine(config);
+    auto sink = std::make_shared<MemorySink>();
+    Debug::AddSink(sink);
+    engine.scene().CreateObject("Floor").AddComponent<CutHole>();  // its Awake warms up
+    const std::uint64_t posted = engine.jobs().submitted();
+    Cutting::WarmUp();
+    engine.jobs().Post<int>([] { return 0; }).Get();  // after both warm-ups
+    Debug::RemoveSink(sink);
+    EXPECT_EQ(posted, 1u);
+    EXPECT_EQ(engine.jobs().submitted(), 3u);
+    EXPECT_TRUE(sink->lines.empty()) << sink->lines.front();
+    EXPECT_EQ(engine.scene().objects().size(), 1u);
+    // Nothing drawn from the generator since the engine seeded it.
+    const float next = Random::Value();
+    Random::InitState(config.seed);
+    EXPECT_EQ(Random::Value(), next);
+  }
+}
+
 TEST_F(CutTest, PieceBreaksAfterItsCutterHasFallen) {
   GameObject& rival = engine.scene().Instantiate(*manager().NPCPrefab, {10, 0.5f, -10}, Rotation::identity);
   Run(1);
   rival.GetComponent<ControlMove>()->CutMesh(Square(-6, -6, 4));
-  Run(2);
+  Run(kLand);
   GameObject* piece = Find("PlaneObject");
   ASSERT_NE(piece, nullptr);
   engine.scene().Destroy(rival);  // into the water while its piece flashes
@@ -349,7 +443,7 @@ TEST_F(CutTest, CallbackHearsTheVerdictDuringTheCheckBeforeTheFloorChanges) {
       verdict = ok;
       floorUntouched = FloorMesh() == mesh;
     }));
-    Run(4);
+    Run(kLand + 1);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(verdict, c.accepted);
     EXPECT_TRUE(floorUntouched);
@@ -362,7 +456,7 @@ TEST_F(CutTest, RoutineStoppedWithItsCharacterBeforeTheCheckNeitherCutsNorCallsB
   int calls = 0;
   player().StartCoroutine(player().CutCoroutine(Square(-6, -6, 4), [&](bool) { ++calls; }));
   engine.scene().DestroyImmediate(player().gameObject());
-  Run(4);
+  Run(kLand + 1);
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(FloorMesh(), mesh);
   EXPECT_EQ(Find("CutObject"), nullptr);
@@ -379,10 +473,10 @@ TEST_F(CutTest, DebugOneKeepsTheInvisibleCutter) {
 
 TEST_F(CutTest, SecondCutMeasuresTheUnscaledFloor) {
   player().CutMesh(Square(-6, -6, 4));
-  Run(2);
+  Run(kLand);
   const float after = FloorArea();
   player().CutMesh(Square(2, 2, 3));
-  Run(2);
+  Run(kLand);
   EXPECT_NEAR(FloorArea(), after - 9, 0.1f);
   EXPECT_EQ(Count("PlaneObject"), 2);
   EXPECT_FALSE(Logged("Mesh bug detected"));
@@ -416,7 +510,7 @@ class EdgeJumpTest : public CutTest, public ::testing::WithParamInterface<PushCa
 TEST_P(EdgeJumpTest, OnlyAPushUpOrRightTurnsTheRiderOffThePiece) {
   StandOnThePieceSpot();
   player().CutMesh(Square(-6, -6, 4));
-  Run(2 + kFps);  // the rider settles onto the piece, a little above the old floor
+  Run(kLand + kFps);  // the rider settles onto the piece, a little above the old floor
   GameObject* piece = Find("PlaneObject");
   ASSERT_NE(piece, nullptr);
   const float yaw0 = player().transform().eulerAngles().y;
@@ -447,7 +541,7 @@ INSTANTIATE_TEST_SUITE_P(Cut, EdgeJumpTest,
 
 TEST_F(CutTest, ARivalPushesWithItsOwnSteeringNotThePlayersStick) {
   player().CutMesh(Square(-6, -6, 4));
-  Run(2);
+  Run(kLand);
   GameObject& go = engine.scene().Instantiate(*manager().NPCPrefab, {-4, 0.5f, -4}, Rotation::identity);
   ControlMove& rival = *go.GetComponent<ControlMove>();
   rival.enableMove = false;  // it stands where it is put
@@ -467,7 +561,7 @@ TEST_F(CutTest, ARivalPushesWithItsOwnSteeringNotThePlayersStick) {
 
 TEST_F(CutTest, EdgeJumpIsNotOfferedOffThePiece) {
   player().CutMesh(Square(-6, -6, 4));
-  Run(2);
+  Run(kLand);
   engine.input().SetStick({.vertical = 1});
   player().TriggerEdgeJump(*Find("PlaneObject"));
   EXPECT_TRUE(player().enableMove);
@@ -484,12 +578,12 @@ TEST_F(CutTest, OnlyThePlayersCutIsFelt) {
   Run(1);
   engine.haptics().ClearRequests();
   rival.GetComponent<ControlMove>()->CutMesh(Square(-6, -6, 4));
-  Run(2);
+  Run(kLand);
   ASSERT_NE(Find("PlaneObject"), nullptr);
   EXPECT_TRUE(felt().empty());
 
   player().CutMesh(Square(2, 2, 4));
-  Run(2);
+  Run(kLand);
   EXPECT_EQ(felt(), (std::vector<std::string>{"impact medium", "notification error"}));
 }
 
@@ -498,7 +592,7 @@ TEST_F(CutTest, TheLargestKeptLoopIsCutAndTheFirstOfEqualsWins) {
   // Areas 2.25 (too small), 16 and 16: the first 4 x 4 is the one cut.
   player().SelectAndCut({Square(8, -12, 1.5f), Square(-12, -12, 4), Square(4, 4, 4)}, false);
   EXPECT_EQ(player().cutsRequested, 1);
-  Run(2);
+  Run(kLand);
   RaycastHit hit;
   EXPECT_FALSE(engine.physics().Raycast({-10, 5, -10}, Vectors::down, 1000, hit, "Board"));
   EXPECT_TRUE(engine.physics().Raycast({6, 5, 6}, Vectors::down, 1000, hit, "Board"));
@@ -525,7 +619,7 @@ TEST_F(CutTest, LoopClosedAcrossAnOlderLineIsCutOnceAndWhole) {
   }
   engine.input().SetAxisOverride("Vertical", 0);
   engine.input().SetAxisOverride("Horizontal", 0);
-  Run(3);
+  Run(kLand + 1);
   EXPECT_EQ(player().cutsRequested, 1) << "one loop closed, one cut";
   float traced = 0;
   for (const std::string& l : sink->lines)

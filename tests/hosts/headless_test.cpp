@@ -202,14 +202,15 @@ TEST(Headless, AStateFileIsWrittenThoughAnotherRunsTemporaryFileIsInTheWay) {
         << "left behind: " << e.path();
 }
 
-// --stats counts the frames in which game time ran: paused from frame 10 on (the key takes
-// effect within that frame), 11 of the 30 frames ran.
+// --stats counts the frames in which game time ran after the first (the level's set-up,
+// reported apart): paused from frame 10 on (the key takes effect within that frame), 10 of
+// the 29 later frames ran.
 TEST(Headless, StatsReportTheFramesInWhichGameTimeRan) {
   struct Case {
     const char* script;
     int frames;
   };
-  for (const Case& c : {Case{"", 30}, Case{"10 key space\n", 11}}) {
+  for (const Case& c : {Case{"", 29}, Case{"10 key space\n", 10}}) {
     HeadlessRun run("stats");
     const std::string script = run.WriteFile("s.txt", c.script);
     const std::string out = (run.dir / "out.txt").string();
@@ -219,9 +220,12 @@ TEST(Headless, StatsReportTheFramesInWhichGameTimeRan) {
     EXPECT_NE(printed.find("simulation: median "), std::string::npos) << printed;
     EXPECT_NE(printed.find(" ms, p99 "), std::string::npos) << printed;
     EXPECT_NE(printed.find(" ms, max "), std::string::npos) << printed;
-    EXPECT_NE(printed.find(" ms over " + std::to_string(c.frames) + " frames in which game time ran\n"),
+    EXPECT_NE(printed.find(" ms over " + std::to_string(c.frames) + " later frames in which game time ran\n"),
               std::string::npos)
         << printed;
+    EXPECT_NE(printed.find("\nfirst frame (the level's set-up, not counted above): "), std::string::npos) << printed;
+    // No loop closes in 30 frames of level 1: no frame a cut lands in.
+    EXPECT_NE(printed.find("\ncut frames: median 0.000 ms, max 0.000 ms over 0 frames"), std::string::npos) << printed;
   }
 }
 

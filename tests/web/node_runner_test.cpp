@@ -185,5 +185,67 @@ INSTANTIATE_TEST_SUITE_P(Levels, WebRunnerMatchTest,
                          ::testing::Values(Case{1, 1, 3000}, Case{15, 1, 3000}),
                          [](const auto& info) { return fmt::format("Level{}", info.param.level); });
 
+// Matches with many cuts, both runners, byte for byte: the player riding turning arcs (its
+// trail closes loops it cuts) at levels 5, 10, 15 and 20, and the rivals alone at levels 3,
+// 8, 12, 16 and 20. CI runs the short subset; POGOSAW_WEB_WIDE=1 runs every one.
+struct CutMatch {
+  int level, seed;
+  bool arcs;  // the player rides arcs; otherwise it idles and the rivals cut
+  bool shortSet;
+};
+void PrintTo(const CutMatch& c, std::ostream* os) {
+  *os << "level " << c.level << ", seed " << c.seed << (c.arcs ? ", arcs" : ", rivals only");
+}
+
+constexpr int kCutMatchFrames = 1500;
+
+// Arcs that turn one way, then the other: the heading swings a full turn every 90 frames.
+void WriteArcScript(const fs::path& file, int seed) {
+  std::ofstream out(file);
+  out << "1 place Player 0 -4\n";
+  double heading = seed * 0.7;
+  for (int f = 1; f < kCutMatchFrames; f += 3) {
+    const double turn = ((f / 90) % 2 == 0 ? 1 : -1) * 6.283185307179586 / 30;
+    heading += turn;
+    out << fmt::format("{} axes {:.3f} {:.3f}\n", f, std::cos(heading), std::sin(heading));
+  }
+}
+
+class WebRunnerCutMatchTest : public WebRunnerTest, public ::testing::WithParamInterface<CutMatch> {};
+
+TEST_P(WebRunnerCutMatchTest, CutAfterCutBothRunnersWriteTheSameFiles) {
+  const CutMatch& c = GetParam();
+  const char* wide = std::getenv("POGOSAW_WEB_WIDE");
+  if (!c.shortSet && !(wide && std::string(wide) == "1"))
+    GTEST_SKIP() << "not in the short set: POGOSAW_WEB_WIDE=1 runs it";
+  std::string args = fmt::format("--level {} --seed {} --frames {}", c.level, c.seed, kCutMatchFrames);
+  if (c.arcs) {
+    WriteArcScript(temp.path / "arcs.txt", c.seed);
+    args += " --script " + Quote(temp.path / "arcs.txt");
+  }
+  const RunnerRun native(Native(), temp.path / "native", args);
+  const RunnerRun web(Web(), temp.path / "wasm", args);
+  ASSERT_EQ(native.exitCode, 0) << native.File("stderr.txt");
+  ASSERT_EQ(web.exitCode, 0) << web.File("stderr.txt");
+  const std::string state = native.File("state.json");
+  ASSERT_NE(state.find("\"PlaneObject\""), std::string::npos) << "no cut landed: the match proves nothing";
+  EXPECT_TRUE(state == web.File("state.json")) << "the state files differ";
+  EXPECT_TRUE(native.File("log.txt") == web.File("log.txt")) << "the debug logs differ";
+  EXPECT_EQ(native.File("events.jsonl"), web.File("events.jsonl"));
+}
+
+std::vector<CutMatch> CutMatches() {
+  std::vector<CutMatch> all;
+  for (int level : {5, 10, 15, 20})
+    for (int seed : {1, 2, 3}) all.push_back({level, seed, true, (level == 5 && seed == 1) || (level == 15 && seed == 3)});
+  for (int level : {3, 8, 12, 16, 20})
+    for (int seed : {1, 2}) all.push_back({level, seed, false, level == 12 && seed == 1});
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, WebRunnerCutMatchTest, ::testing::ValuesIn(CutMatches()), [](const auto& info) {
+  return fmt::format("Level{}Seed{}{}", info.param.level, info.param.seed, info.param.arcs ? "Arcs" : "Rivals");
+});
+
 }  // namespace
 }  // namespace web_test

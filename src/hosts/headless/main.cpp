@@ -16,6 +16,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -39,7 +40,9 @@ int main(int argc, char** argv) {
                    {fmt::format("{}, {} seconds", kDefaultFrames, kDefaultFrames / 30),
                     fmt::format("{}", kDefaultSeed), "standard error"});
   bool stats = false;
-  parser.AddFlag("--stats", "print simulation milliseconds per frame (median, 99th percentile, max) on exit",
+  parser.AddFlag("--stats",
+                 "print simulation milliseconds per frame (median, 99th percentile, max), and of the frames a "
+                 "cut lands in, on exit; frames run at 30 a second while a floor split is on the worker",
                  [&stats] { stats = true; });
   std::string err = parser.Parse(argc, argv);
   if (!err.empty()) {
@@ -99,15 +102,28 @@ int main(int argc, char** argv) {
 
   int status = 0;
   std::vector<double> simMs;  // frames in which game time ran
+  std::vector<double> cutMs;  // frames that post a floor split or take one's result
+  double startMs = 0;         // the first frame: the level is set up and the cut's code warmed
   if (stats) simMs.reserve(static_cast<std::size_t>(std::max(frames, 0)));
   for (int f = 0; f < frames; ++f) {
     player.BeforeFrame(f);
     if (stats) {
       const double before = engine.clock().time();
+      const std::uint64_t posted = engine.jobs().submitted(), taken = engine.jobs().waitStats().results;
       const auto t0 = std::chrono::steady_clock::now();
       engine.Frame();
       const auto t1 = std::chrono::steady_clock::now();
-      if (engine.clock().time() > before) simMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+      if (f == 0)
+        startMs = ms;
+      else if (engine.clock().time() > before)
+        simMs.push_back(ms);
+      if (f > 0 && (engine.jobs().submitted() != posted || engine.jobs().waitStats().results != taken))
+        cutMs.push_back(ms);
+      // While a split is on the worker, frames take the time they take in play, so that the
+      // frame that takes its result finds the worker as far along as it would be then.
+      if (engine.jobs().threaded() && !engine.jobs().Idle())
+        std::this_thread::sleep_until(t0 + std::chrono::microseconds(1000000 / 30));
     } else {
       engine.Frame();
     }
@@ -130,8 +146,17 @@ int main(int argc, char** argv) {
   Debug::RemoveSink(sink);
   if (stats) {
     std::sort(simMs.begin(), simMs.end());
-    fmt::print("simulation: median {:.3f} ms, p99 {:.3f} ms, max {:.3f} ms over {} frames in which game time ran\n",
+    fmt::print("simulation: median {:.3f} ms, p99 {:.3f} ms, max {:.3f} ms over {} later frames in which game time "
+               "ran\n",
                Percentile(simMs, 50), Percentile(simMs, 99), simMs.empty() ? 0.0 : simMs.back(), simMs.size());
+    fmt::print("first frame (the level's set-up, not counted above): {:.3f} ms\n", startMs);
+    std::sort(cutMs.begin(), cutMs.end());
+    const JobQueue::WaitStats& w = engine.jobs().waitStats();
+    fmt::print("cut frames: median {:.3f} ms, max {:.3f} ms over {} frames that start a floor split or take its "
+               "result; the split ran {}, and was late {} of {} times ({:.3f} ms waited in all, {:.3f} ms at most)\n",
+               Percentile(cutMs, 50), cutMs.empty() ? 0.0 : cutMs.back(), cutMs.size(),
+               engine.jobs().threaded() ? "on a worker" : "inline", w.waits, w.results, w.totalSeconds * 1e3,
+               w.maxSeconds * 1e3);
   }
   return status;
 }

@@ -6,12 +6,14 @@
 #include <emscripten.h>
 
 #include <memory>
+#include <string_view>
 
 namespace {
 std::unique_ptr<WebApp> g_app;
 WebOptions g_options;
 
 // Mounts IndexedDB at the data folder and reads it in; the game starts when that is done.
+// Records it cannot hold are dropped first, each with a warning, and the rest are read.
 // Storage that is refused, or silent for 5 s (a headless browser's virtual clock never hears
 // back), starts the game without it, and then nothing is written back: the level saved
 // earlier stays as it was.
@@ -37,14 +39,50 @@ EM_JS(void, MountDataAndStart, (const char* dir), {
     return;
   }
   const timer = setTimeout(function() { offline('browser storage did not answer'); }, 5000);
-  FS.syncfs(true, function(err) {
-    if (started) return;
-    clearTimeout(timer);
-    if (err) {
-      offline('reading browser storage failed', err);
-      return;
+  let reading = false;
+  const read = function() {
+    if (reading) return;
+    reading = true;
+    FS.syncfs(true, function(err) {
+      if (started) return;
+      clearTimeout(timer);
+      if (err) {
+        offline('reading browser storage failed', err);
+        return;
+      }
+      start();
+    });
+  };
+  // One record the folder cannot hold would fail the whole read, and then nothing would be
+  // kept again: such a record goes first, with a warning naming it.
+  const why = function(entry) {
+    if (!entry || typeof entry !== 'object') return 'not a record';
+    if (!(entry.timestamp instanceof Date) || !Number.isFinite(entry.timestamp.getTime())) return 'no valid timestamp';
+    if (typeof entry.mode !== 'number') return 'no file mode';
+    if (FS.isDir(entry.mode)) return null;
+    if (!FS.isFile(entry.mode)) return 'mode ' + entry.mode.toString(8) + ' is neither a file nor a folder';
+    if (!ArrayBuffer.isView(entry.contents)) return 'a file without contents';
+    return null;
+  };
+  IDBFS.getDB(path, function(err, db) {
+    if (err) return read();  // the read says so
+    try {
+      const tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      tx.oncomplete = read;
+      tx.onerror = tx.onabort = function(e) { e.preventDefault(); read(); };
+      tx.objectStore(IDBFS.DB_STORE_NAME).openCursor().onsuccess = function(e) {
+        const cursor = e.target.result;
+        if (!cursor) return;
+        const bad = why(cursor.value);
+        if (bad) {
+          console.warn('pogosaw: dropping the stored record ' + String(cursor.key) + ' (' + bad + ')');
+          cursor.delete();
+        }
+        cursor.continue();
+      };
+    } catch (e) {
+      read();
     }
-    start();
   });
 });
 }  // namespace
@@ -103,10 +141,16 @@ int main(int argc, char** argv) {
   parser.AddFlag("--stats", "time the simulation's steps (pogosaw.stats(), and a console line every 10 s)",
                  [] { g_options.stats = true; });
   parser.AddFlag("--log-all", "the whole debug log on the console", [] { g_options.log = true; });
-  if (std::string err = parser.Parse(argc, argv); !err.empty()) {
-    // A bad URL option: play with the defaults rather than not at all.
-    emscripten_log(EM_LOG_CONSOLE | EM_LOG_WARN, "pogosaw: %s; ignoring the page's options", err.c_str());
-    g_options = WebOptions{};
+  // The page hands each URL option over as one argument (--level=3): a bad one is left out
+  // on its own and the others still count.
+  for (int i = 1; i < argc; ++i) {
+    char* one[] = {argv[0], argv[i]};
+    if (std::string err = parser.Parse(2, one); !err.empty()) {
+      std::string_view option = argv[i];
+      if (option.starts_with("--")) option.remove_prefix(2);
+      emscripten_log(EM_LOG_CONSOLE | EM_LOG_WARN, "pogosaw: ignoring the URL option %.*s (%s)",
+                     static_cast<int>(option.size()), option.data(), err.c_str());
+    }
   }
   MountDataAndStart(WebApp::kDataDir);
   return 0;

@@ -16,16 +16,23 @@
 //                        buttons and texts laid out now}
 //   pogosaw.stats()      simulation milliseconds per step: {frames, medianMs, p99Ms, maxMs,
 //                        framesDrawn}; steps are timed only with ?stats in the URL
+//   pogosaw.audio()      the sound: {mode, state, sampleRate, playedFrames, starvedFrames}
+//                        (frames the worklet played, and those the speaker asked for that
+//                        were not mixed yet), or null before a tap
 //   pogosaw.runScript({level, seed, frames, script})
 //                        plays a fresh match as `pogosaw-headless --level L --seed S
 //                        --frames F --script FILE --data-dir EMPTY` does (defaults 1, 1, 900
 //                        and no script; `script` is the script's text) and returns its final
 //                        state as JSON text; the live game starts anew afterwards. Throws on
-//                        bad arguments (and on `state` commands: the page writes no files
-//                        for them).
+//                        bad arguments, on scripts over 16 MiB of UTF-8, and on `state`
+//                        commands: the page writes no files for them.
 //
 // Everything but runScript only reads. URL options: ?level=N, ?seed=N, ?stats, ?autopilot
-// (the autopilot rides the player; o hands it back), ?log (the whole debug log on the console).
+// (the autopilot rides the player; o hands it back), ?log (the whole debug log on the
+// console); a bad one is ignored, with a console warning naming it.
+//
+// Once the first frame is drawn, a service worker (pogosaw-sw.js) keeps the page's files for
+// offline play.
 (function () {
   'use strict';
 
@@ -97,7 +104,7 @@
   for (const name of ['level', 'seed']) {
     const v = query.get(name);
     if (v !== null) {
-      if (/^[0-9]{1,15}$/.test(v)) args.push('--' + name, v);
+      if (/^[0-9]{1,15}$/.test(v)) args.push('--' + name + '=' + v);
       else console.warn('pogosaw: ignoring ?' + name + '=' + v + ' (a whole number is expected)');
     }
   }
@@ -115,31 +122,47 @@
     statusText.textContent = total > 0 ? 'Loading… ' + pct + '%' : 'Loading…';
   }
 
-  function fetchWithProgress(url, slot) {
-    return fetch(url, {credentials: 'same-origin'}).then(function (response) {
-      if (!response.ok) throw new Error(url + ': HTTP ' + response.status);
-      const total = Number(response.headers.get('Content-Length')) || 0;
-      if (!response.body || !total) return response.arrayBuffer();
-      slot[1] = total;
-      const reader = response.body.getReader();
-      const parts = [];
-      let received = 0;
-      function pump() {
-        return reader.read().then(function (r) {
-          if (r.done) {
-            const all = new Uint8Array(received);
-            let at = 0;
-            for (const p of parts) { all.set(p, at); at += p.length; }
-            return all.buffer;
-          }
-          parts.push(r.value);
-          received += r.value.length;
-          slot[0] = Math.min(received, total);
-          showProgress();
-          return pump();
-        });
-      }
-      return pump();
+  // Reads a response's body, showing its progress in `slot`; with `keep` false only counts
+  // it (the copy that watches a streamed compile). A compressed response's Content-Length
+  // counts the compressed bytes: the server names the size the stream gives in
+  // X-Decoded-Length.
+  function readWithProgress(response, slot, keep) {
+    const encoded = (response.headers.get('Content-Encoding') || 'identity') !== 'identity';
+    const total = Number(response.headers.get('X-Decoded-Length') ||
+                         (encoded ? 0 : response.headers.get('Content-Length'))) || 0;
+    if (!response.body || !total) {
+      if (keep) return response.arrayBuffer();
+      if (response.body) response.body.cancel().catch(function () {});
+      return Promise.resolve(null);
+    }
+    slot[1] = total;
+    const reader = response.body.getReader();
+    const parts = [];
+    let received = 0;
+    function pump() {
+      return reader.read().then(function (r) {
+        if (r.done) {
+          if (!keep) return null;
+          const all = new Uint8Array(received);
+          let at = 0;
+          for (const p of parts) { all.set(p, at); at += p.length; }
+          return all.buffer;
+        }
+        if (keep) parts.push(r.value);
+        received += r.value.length;
+        slot[0] = Math.min(received, total);
+        showProgress();
+        return pump();
+      });
+    }
+    return pump();
+  }
+
+  // After the first frame, so that it does not slow the first load down.
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator)) return;  // not a secure context (plain http to another machine)
+    navigator.serviceWorker.register('pogosaw-sw.js').catch(function (e) {
+      console.warn('pogosaw: the page cannot be kept for offline play:', e.message || e);
     });
   }
 
@@ -159,13 +182,20 @@
       }
     },
     instantiateWasm: function (imports, receive) {
-      // Compiled on this thread once it is here (3 MB compiles in a fraction of a second):
-      // a headless browser's virtual clock then waits for it as for any other script work.
-      fetchWithProgress('pogosaw.wasm', progress.wasm)
-        .then(function (bytes) {
-          const module = new WebAssembly.Module(bytes);
-          receive(new WebAssembly.Instance(module, imports), module);
+      // Compiled while it streams in, from the response itself, so that the browser can keep
+      // the compiled code for the next visit; a copy of the stream shows the progress.
+      fetch('pogosaw.wasm', {credentials: 'same-origin'})
+        .then(function (response) {
+          if (!response.ok) throw new Error('pogosaw.wasm: HTTP ' + response.status);
+          if (!WebAssembly.instantiateStreaming) {
+            return readWithProgress(response, progress.wasm, true).then(function (bytes) {
+              return WebAssembly.instantiate(bytes, imports);
+            });
+          }
+          readWithProgress(response.clone(), progress.wasm, false).catch(function () {});
+          return WebAssembly.instantiateStreaming(response, imports);
         })
+        .then(function (result) { receive(result.instance, result.module); })
         .catch(function (e) {
           console.warn('pogosaw: the game could not load:', e);
           fail('The game could not load (' + e.message + '). Reload the page to try again.');
@@ -178,6 +208,7 @@
     pogosawFirstFrame: function () {
       loading.hidden = true;
       firstFrame();
+      keepForOffline();
     },
     pogosawFailed: function (text) { fail(text); },
     pogosawStarted: function () { fullscreenOnRelease = !!(request && enabled && touchScreen); },
@@ -187,10 +218,14 @@
 
   let running = false;  // the runtime is up and the game's functions can be called
   Module.onRuntimeInitialized = function () { running = true; };
-  function call(name, ret, types, values) {
+  function started() {
     if (!running) throw new Error('pogosaw: the game has not started yet (await pogosaw.ready)');
+  }
+  function call(name, ret, types, values) {
+    started();
     return Module.ccall(name, ret, types || [], values || []);
   }
+  const SCRIPT_LIMIT = 16 * 1024 * 1024;
   function whole(v, name, lo, hi) {
     if (!Number.isInteger(v) || v < lo || v > hi) throw new RangeError('runScript: ' + name + ' must be a whole number from ' + lo + ' to ' + hi);
     return v;
@@ -204,6 +239,7 @@
     level: function () { return call('pogosaw_level', 'number'); },
     screen: function () { return JSON.parse(call('pogosaw_screen', 'string')); },
     stats: function () { return JSON.parse(call('pogosaw_stats', 'string')); },
+    audio: function () { return globalThis.pogosawAudio ? globalThis.pogosawAudio.report() : null; },
     runScript: function (options) {
       const o = options || {};
       const level = whole(o.level === undefined ? 1 : o.level, 'level', 1, 100000);
@@ -211,7 +247,22 @@
       const frames = whole(o.frames === undefined ? 900 : o.frames, 'frames', 0, 1000000);
       const script = o.script === undefined ? '' : o.script;
       if (typeof script !== 'string') throw new TypeError('runScript: script must be the script\'s text');
-      const out = call('pogosaw_run_script', 'string', ['number', 'number', 'number', 'string'], [level, seed, frames, script]);
+      started();
+      // The text goes in through the heap: a long script would not fit on the wasm stack.
+      const bytes = Module.lengthBytesUTF8(script) + 1;
+      if (bytes > SCRIPT_LIMIT) {
+        throw new RangeError('runScript: the script is ' + bytes + ' bytes of UTF-8; at most ' + SCRIPT_LIMIT +
+                             ' (16 MiB) are taken');
+      }
+      const text = Module._malloc(bytes);
+      if (!text) throw new Error('runScript: no memory for a script of ' + bytes + ' bytes');
+      let out;
+      try {
+        Module.stringToUTF8(script, text, bytes);
+        out = call('pogosaw_run_script', 'string', ['number', 'number', 'number', 'number'], [level, seed, frames, text]);
+      } finally {
+        Module._free(text);
+      }
       if (out.startsWith('{"error":')) throw new Error(JSON.parse(out).error);
       return out;
     },
@@ -228,6 +279,13 @@
          'A current Chrome, Firefox, Safari or Edge has both; hardware acceleration may be switched off in its settings.');
     return;
   }
+  // The sound's worklet is fetched with the page, so that it is this version's even if a
+  // newer one takes over the files before the first tap.
+  Module.pogosawAudioModule = fetch('pogosaw-audio.js', {credentials: 'same-origin'})
+    .then(function (r) { return r.ok ? r.blob() : Promise.reject(new Error('HTTP ' + r.status)); })
+    .then(function (blob) { return URL.createObjectURL(blob); })
+    .catch(function () { return 'pogosaw-audio.js'; });
+
   showProgress();
   const template = document.getElementById('game-script');
   const original = template.content.querySelector('script');

@@ -233,6 +233,7 @@ void WebApp::Frame() {
   const int due = s.hold.Allowed(s.pacer.Advance(elapsed), s.engine->clock().frameCount() + 1);
   for (int i = 0; i < due; ++i) Step();
   if (due > 0) SyncStore();
+  s.audio.Pump();  // before the draw, the frame's longest part
   Draw(s.pacer.alpha());
   if (options_.stats && now - s.statsLogged > 10000 && !s.simMs.empty()) {
     s.statsLogged = now;
@@ -300,9 +301,9 @@ void WebApp::SetHidden(bool hidden) {
 
 // The tap, click or key that starts play goes no further; every one also lets the browser
 // start the sound. True when it started play.
-bool WebApp::BeginPlay() {
+bool WebApp::BeginPlay(bool startSound) {
   Session& s = *s_;
-  s.audio.Start();
+  if (startSound) s.audio.Start();
   if (!s.hold.Begin()) return false;
   s.pacer.Reset();
   s.last = emscripten_get_now();
@@ -443,7 +444,9 @@ void WebApp::InstallEvents() {
     Session& s = *app->s_;
     if (!s.input || s.contextLost) return true;
     // The finger that starts play lifts again as a touch the input never saw pressed: ignored.
-    if (type == EMSCRIPTEN_EVENT_TOUCHSTART && app->BeginPlay()) return true;
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART && app->BeginPlay(false)) return true;
+    // A touch's end, not its start, is what lets a browser start sound.
+    if (type == EMSCRIPTEN_EVENT_TOUCHEND) s.audio.Start();
     const WebInput::View view = s.View();
     for (int i = 0; i < e->numTouches; ++i) {
       const EmscriptenTouchPoint& t = e->touches[i];

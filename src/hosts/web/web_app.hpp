@@ -56,7 +56,7 @@ class WebApp {
   void BuildGame();
   void LeavePage();
   void SetHidden(bool hidden);
-  bool BeginPlay();
+  bool BeginPlay(bool startSound = true);
   void OnContextLost();
   void OnContextRestored();
   void SyncStore();

@@ -1,7 +1,8 @@
 #pragma once
-// The page's sound: a Web Audio context whose script processor pulls the game's mixer on the
-// page's own thread, between frames (an audio worklet would need threads and shared memory).
-// Browsers start a context only after a user gesture, so the first touch, click or key starts it.
+// The page's sound: a Web Audio context whose audio worklet plays what the page's thread mixes
+// ahead every frame (a script processor pulling the mixer between frames where the browser has
+// no worklet). Browsers start a context only after a user gesture, so the first tap, click or
+// key starts it.
 class AudioMixer;
 
 class WebAudio {
@@ -19,8 +20,11 @@ class WebAudio {
   void SetPaused(bool paused);
   /// True while the context runs and pulls the mixer.
   bool running() const;
+  /// Once a frame: mixes ahead into the worklet's queue (a timer does so between frames too),
+  /// far enough to outlast the longest recent wait.
+  void Pump();
 
-  /// The script processor's request: `frames` stereo frames, interleaved, into `out`.
+  /// The sound's request: `frames` stereo frames, interleaved, into `out`.
   void Fill(float* out, int frames);
 
  private:

@@ -15,7 +15,10 @@ EngineConfig Seeded(std::uint64_t seed) {
 Engine::Engine(std::uint64_t seed) : Engine(Seeded(seed)) {}
 
 Engine::Engine(const EngineConfig& config)
-    : clips_(kAudioRate, config.sound), routines_(scene_), tweens_(scene_) {
+    : clips_(kAudioRate, config.sound),
+      routines_(scene_),
+      tweens_(scene_),
+      jobs_(std::make_unique<JobQueue>(config.jobs)) {
   Random::InitState(config.seed);
   store_ = config.dataDir.empty() ? std::make_unique<Store>() : std::make_unique<Store>(config.dataDir);
   std::filesystem::path events = config.eventsFile;
@@ -41,6 +44,7 @@ Engine::~Engine() {
     ClipLibrary::SetCurrent(nullptr);
     Haptics::SetCurrent(nullptr);
     Physics::SetCurrent(nullptr);
+    JobQueue::SetCurrent(nullptr);
   }
 }
 
@@ -60,6 +64,7 @@ void Engine::MakeCurrent() {
   ClipLibrary::SetCurrent(&clips_);
   Haptics::SetCurrent(&haptics_);
   Physics::SetCurrent(&physics_);
+  JobQueue::SetCurrent(jobs_.get());
 }
 
 

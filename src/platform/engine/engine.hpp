@@ -5,6 +5,7 @@
 #include "platform/audio/clip_library.hpp"
 #include "platform/haptics/haptics.hpp"
 #include "platform/input/input_state.hpp"
+#include "platform/jobs/job_queue.hpp"
 #include "platform/engine/pointer_dispatch.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/scene/scene.hpp"
@@ -29,6 +30,8 @@ struct EngineConfig {
   /// Silent for a run that nobody hears: clips keep only their lengths, so sounds still
   /// start, loop and end on the same frames, but no samples are synthesised.
   ClipLibrary::Sound sound = ClipLibrary::Sound::Heard;
+  /// Where heavy pure work (the floor's split) runs; the match is the same either way.
+  JobQueue::Mode jobs = JobQueue::Mode::Worker;
 };
 
 class Engine {
@@ -57,6 +60,7 @@ class Engine {
   ClipLibrary& clips() { return clips_; }
   Haptics& haptics() { return haptics_; }
   Physics& physics() { return physics_; }
+  JobQueue& jobs() { return *jobs_; }
   /// A host with a sound device pulls the mixer itself; without one each frame advances it
   /// by a frame's worth of samples so sounds still end on time.
   void SetAudioDevice(bool present) { audioDevice_ = present; }
@@ -82,4 +86,5 @@ class Engine {
   Tweens tweens_;
   Physics physics_{scene_};
   PointerDispatch pointer_;
+  std::unique_ptr<JobQueue> jobs_;
 };

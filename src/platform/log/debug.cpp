@@ -9,6 +9,8 @@ std::vector<std::shared_ptr<LogSink>>& Sinks() {
   return sinks;
 }
 
+thread_local Debug::Capture::Lines* t_capture = nullptr;
+
 std::string TwoDecimals(float v) {
   std::string s = fmt::format("{:.2f}", v);
   return s == "-0.00" ? std::string("0.00") : s;
@@ -20,6 +22,10 @@ std::string LogText(const glm::vec3& p) {
 }
 
 void logdetail::Emit(std::string_view line, bool warning) {
+  if (t_capture) {
+    t_capture->emplace_back(std::string(line), warning);
+    return;
+  }
   // Copy: a sink may add or remove sinks while writing.
   auto sinks = Sinks();
   for (auto& s : sinks) {
@@ -28,6 +34,13 @@ void logdetail::Emit(std::string_view line, bool warning) {
     else
       s->Write(line);
   }
+}
+
+Debug::Capture::Capture(Lines& lines) : previous_(t_capture) { t_capture = &lines; }
+Debug::Capture::~Capture() { t_capture = previous_; }
+
+void Debug::Replay(const Capture::Lines& lines) {
+  for (const auto& [line, warning] : lines) logdetail::Emit(line, warning);
 }
 
 void Debug::AddSink(std::shared_ptr<LogSink> sink) { Sinks().push_back(std::move(sink)); }

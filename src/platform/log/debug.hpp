@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 /// Where log lines go. Sinks receive lines without the trailing newline.
@@ -76,6 +77,24 @@ std::string ListText(std::string_view header, const std::vector<T>& list) {
   for (const T& e : list) s += fmt::vformat("{0}, ", fmt::make_format_args(logdetail::Arg(e)));
   return s;
 }
+
+/// While one lives, this thread's lines go to `lines` instead of the sinks: work done off
+/// the frame keeps what it logs and hands it over (Replay) at the step that takes its
+/// result, so the log reads the same wherever and whenever the work ran.
+class Capture {
+ public:
+  /// A line and whether it was a warning.
+  using Lines = std::vector<std::pair<std::string, bool>>;
+  explicit Capture(Lines& lines);
+  ~Capture();
+  Capture(const Capture&) = delete;
+  Capture& operator=(const Capture&) = delete;
+
+ private:
+  Lines* previous_;
+};
+/// Writes captured lines to the sinks, in order.
+void Replay(const Capture::Lines& lines);
 
 /// Sink management: the host decides where lines go. Sinks are shared, not owned.
 void AddSink(std::shared_ptr<LogSink> sink);

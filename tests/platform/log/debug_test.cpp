@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 class DebugLog : public ::testing::Test {
  protected:
   void SetUp() override { Debug::AddSink(sink); }
@@ -50,4 +52,26 @@ TEST_F(DebugLog, WarningsAreLinesThatSinksCanTellApart) {
   EXPECT_EQ(plain->lines, both);
   EXPECT_EQ(sink->lines, both);
   EXPECT_EQ(sink->warnings, std::vector<std::string>{both[1]});
+}
+
+TEST_F(DebugLog, CapturedLinesReachTheSinksOnlyWhenReplayedAndInTheirOrder) {
+  Debug::Capture::Lines kept;
+  {
+    Debug::Capture capture(kept);
+    Debug::Log("Csg: {0}", "cutter outline crosses itself");
+    Debug::LogWarning("late {0}", 1);
+  }
+  Debug::Log("after");
+  EXPECT_EQ(sink->lines, std::vector<std::string>{"after"}) << "nothing leaked while captured";
+  // Capture on another thread leaves this one's lines alone.
+  Debug::Capture::Lines other;
+  std::thread([&] {
+    Debug::Capture capture(other);
+    Debug::Log("worker");
+  }).join();
+  Debug::Replay(kept);
+  EXPECT_EQ(sink->lines, (std::vector<std::string>{"after", "Csg: cutter outline crosses itself", "late 1"}));
+  EXPECT_EQ(sink->warnings, std::vector<std::string>{"late 1"});
+  ASSERT_EQ(other.size(), 1u);
+  EXPECT_EQ(other[0].first, "worker");
 }
