@@ -82,17 +82,17 @@ void ControlMove::Update() {
   }
   float v = Input::GetAxis(vAxis), h = Input::GetAxis(hAxis);
   if (std::abs(v) > 0.1f || std::abs(h) > 0.1f) {
-    CombinedMove(v, h);
+    CombinedMove({.horizontal = h, .vertical = v});
   } else {
     Joystick* j = joystick.get();
-    CombinedMove(j ? j->Vertical() : 0.0f, j ? j->Horizontal() : 0.0f);
+    CombinedMove(j ? j->Value() : Steering{});
   }
 }
 
-void ControlMove::CombinedMove(float y, float x) {
-  if (!std::isfinite(x)) x = 0;
-  if (!std::isfinite(y)) y = 0;
-  steering = Vec2(y, x);
+void ControlMove::CombinedMove(Steering input) {
+  const float x = std::isfinite(input.horizontal) ? input.horizontal : 0.0f;
+  const float y = std::isfinite(input.vertical) ? input.vertical : 0.0f;
+  steering = {.horizontal = x, .vertical = y};
   // Direction.
   Vec3 d = Vectors::Normalized(Vec3(x, 0, y));
   float m = x * x + y * y;

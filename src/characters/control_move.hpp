@@ -5,6 +5,7 @@
 #include "cutting/cut_coroutine.hpp"
 #include "lines/intersection_registry.hpp"
 #include "lines/trace_loop.hpp"
+#include "platform/input/steering.hpp"
 #include "platform/math/vec.hpp"
 #include "platform/scene/line_renderer.hpp"
 #include "platform/scene/not_copied.hpp"
@@ -39,8 +40,8 @@ class ControlMove : public Behaviour {
   bool useNPC = false;
   bool enableMove = true;
   Quat lookDir{0, 0, 0, 0};
-  /// The input of the latest step: (forward, sideways).
-  Vec2 steering{0};
+  /// The input of the latest step.
+  Steering steering;
 
   // Cut lines and loops.
   Ref<GameObject> linePrefab;
@@ -136,8 +137,9 @@ class ControlMove : public Behaviour {
   /// Leaving the match: the lines are let go of, the player's saw stops.
   void OnDestroy() override;
 
-  /// One frame of steering, moving, sawing and loop finding for input y (forward) and x (sideways).
-  void CombinedMove(float y, float x);
+  /// One frame of steering, moving, sawing and loop finding; sideways input runs along world
+  /// x, forward input along world z.
+  void CombinedMove(Steering input);
   /// Hands a loop to the cut: one cut routine starts on this character.
   void CutMesh(const Loop& targetLoop);
   /// The cut of the floor along a loop; `callback` (may be empty) hears whether it was accepted.

@@ -26,8 +26,8 @@ void ControlMove::TriggerEdgeJump(GameObject& planeObj) {
   // steering, so that the player's stick never decides whether a rival escapes.
   float v, h;
   if (useNPC) {
-    v = steering.x;
-    h = steering.y;
+    v = steering.vertical;
+    h = steering.horizontal;
   } else {
     Joystick* j = joystick.get();
     v = j ? j->Vertical() : 0.0f;
@@ -58,7 +58,7 @@ Routine ControlMove::EdgeJumpCoroutine(Vec3 landing) {
   SplitLine();
   if (CharacterMover* c = ctrl.get()) c->enabled = false;
   enableMove = false;
-  CombinedMove(0, 0);
+  CombinedMove({});
   Vec3 rot0 = transform().eulerAngles();
   co_await Tweening::Rotate(transform(), rot0 + Vec3(0, 180, 0), 0.25f, RotateMode::Fast).Completion();
 

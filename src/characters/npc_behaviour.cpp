@@ -89,11 +89,11 @@ bool ControlMove::NPCEscapeHole() {
     }
     Vec3 dir = Vectors::Normalized(*nearest - saw3);
     moveDir0 = dir;
-    CombinedMove(dir.z, dir.x);
+    CombinedMove({.horizontal = dir.x, .vertical = dir.z});
     return true;
   }
   if (glm::length(moveDir0) > 0.1f) {
-    CombinedMove(moveDir0.z, moveDir0.x);
+    CombinedMove({.horizontal = moveDir0.x, .vertical = moveDir0.z});
     moveDir0 *= 0.8f;
     return true;
   }
@@ -106,10 +106,10 @@ void ControlMove::NPCMoveToward(const Vec3& target) {
   Vec3 dir = Vectors::Normalized(target - position);
   if (!FloorAhead(position, dir)) {
     tRemain = 0;
-    CombinedMove(0, 0);
+    CombinedMove({});
     return;
   }
-  CombinedMove(dir.z, dir.x);
+  CombinedMove({.horizontal = dir.x, .vertical = dir.z});
 }
 
 void ControlMove::NPCAttack(const Vec3& target) {
@@ -129,9 +129,9 @@ void ControlMove::NPCCirCleAround(const Vec3& center, int clockwise) {
   Vec3 dir = Rotation::AngleAxis(theta, Vectors::up) * r;
   if (!FloorAhead(position, dir)) {
     tRemain = 0;
-    CombinedMove(0, 0);
+    CombinedMove({});
     return;
   }
   NPCTurnFactor *= 1.01f;
-  CombinedMove(dir.z, dir.x);
+  CombinedMove({.horizontal = dir.x, .vertical = dir.z});
 }

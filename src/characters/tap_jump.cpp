@@ -48,7 +48,7 @@ Routine ControlMove::TapJumpCoroutine(Vec3 targetPos) {
   SplitLine();
   enableMove = false;
   if (CharacterMover* c = ctrl.get()) c->enabled = false;
-  CombinedMove(0, 0);
+  CombinedMove({});
   if (ParticleSystem* s = smoke.get()) s->Play();
   if (GameObject* t = sawTool.get()) t->SetActive(false);
   if (GameObject* p = pogoStick.get()) p->SetActive(true);

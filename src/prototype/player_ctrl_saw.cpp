@@ -53,9 +53,9 @@ void PlayerCTRLSaw::Update() {
       appliedGravity = m->isGrounded() ? constantGravity : appliedGravity + constantGravity * Time::deltaTime();
   const float v = Input::GetAxis(vAxis), h = Input::GetAxis(hAxis);
   if (std::abs(v) > 0.01f || std::abs(h) > 0.01f)
-    CombinedMove(v, h);
+    CombinedMove({.horizontal = h, .vertical = v});
   else
-    CombinedMove(0, 0);
+    CombinedMove({});
 }
 
 Vec3 PlayerCTRLSaw::FlatCameraAxis(const Vec3& axis) const {
@@ -63,10 +63,11 @@ Vec3 PlayerCTRLSaw::FlatCameraAxis(const Vec3& axis) const {
   return Vectors::Normalized(Vec3(axis.x, 0, axis.z));
 }
 
-void PlayerCTRLSaw::CombinedMove(float y, float x) {
+void PlayerCTRLSaw::CombinedMove(Steering input) {
   const Transform* cam = camTrans.get();
   const Vec3 f = cam ? FlatCameraAxis(cam->forward()) : Vectors::forward;
   const Vec3 r = cam ? FlatCameraAxis(cam->right()) : Vectors::right;
+  const float x = input.horizontal, y = input.vertical;
   const Vec3 a = f * y, b = r * x;
   const float dt = Time::deltaTime();
 

@@ -3,6 +3,7 @@
 // to the camera, either by the collision-aware mover (with its own gravity) or through a
 // navigation agent. It takes no part in the arena's match.
 #include "cutting/action_on_collision.hpp"
+#include "platform/input/steering.hpp"
 #include "platform/math/vec.hpp"
 #include "platform/scene/material.hpp"
 #include "platform/time/routine.hpp"
@@ -68,8 +69,8 @@ class PlayerCTRLSaw : public Behaviour {
   void OnCollisionEnter(const Collision& c) override;
   void OnCollisionStay(const Collision& c) override;
 
-  /// One frame of steering for input y (forward) and x (sideways), relative to the camera.
-  void CombinedMove(float y, float x);
+  /// One frame of steering, forward and sideways as the camera looks.
+  void CombinedMove(Steering input);
   /// The bindings as a map. An action bound twice is bad scene data: it is logged with the
   /// action and the object, and only its first binding is kept.
   std::map<Action, Ref<ActionStayCollision>> ListToDict(const std::vector<LayerActions>& rList) const;

@@ -51,7 +51,7 @@ struct Match {
 
 // What reached the input state in one frame: the stick it steered with, and the pointer.
 struct Handed {
-  float vertical = 0, horizontal = 0;
+  Steering stick;
   bool down = false, up = false;
   Vec2 pointer{0};
 };
@@ -81,8 +81,7 @@ TEST(Autopilot, ItsStickAndTapsReplayedByHandGiveTheSameMatch) {
     for (int f = 0; f < kFrames; ++f) {
       m.engine.Frame();
       InputState& in = m.engine.input();
-      handed.push_back({in.StickVertical(), in.StickHorizontal(), in.GetMouseButtonDown(0), in.GetMouseButtonUp(0),
-                        in.mousePosition()});
+      handed.push_back({in.stick(), in.GetMouseButtonDown(0), in.GetMouseButtonUp(0), in.mousePosition()});
     }
     piloted = m.Report();
   }
@@ -91,7 +90,7 @@ TEST(Autopilot, ItsStickAndTapsReplayedByHandGiveTheSameMatch) {
   InputState& in = m.engine.input();
   for (int f = 0; f < kFrames; ++f) {
     // The stick it set in one frame steers the next; pointer changes were read as they came.
-    if (f > 0) in.SetStick(handed[static_cast<std::size_t>(f - 1)].vertical, handed[static_cast<std::size_t>(f - 1)].horizontal);
+    if (f > 0) in.SetStick(handed[static_cast<std::size_t>(f - 1)].stick);
     const Handed& h = handed[static_cast<std::size_t>(f)];
     if (h.down || h.up) in.PointerMove(h.pointer);
     if (h.down) {
@@ -149,7 +148,7 @@ TEST(Autopilot, TheKeyHandsTheRiderToItAndBack) {
   EXPECT_EQ(stick.Vertical(), 0) << "off, it lets go of the stick";
   EXPECT_EQ(stick.Horizontal(), 0);
   // The player's own stick is left alone from then on.
-  in.SetStick(0.5f, -0.5f);
+  in.SetStick({.horizontal = -0.5f, .vertical = 0.5f});
   for (int i = 0; i < 5; ++i) m.engine.Frame();
   EXPECT_EQ(stick.Vertical(), 0.5f);
   EXPECT_EQ(stick.Horizontal(), -0.5f);

@@ -22,7 +22,7 @@ TEST_F(ControlMoveTest, SquaredLengthOfExactlyATenthStandsStill) {
   Vec3 before = Pos();
   int stay = player().stayCount;
   float s = std::sqrt(0.05f);
-  player().CombinedMove(s, s);  // 0.05 + 0.05 = 0.1 (within rounding)
+  player().CombinedMove({.horizontal = s, .vertical = s});  // 0.05 + 0.05 = 0.1 (within rounding)
   EXPECT_EQ(Pos(), before);
   EXPECT_EQ(player().stayCount, stay + 1);
 }
@@ -47,7 +47,7 @@ TEST_F(ControlMoveTest, NegativeKeyboardAxesSteerTheOtherWay) {
   EXPECT_LT(Pos().z, a.z - 1);
   // Within +-0.1 the keyboard leaves control to the joystick.
   Axes(0.05f, -0.05f);
-  engine.input().SetStick(0, 1);
+  engine.input().SetStick({.horizontal = 1});
   Vec3 b = Pos();
   Run(15);
   EXPECT_GT(Pos().x, b.x + 2);

@@ -87,12 +87,12 @@ TEST_P(EdgeJumpAtTheBreakTest, APushAtTheBreakHopsTheRiderOntoTheFloorAndNoPushD
   ASSERT_NE(shatter, nullptr);
   ASSERT_FALSE(shatter->broken());
   // The push comes at the break, as a player reacting to the flashing would give it.
-  engine.input().SetStick(c.stickVertical, c.stickHorizontal);
+  engine.input().SetStick({.horizontal = c.stickHorizontal, .vertical = c.stickVertical});
   engine.input().SetAxisOverride("Vertical", c.keysVertical);
   engine.input().SetAxisOverride("Horizontal", c.keysHorizontal);
   Run(1);
   ASSERT_TRUE(shatter->broken()) << "the break came a frame later than measured";
-  engine.input().SetStick(0, 0);
+  engine.input().SetStick({});
   engine.input().SetAxisOverride("Vertical", 0);
   engine.input().SetAxisOverride("Horizontal", 0);
 

@@ -514,7 +514,7 @@ TEST_P(EdgeJumpTest, OnlyAPushUpOrRightTurnsTheRiderOffThePiece) {
   GameObject* piece = Find("PlaneObject");
   ASSERT_NE(piece, nullptr);
   const float yaw0 = player().transform().eulerAngles().y;
-  engine.input().SetStick(GetParam().vertical, GetParam().horizontal);
+  engine.input().SetStick({.horizontal = GetParam().horizontal, .vertical = GetParam().vertical});
   player().TriggerEdgeJump(*piece);
   EXPECT_EQ(player().enableMove, !GetParam().jumps);
   EXPECT_EQ(player().ctrl->enabled, !GetParam().jumps);
@@ -526,7 +526,7 @@ TEST_P(EdgeJumpTest, OnlyAPushUpOrRightTurnsTheRiderOffThePiece) {
   player().TriggerEdgeJump(*piece);  // already jumping: ignored
   Run(26);
   EXPECT_FALSE(player().enableMove);
-  engine.input().SetStick(0, 0);  // so that the rider does not steer away once it resumes
+  engine.input().SetStick({});  // so that the rider does not steer away once it resumes
   Run(8);
   EXPECT_TRUE(player().enableMove);
   EXPECT_TRUE(player().ctrl->enabled);
@@ -549,12 +549,12 @@ TEST_F(CutTest, ARivalPushesWithItsOwnSteeringNotThePlayersStick) {
   GameObject* piece = Find("PlaneObject");
   ASSERT_NE(piece, nullptr);
   rival.enableMove = true;
-  engine.input().SetStick(1, 0);  // the player pushes up
-  rival.steering = Vec2(0, 0);
+  engine.input().SetStick({.vertical = 1});  // the player pushes up
+  rival.steering = {};
   rival.TriggerEdgeJump(*piece);
   EXPECT_TRUE(rival.enableMove) << "the player's push is not the rival's";
-  engine.input().SetStick(0, 0);
-  rival.steering = Vec2(0, 1);  // the rival itself steers right
+  engine.input().SetStick({});
+  rival.steering = {.horizontal = 1};  // the rival itself steers right
   rival.TriggerEdgeJump(*piece);
   EXPECT_FALSE(rival.enableMove) << "it hops off";
 }
@@ -562,7 +562,7 @@ TEST_F(CutTest, ARivalPushesWithItsOwnSteeringNotThePlayersStick) {
 TEST_F(CutTest, EdgeJumpIsNotOfferedOffThePiece) {
   player().CutMesh(Square(-6, -6, 4));
   Run(kLand);
-  engine.input().SetStick(1, 0);
+  engine.input().SetStick({.vertical = 1});
   player().TriggerEdgeJump(*Find("PlaneObject"));
   EXPECT_TRUE(player().enableMove);
 }

@@ -106,7 +106,7 @@ TEST_F(DesktopInputTest, PressElsewhereStartsTheJoystickAndReachesThePointerInGa
   desk.Handle(Mouse(SDL_MOUSEBUTTONUP, 315, 480), view);
   desk.BeforeStep();
   EXPECT_EQ(input.StickHorizontal(), 0);
-  recorder.BeforeFrame(0, 0, 0);
+  recorder.BeforeFrame(0, {});
   ASSERT_EQ(recorder.commands().size(), 2u);
   EXPECT_EQ(recorder.commands()[0].kind, ScriptCommand::Kind::Press);
   EXPECT_EQ(recorder.commands()[1].kind, ScriptCommand::Kind::Release);
@@ -131,7 +131,7 @@ TEST_F(DesktopInputTest, MouseEventsSynthesisedFromTouchesAreIgnored) {
 }
 
 TEST_F(DesktopInputTest, AScriptsStickStandsUntilThePlayerSteers) {
-  input.SetStick(0.7f, 0.2f);
+  input.SetStick({.horizontal = 0.2f, .vertical = 0.7f});
   desk.BeforeStep();
   EXPECT_FLOAT_EQ(input.StickVertical(), 0.7f);
 }
@@ -146,7 +146,7 @@ TEST_F(DesktopInputTest, KeysReachTheInputStateByNameAndRepeatsAreDropped) {
   desk.Handle(Key(SDL_KEYUP, SDLK_r), view);
   input.BeginFrame(0.1f);
   EXPECT_TRUE(input.GetKeyUp("r"));
-  recorder.BeforeFrame(0, 0, 0);
+  recorder.BeforeFrame(0, {});
   ASSERT_EQ(recorder.commands().size(), 1u);  // "left" is recorded through the axes
   EXPECT_EQ(recorder.commands()[0].text, "r");
 }
@@ -176,13 +176,14 @@ TEST(DesktopInputKeys, GameNamesForLettersDigitsAndDeveloperKeys) {
 }
 
 TEST(DesktopInputKeys, GamepadStickHasARadialDeadZoneAndReachesFullDeflection) {
-  EXPECT_EQ(DesktopInput::GamepadStick(3000, -3000), Vec2(0));
-  Vec2 up = DesktopInput::GamepadStick(0, -32768);
-  EXPECT_NEAR(up.y, 1, 1e-5f);
-  EXPECT_NEAR(up.x, 0, 1e-5f);
-  Vec2 right = DesktopInput::GamepadStick(32767, 0);
-  EXPECT_NEAR(right.x, 1, 1e-5f);
-  Vec2 half = DesktopInput::GamepadStick(static_cast<Sint16>(32767 * 0.59f), 0);
-  EXPECT_NEAR(half.x, 0.5f, 0.01f);
+  EXPECT_EQ(DesktopInput::GamepadStick(3000, -3000), Steering{});
+  Steering up = DesktopInput::GamepadStick(0, -32768);
+  EXPECT_NEAR(up.vertical, 1, 1e-5f);
+  EXPECT_NEAR(up.horizontal, 0, 1e-5f);
+  Steering right = DesktopInput::GamepadStick(32767, 0);
+  EXPECT_NEAR(right.horizontal, 1, 1e-5f);
+  EXPECT_NEAR(right.vertical, 0, 1e-5f);
+  Steering half = DesktopInput::GamepadStick(static_cast<Sint16>(32767 * 0.59f), 0);
+  EXPECT_NEAR(half.horizontal, 0.5f, 0.01f);
 }
 }  // namespace

@@ -11,30 +11,31 @@ std::vector<std::string> Lines(const InputRecorder& r) {
 
 TEST(InputRecorder, StickIsRecordedBeforeTheFrameThatReadsItAndOnlyWhenItMoves) {
   InputRecorder r;
-  r.BeforeFrame(0, 0, 0);
-  r.BeforeFrame(1, 0.5f, -0.25f);
-  r.BeforeFrame(2, 0.5f, -0.25f);
-  r.BeforeFrame(3, 0, 0);
+  r.BeforeFrame(0, {});
+  r.BeforeFrame(1, {.horizontal = -0.25f, .vertical = 0.5f});
+  r.BeforeFrame(2, {.horizontal = -0.25f, .vertical = 0.5f});
+  r.BeforeFrame(3, {});
+  // The script gives the vertical value first.
   EXPECT_EQ(Lines(r), (std::vector<std::string>{"1 stick 0.5 -0.25", "3 stick 0 0"}));
 }
 
 TEST(InputRecorder, AxesAreRecordedAfterTheFrameThatReadThemWhenTheyChange) {
   InputRecorder r;
-  r.AfterFrame(0, 0, 0);
-  r.AfterFrame(1, 0.1f, 0);
-  r.AfterFrame(2, 0.2f, 0);
-  r.AfterFrame(3, 0.2f, 0);
-  EXPECT_EQ(Lines(r), (std::vector<std::string>{"1 axes 0.1 0", "2 axes 0.2 0"}));
+  r.AfterFrame(0, {});
+  r.AfterFrame(1, {.horizontal = -0.5f, .vertical = 0.1f});
+  r.AfterFrame(2, {.horizontal = -0.5f, .vertical = 0.2f});
+  r.AfterFrame(3, {.horizontal = -0.5f, .vertical = 0.2f});
+  EXPECT_EQ(Lines(r), (std::vector<std::string>{"1 axes 0.1 -0.5", "2 axes 0.2 -0.5"}));
 }
 
 TEST(InputRecorder, KeysAndPointerEventsHappenInTheNextFrameInArrivalOrder) {
   InputRecorder r;
-  r.BeforeFrame(0, 0, 0);
+  r.BeforeFrame(0, {});
   r.Key("space");
   r.Key("w");  // steering keys reach the script as axes
   r.Press({270.5f, 480});
   r.Release({271, 470.25f});
-  r.BeforeFrame(1, 0, 0);
+  r.BeforeFrame(1, {});
   EXPECT_EQ(Lines(r), (std::vector<std::string>{"1 key space", "1 press 270.5 480", "1 release 271 470.25"}));
 }
 
@@ -52,17 +53,17 @@ TEST(InputRecorder, ReplayedCommandsPassExceptThoseTheReadingsCover) {
   r.Pass(axes);
   r.Pass(tap);
   r.Pass(state);
-  r.BeforeFrame(5, 0, 0);
+  r.BeforeFrame(5, {});
   EXPECT_EQ(Lines(r), (std::vector<std::string>{"5 tap 1.5 -2"}));
 }
 
 TEST(InputRecorder, TextParsesBackToTheSameCommands) {
   InputRecorder r;
-  r.BeforeFrame(0, 0.3f, 0.1f);
-  r.AfterFrame(0, 1.0f / 3.0f, -0.1f);
+  r.BeforeFrame(0, {.horizontal = 0.1f, .vertical = 0.3f});
+  r.AfterFrame(0, {.horizontal = -0.1f, .vertical = 1.0f / 3.0f});
   r.Key("r");
   r.Key("left shift");  // a key name with a space in it
-  r.BeforeFrame(1, 0.3f, 0.1f);
+  r.BeforeFrame(1, {.horizontal = 0.1f, .vertical = 0.3f});
   std::string err;
   auto parsed = Script::Parse(r.Text(), "rec", err);
   ASSERT_TRUE(parsed) << err;
@@ -80,7 +81,7 @@ TEST(InputRecorder, TheFirstLineSaysHowToReplayFromTheSameStart) {
   InputRecorder r;
   r.SetStart(1234, 3);
   r.Key("space");
-  r.BeforeFrame(7, 0, 0);
+  r.BeforeFrame(7, {});
   std::string text = r.Text();
   EXPECT_EQ(text.substr(0, text.find('\n')), "# seed 1234, level 3: replay with --seed 1234 --level 3");
   std::string err;

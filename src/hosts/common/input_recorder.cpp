@@ -17,6 +17,13 @@ ScriptCommand Make(ScriptCommand::Kind kind, float a = 0, float b = 0, std::stri
   c.text = std::move(text);
   return c;
 }
+
+// `axes` and `stick` lines give the vertical value first.
+ScriptCommand Make(ScriptCommand::Kind kind, int frame, Steering s) {
+  ScriptCommand c = Make(kind, s.vertical, s.horizontal);
+  c.frame = frame;
+  return c;
+}
 }  // namespace
 
 bool InputRecorder::IsAxisKey(std::string_view name) {
@@ -43,12 +50,9 @@ void InputRecorder::Pass(const ScriptCommand& c) {
   }
 }
 
-void InputRecorder::BeforeFrame(int frame, float stickVertical, float stickHorizontal) {
-  Vec2 stick(stickVertical, stickHorizontal);
+void InputRecorder::BeforeFrame(int frame, Steering stick) {
   if (stick != stick_) {
-    ScriptCommand c = Make(ScriptCommand::Kind::Stick, stick.x, stick.y);
-    c.frame = frame;
-    commands_.push_back(c);
+    commands_.push_back(Make(ScriptCommand::Kind::Stick, frame, stick));
     stick_ = stick;
   }
   for (ScriptCommand& c : pending_) {
@@ -58,13 +62,10 @@ void InputRecorder::BeforeFrame(int frame, float stickVertical, float stickHoriz
   pending_.clear();
 }
 
-void InputRecorder::AfterFrame(int frame, float vertical, float horizontal) {
+void InputRecorder::AfterFrame(int frame, Steering axes) {
   played_ = std::max(played_, frame + 1);
-  Vec2 axes(vertical, horizontal);
   if (axes == axes_) return;
-  ScriptCommand c = Make(ScriptCommand::Kind::Axes, axes.x, axes.y);
-  c.frame = frame;
-  commands_.push_back(c);
+  commands_.push_back(Make(ScriptCommand::Kind::Axes, frame, axes));
   axes_ = axes;
 }
 

@@ -6,6 +6,7 @@
 // in game-screen pixels (`press`, `release`). Commands of a script being replayed pass
 // through as they are.
 #include "hosts/common/script.hpp"
+#include "platform/input/steering.hpp"
 #include "platform/math/vec.hpp"
 
 #include <cstdint>
@@ -41,10 +42,11 @@ class InputRecorder {
   void Pass(const ScriptCommand& c);
 
   /// Before frame `frame` runs: what arrived since the last frame happens in this one, and
-  /// the stick (vertical, horizontal) it will read is recorded when it changed.
-  void BeforeFrame(int frame, float stickVertical, float stickHorizontal);
-  /// After frame `frame` ran: the keyboard axes it read, recorded when they changed.
-  void AfterFrame(int frame, float vertical, float horizontal);
+  /// the stick it will read is recorded when it changed.
+  void BeforeFrame(int frame, Steering stick);
+  /// After frame `frame` ran: the keyboard axes ("Horizontal", "Vertical") it read, recorded
+  /// when they changed.
+  void AfterFrame(int frame, Steering axes);
 
   const std::vector<ScriptCommand>& commands() const { return commands_; }
   /// Frames played so far (one more than the last frame AfterFrame saw).
@@ -62,8 +64,8 @@ class InputRecorder {
   std::string host_;
   std::vector<ScriptCommand> pending_;
   std::vector<ScriptCommand> commands_;
-  Vec2 stick_{0};  // vertical, horizontal
-  Vec2 axes_{0};
+  Steering stick_;
+  Steering axes_;
   struct Start {
     std::uint64_t seed;
     int level;

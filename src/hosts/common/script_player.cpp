@@ -54,7 +54,9 @@ void ScriptPlayer::Apply(const ScriptCommand& c) {
       input.SetAxisOverride("Vertical", c.a);
       input.SetAxisOverride("Horizontal", c.b);
       break;
-    case ScriptCommand::Kind::Stick: input.SetStick(c.a, c.b); break;
+    case ScriptCommand::Kind::Stick:  // vertical first, as for the axes
+      input.SetStick({.horizontal = c.b, .vertical = c.a});
+      break;
     case ScriptCommand::Kind::Key:
       input.KeyDown(c.text);
       input.KeyUp(c.text);

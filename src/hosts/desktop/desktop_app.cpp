@@ -372,11 +372,13 @@ void DesktopApp::Step() {
       for (const ScriptCommand& c : s.script->commands)
         if (c.frame == s.frame) s.rec->Pass(c);
   }
-  if (s.rec) s.rec->BeforeFrame(s.frame, engine.input().StickVertical(), engine.input().StickHorizontal());
+  if (s.rec) s.rec->BeforeFrame(s.frame, engine.input().stick());
   auto t0 = WallClock::now();
   engine.Frame();
   s.simStats.Add(Ms(WallClock::now() - t0));
-  if (s.rec) s.rec->AfterFrame(s.frame, engine.input().GetAxis("Vertical"), engine.input().GetAxis("Horizontal"));
+  if (s.rec)
+    s.rec->AfterFrame(s.frame, {.horizontal = engine.input().GetAxis("Horizontal"),
+                                .vertical = engine.input().GetAxis("Vertical")});
   std::string err;
   if (s.player && !s.player->AfterFrame(s.frame, err)) {
     s.status = Fail(err);

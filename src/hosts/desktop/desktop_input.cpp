@@ -61,13 +61,14 @@ std::string_view DesktopInput::KeyName(SDL_Keycode key) {
   }
 }
 
-Vec2 DesktopInput::GamepadStick(Sint16 x, Sint16 y) {
+Steering DesktopInput::GamepadStick(Sint16 x, Sint16 y) {
   // Up on the stick is negative in SDL; up is forward for the game.
   Vec2 v(std::max(-1.0f, x / 32767.0f), -std::max(-1.0f, y / 32767.0f));
   float len = glm::length(v);
-  if (len <= kPadDeadZone) return Vec2(0);
+  if (len <= kPadDeadZone) return {};
   float scaled = std::min((len - kPadDeadZone) / (1 - kPadDeadZone), 1.0f);
-  return v / len * scaled;
+  v = v / len * scaled;
+  return {.horizontal = v.x, .vertical = v.y};
 }
 
 bool DesktopInput::TakeFullscreenToggle() {
@@ -124,7 +125,7 @@ void DesktopInput::Handle(const SDL_Event& e, const View& view) {
         SDL_GameControllerClose(controller_);
         controller_ = nullptr;
         controllerId_ = -1;
-        pad_ = Vec2(0);
+        pad_ = {};
       }
       break;
     case SDL_CONTROLLERAXISMOTION:
@@ -187,7 +188,7 @@ void DesktopInput::ReleaseAll() {
   }
   steering_.reset();
   drag_.End();
-  pad_ = Vec2(0);
+  pad_ = {};
   input_.ReleaseAll();
 }
 
@@ -197,11 +198,10 @@ void DesktopInput::BeforeStep() {
     b.Click();
   });
 
-  Vec2 v = drag_.active() ? drag_.Value() : pad_;
-  Vec2 stick(v.y, v.x);
+  const Steering stick = drag_.active() ? drag_.Value() : pad_;
   // Only changes are handed over, so a replayed script's stick stands until the player steers.
   if (stick != hostStick_) {
-    input_.SetStick(stick.x, stick.y);
+    input_.SetStick(stick);
     hostStick_ = stick;
   }
 }

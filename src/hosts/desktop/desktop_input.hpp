@@ -6,6 +6,7 @@
 // joystick and its start button is the pause key.
 #include "hosts/common/held_buttons.hpp"
 #include "hosts/common/input_recorder.hpp"
+#include "platform/input/steering.hpp"
 #include "platform/scene/object.hpp"
 #include "platform/ui/joystick_drag.hpp"
 #include "platform/ui/ui_layout.hpp"
@@ -54,7 +55,7 @@ class DesktopInput {
   static std::string_view KeyName(SDL_Keycode key);
   /// A gamepad axis pair (SDL units) as a stick value with a radial dead zone, rescaled so
   /// the edge of the dead zone reads 0 and the rim 1.
-  static Vec2 GamepadStick(Sint16 x, Sint16 y);
+  static Steering GamepadStick(Sint16 x, Sint16 y);
 
  private:
   static constexpr int kMouse = -1;
@@ -71,7 +72,7 @@ class DesktopInput {
   HeldButtons buttons_;
   SDL_GameController* controller_ = nullptr;
   SDL_JoystickID controllerId_ = -1;
-  Vec2 pad_{0};
-  Vec2 hostStick_{0};  // what this host last gave the input state (vertical, horizontal)
+  Steering pad_;
+  Steering hostStick_;  // what this host last gave the input state
   bool fullscreenToggle_ = false;
 };

@@ -298,7 +298,7 @@ void WebApp::Step() {
   Engine& engine = *s.engine;
   engine.SetAudioDevice(s.audio.running());
   s.input->BeforeStep();
-  s.recorder->BeforeFrame(s.frame, engine.input().StickVertical(), engine.input().StickHorizontal());
+  s.recorder->BeforeFrame(s.frame, engine.input().stick());
   if (options_.stats) {
     const double before = engine.clock().time();
     const double t0 = emscripten_get_now();
@@ -308,7 +308,8 @@ void WebApp::Step() {
   } else {
     engine.Frame();
   }
-  s.recorder->AfterFrame(s.frame++, engine.input().GetAxis("Vertical"), engine.input().GetAxis("Horizontal"));
+  s.recorder->AfterFrame(s.frame++, {.horizontal = engine.input().GetAxis("Horizontal"),
+                                       .vertical = engine.input().GetAxis("Vertical")});
   if (engine.scene().loadCount() != s.loads) {  // the level was set out anew at the frame's end
     s.loads = engine.scene().loadCount();
     s.matchStart = s.frame;

@@ -134,11 +134,10 @@ void WebInput::BeforeStep() {
     }
   }
 
-  Vec2 v = drag_.active() ? drag_.Value() : Vec2(0);
-  Vec2 stick(v.y, v.x);
+  const Steering stick = drag_.Value();  // zero while no drag is on
   // Only changes are handed over, so a replayed script's stick stands until the player steers.
   if (stick != hostStick_) {
-    input_.SetStick(stick.x, stick.y);
+    input_.SetStick(stick);
     hostStick_ = stick;
   }
 }

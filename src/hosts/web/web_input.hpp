@@ -6,6 +6,7 @@
 // finger's quick touch goes to the game as a tap (press and release at that finger), so a
 // double tap with a second finger still jumps, and the joystick keeps its drag.
 #include "hosts/common/held_buttons.hpp"
+#include "platform/input/steering.hpp"
 #include "platform/math/vec.hpp"
 #include "platform/scene/object.hpp"
 #include "platform/ui/joystick_drag.hpp"
@@ -73,5 +74,5 @@ class WebInput {
     bool down;
   };
   std::vector<Tap> taps_;
-  Vec2 hostStick_{0};  // what this host last gave the input state (vertical, horizontal)
+  Steering hostStick_;  // what this host last gave the input state
 };

@@ -74,9 +74,8 @@ void InputState::SetScreenSize(Vec2 size) {
   screenSize_ = size;
 }
 
-void InputState::SetStick(float vertical, float horizontal) {
-  stickVertical_ = Unit(vertical);
-  stickHorizontal_ = Unit(horizontal);
+void InputState::SetStick(Steering stick) {
+  stick_ = {.horizontal = Unit(stick.horizontal), .vertical = Unit(stick.vertical)};
 }
 
 void InputState::SetAxisOverride(std::string_view axis, float value) {

@@ -2,6 +2,7 @@
 // What the player is pressing, fed by the host as events arrive and read by game code
 // (through `Input`). `BeginFrame` turns the queued events into this frame's state, so
 // every reader sees the same keys, buttons and axes for the whole frame.
+#include "platform/input/steering.hpp"
 #include "platform/math/vec.hpp"
 
 #include <array>
@@ -37,7 +38,7 @@ class InputState {
   /// positive and finite are refused with a log line.
   void SetScreenSize(Vec2 size);
   /// The on-screen joystick, each value clamped to [-1, 1] (NaN reads as 0). Takes effect at once.
-  void SetStick(float vertical, float horizontal);
+  void SetStick(Steering stick);
   /// Makes the axis report exactly `value` (clamped, NaN as 0) from now on, unsmoothed.
   void SetAxisOverride(std::string_view axis, float value);
   void ClearAxisOverride(std::string_view axis);
@@ -58,8 +59,9 @@ class InputState {
   bool GetMouseButtonUp(int button) const;
   Vec2 mousePosition() const { return mousePosition_; }
   Vec2 screenSize() const { return screenSize_; }
-  float StickVertical() const { return stickVertical_; }
-  float StickHorizontal() const { return stickHorizontal_; }
+  Steering stick() const { return stick_; }
+  float StickVertical() const { return stick_.vertical; }
+  float StickHorizontal() const { return stick_.horizontal; }
 
   /// The state game code reaches through `Input`; set by the engine, may be null.
   static InputState* current();
@@ -112,6 +114,5 @@ class InputState {
   mutable std::set<std::string, NameLess> warnedAxes_;
   Vec2 mousePosition_{0};
   Vec2 screenSize_{1280, 720};
-  float stickVertical_ = 0;
-  float stickHorizontal_ = 0;
+  Steering stick_;
 };

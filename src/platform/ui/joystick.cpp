@@ -14,19 +14,14 @@ float Snap(float v, float deadZone) {
 }
 }  // namespace
 
-Vec2 Joystick::Read(Vec2 raw) const {
-  Vec2 v(Clean(raw.x), Clean(raw.y));
+Steering Joystick::Read(Steering raw) const {
+  const float h = Clean(raw.horizontal), v = Clean(raw.vertical);
   float dz = std::isfinite(deadZone) ? std::max(deadZone, 0.0f) : 0.0f;
-  if (glm::length(v) <= dz) return Vec2(0);
-  return {snapX ? Snap(v.x, dz) : v.x, snapY ? Snap(v.y, dz) : v.y};
+  if (glm::length(Vec2(h, v)) <= dz) return {};
+  return {.horizontal = snapX ? Snap(h, dz) : h, .vertical = snapY ? Snap(v, dz) : v};
 }
 
-float Joystick::Vertical() const {
+Steering Joystick::Value() const {
   InputState* in = InputState::current();
-  return in ? Read({in->StickHorizontal(), in->StickVertical()}).y : 0.0f;
-}
-
-float Joystick::Horizontal() const {
-  InputState* in = InputState::current();
-  return in ? Read({in->StickHorizontal(), in->StickVertical()}).x : 0.0f;
+  return in ? Read(in->stick()) : Steering{};
 }

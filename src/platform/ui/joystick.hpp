@@ -2,6 +2,7 @@
 // The on-screen joystick the player steers with. Its value lives in the input state (the
 // host feeds it from a floating drag, a gamepad stick or a script); this component reads it
 // through a dead zone and optional per-axis snapping, and holds the look of the ring.
+#include "platform/input/steering.hpp"
 #include "platform/scene/component.hpp"
 
 class Joystick : public Component {
@@ -16,10 +17,12 @@ class Joystick : public Component {
   Color ringColor{1, 1, 1, 0.35f};
   Color knobColor{1, 1, 1, 0.9f};
 
+  /// What the joystick reads now from the input state's stick (zero without one).
+  Steering Value() const;
   /// Forward (+1) and backward (-1) input.
-  float Vertical() const;
+  float Vertical() const { return Value().vertical; }
   /// Right (+1) and left (-1) input.
-  float Horizontal() const;
-  /// What the joystick reads for a raw (horizontal, vertical) deflection; NaN reads as 0.
-  Vec2 Read(Vec2 raw) const;
+  float Horizontal() const { return Value().horizontal; }
+  /// What the joystick reads for a raw deflection; NaN reads as 0.
+  Steering Read(Steering raw) const;
 };

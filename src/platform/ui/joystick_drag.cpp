@@ -26,8 +26,9 @@ Vec2 JoystickDrag::knob() const {
   return len > radius_ ? center_ + d * (radius_ / len) : pointer_;
 }
 
-Vec2 JoystickDrag::Value() const {
-  if (!active_) return Vec2(0);
+Steering JoystickDrag::Value() const {
+  if (!active_) return {};
   Vec2 d = (knob() - center_) / radius_;
-  return {std::clamp(d.x, -1.0f, 1.0f), std::clamp(-d.y, -1.0f, 1.0f)};
+  // Pixels grow downward; forward is up the screen.
+  return {.horizontal = std::clamp(d.x, -1.0f, 1.0f), .vertical = std::clamp(-d.y, -1.0f, 1.0f)};
 }

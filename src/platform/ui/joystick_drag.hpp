@@ -1,6 +1,7 @@
 #pragma once
 // A floating joystick drag in screen pixels (y down): the ring appears where the pointer went
 // down and the knob follows the pointer, held inside the ring.
+#include "platform/input/steering.hpp"
 #include "platform/math/vec.hpp"
 
 class JoystickDrag {
@@ -15,9 +16,9 @@ class JoystickDrag {
   /// Knob position, never farther than the radius from the centre.
   Vec2 knob() const;
   float radius() const { return radius_; }
-  /// (horizontal, vertical) deflection, vertical positive upward, length at most 1; zero
-  /// while no drag is active.
-  Vec2 Value() const;
+  /// The knob's deflection, up the screen forward, length at most 1; zero while no drag is
+  /// active.
+  Steering Value() const;
 
  private:
   bool active_ = false;

@@ -1,5 +1,6 @@
 #include "hosts/web/web_input.hpp"
 
+#include "arena_fixture.hpp"
 #include "hosts/common/input_recorder.hpp"
 #include "hosts/common/script_player.hpp"
 #include "platform/engine/engine.hpp"
@@ -188,10 +189,10 @@ TEST(WebInputRecording, ARecordedSessionReplaysStepForStepAsTheGameSawIt) {
   for (int f = 0; f < kFrames; ++f) {
     between(f);
     input.BeforeStep();
-    recorder.BeforeFrame(f, live.StickVertical(), live.StickHorizontal());
+    recorder.BeforeFrame(f, live.stick());
     live.BeginFrame(kDt);
     seen.push_back(Seen(live));
-    recorder.AfterFrame(f, live.GetAxis("Vertical"), live.GetAxis("Horizontal"));
+    recorder.AfterFrame(f, {.horizontal = live.GetAxis("Horizontal"), .vertical = live.GetAxis("Vertical")});
   }
 
   std::string err;
@@ -204,6 +205,44 @@ TEST(WebInputRecording, ARecordedSessionReplaysStepForStepAsTheGameSawIt) {
     engine.input().BeginFrame(kDt);
     EXPECT_EQ(Seen(engine.input()), seen[static_cast<std::size_t>(f)]) << "frame " << f << " of\n" << recorder.Text();
   }
+}
+
+// The two ways a stick reaches the rider: a script's line (vertical first) and a finger on
+// the page. Half forward and a quarter left either way, a swap anywhere on one path shows as
+// a difference, and a swap on both as the wrong values.
+class SteeringPathTest : public ArenaTest {
+ protected:
+  void SetUp() override { Run(2); }
+  Steering Steered() {
+    Run(1);
+    return player().steering;
+  }
+};
+
+TEST_F(SteeringPathTest, AScriptsStickAndATouchDragToTheSamePlace_SteerTheRiderAlike) {
+  const Steering expected{.horizontal = -0.25f, .vertical = 0.5f};
+
+  std::string error;
+  std::optional<Script> script = Script::Parse("0 stick 0.5 -0.25\n", "test", error);
+  ASSERT_TRUE(script) << error;
+  ScriptPlayer player(*script, engine, {540, 960});
+  player.BeforeFrame(0);
+  const Steering scripted = Steered();
+  EXPECT_EQ(scripted.vertical, expected.vertical);
+  EXPECT_EQ(scripted.horizontal, expected.horizontal);
+
+  engine.input().SetStick({});
+  WebInput web(engine.input());
+  WebInput::View view;
+  view.scene = &engine.scene();
+  const Vec2 at{270, 700};
+  web.Press(1, at, view);
+  const float r = web.drag().radius();
+  web.Move(1, at + Vec2(-0.25f * r, -0.5f * r), view);  // left and up the screen
+  web.BeforeStep();
+  const Steering touched = Steered();
+  EXPECT_EQ(touched.vertical, expected.vertical);
+  EXPECT_EQ(touched.horizontal, expected.horizontal);
 }
 
 TEST(WebInputKeys, KeyName_MapsTheDomsKeysToTheGamesNames) {

@@ -120,7 +120,7 @@ TEST_F(InputStateTest, ValuesFromHostsAndScriptsAreClampedAndNaNReadsZero) {
     SCOPED_TRACE(c.in);
     input.SetAxisOverride("Vertical", c.in);
     EXPECT_EQ(input.GetAxis("Vertical"), c.out);
-    input.SetStick(c.in, -c.in);
+    input.SetStick({.horizontal = -c.in, .vertical = c.in});
     EXPECT_EQ(input.StickVertical(), c.out);
     EXPECT_EQ(input.StickHorizontal(), c.out == 0 ? 0.0f : -c.out);
   }

@@ -20,7 +20,7 @@ TEST(Input, ForwardsToCurrentState) {
   state.KeyDown("right");
   state.KeyDown("space");
   state.PointerDown({7, 8});
-  state.SetStick(0.5f, -0.25f);
+  state.SetStick({.horizontal = -0.25f, .vertical = 0.5f});
   state.BeginFrame(0.1f);
   EXPECT_NEAR(Input::GetAxis("Horizontal"), 0.3f, 1e-6f);
   EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 1.0f);

@@ -12,8 +12,8 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 struct ReadCase {
   const char* what;
   bool snapX, snapY;
-  Vec2 raw;
-  Vec2 expected;
+  Steering raw;
+  Steering expected;
 };
 
 TEST(Joystick, ReadAppliesDeadZoneAndPerAxisSnapping) {
@@ -34,18 +34,18 @@ TEST(Joystick, ReadAppliesDeadZoneAndPerAxisSnapping) {
     Joystick j;
     j.snapX = c.snapX;
     j.snapY = c.snapY;
-    Vec2 got = j.Read(c.raw);
-    EXPECT_FLOAT_EQ(got.x, c.expected.x);
-    EXPECT_FLOAT_EQ(got.y, c.expected.y);
+    Steering got = j.Read(c.raw);
+    EXPECT_FLOAT_EQ(got.horizontal, c.expected.horizontal);
+    EXPECT_FLOAT_EQ(got.vertical, c.expected.vertical);
   }
 }
 
 TEST(Joystick, NegativeOrNaNDeadZoneActsAsNone) {
   Joystick j;
   j.deadZone = -1;
-  EXPECT_FLOAT_EQ(j.Read({0.01f, 0}).x, 0.01f);
+  EXPECT_FLOAT_EQ(j.Read({.horizontal = 0.01f}).horizontal, 0.01f);
   j.deadZone = kNaN;
-  EXPECT_FLOAT_EQ(j.Read({0, 0.01f}).y, 0.01f);
+  EXPECT_FLOAT_EQ(j.Read({.vertical = 0.01f}).vertical, 0.01f);
 }
 
 TEST(Joystick, VerticalAndHorizontalReadTheInputStick) {
@@ -53,10 +53,11 @@ TEST(Joystick, VerticalAndHorizontalReadTheInputStick) {
   InputState::SetCurrent(&input);
   Joystick j;
   j.snapY = true;
-  input.SetStick(0.4f, -0.7f);
+  input.SetStick({.horizontal = -0.7f, .vertical = 0.4f});
   EXPECT_FLOAT_EQ(j.Vertical(), 1);
   EXPECT_FLOAT_EQ(j.Horizontal(), -0.7f);
-  input.SetStick(kNaN, kNaN);
+  EXPECT_EQ(j.Value(), (Steering{.horizontal = -0.7f, .vertical = 1}));
+  input.SetStick({.horizontal = kNaN, .vertical = kNaN});
   EXPECT_EQ(j.Vertical(), 0);
   EXPECT_EQ(j.Horizontal(), 0);
   InputState::SetCurrent(nullptr);
@@ -65,12 +66,12 @@ TEST(Joystick, VerticalAndHorizontalReadTheInputStick) {
 
 TEST(JoystickDrag, ValueIsTheKnobOffsetOverTheRadiusWithUpPositive) {
   JoystickDrag d;
-  EXPECT_EQ(d.Value(), Vec2(0));
+  EXPECT_EQ(d.Value(), Steering{});
   d.Begin({200, 500}, 100);
-  EXPECT_EQ(d.Value(), Vec2(0));
+  EXPECT_EQ(d.Value(), Steering{});
   d.Move({250, 470});  // right 50, up 30 on screen
-  EXPECT_FLOAT_EQ(d.Value().x, 0.5f);
-  EXPECT_FLOAT_EQ(d.Value().y, 0.3f);
+  EXPECT_FLOAT_EQ(d.Value().horizontal, 0.5f);
+  EXPECT_FLOAT_EQ(d.Value().vertical, 0.3f);
   EXPECT_EQ(d.knob(), Vec2(250, 470));
 }
 
@@ -79,10 +80,10 @@ TEST(JoystickDrag, KnobStaysOnTheRingWhenThePointerGoesFarther) {
   d.Begin({0, 0}, 50);
   d.Move({0, 400});  // straight down, far outside
   EXPECT_EQ(d.knob(), Vec2(0, 50));
-  EXPECT_FLOAT_EQ(d.Value().y, -1);
-  EXPECT_FLOAT_EQ(d.Value().x, 0);
+  EXPECT_FLOAT_EQ(d.Value().vertical, -1);
+  EXPECT_FLOAT_EQ(d.Value().horizontal, 0);
   d.Move({300, -400});
-  EXPECT_NEAR(glm::length(d.Value()), 1, 1e-6f);
+  EXPECT_NEAR(glm::length(Vec2(d.Value().horizontal, d.Value().vertical)), 1, 1e-6f);
 }
 
 TEST(JoystickDrag, EndingTheDragReadsZeroAndIgnoresLaterMoves) {
@@ -91,9 +92,9 @@ TEST(JoystickDrag, EndingTheDragReadsZeroAndIgnoresLaterMoves) {
   d.Move({30, 10});
   d.End();
   EXPECT_FALSE(d.active());
-  EXPECT_EQ(d.Value(), Vec2(0));
+  EXPECT_EQ(d.Value(), Steering{});
   d.Move({0, 0});
-  EXPECT_EQ(d.Value(), Vec2(0));
+  EXPECT_EQ(d.Value(), Steering{});
 }
 
 TEST(JoystickDrag, NonFinitePointsAreIgnoredAndTinyRadiiAreRaised) {
@@ -103,6 +104,6 @@ TEST(JoystickDrag, NonFinitePointsAreIgnoredAndTinyRadiiAreRaised) {
   d.Begin({0, 0}, 0);
   EXPECT_EQ(d.radius(), 1);
   d.Move({kNaN, kNaN});
-  EXPECT_EQ(d.Value(), Vec2(0));
+  EXPECT_EQ(d.Value(), Steering{});
 }
 }  // namespace
