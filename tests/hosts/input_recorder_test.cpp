@@ -104,8 +104,8 @@ TEST(InputRecorder, TheHeaderSaysTheStartAndTheFramesPlayed) {
   InputRecorder r("the page");
   r.SetStart(987654321012, 4);
   for (int f = 0; f < 3; ++f) {
-    r.BeforeFrame(f, 0, 0);
-    r.AfterFrame(f, 0, 0);
+    r.BeforeFrame(f, {});
+    r.AfterFrame(f, {});
   }
   const std::string text = r.Text();
   EXPECT_NE(text.find("# 3 frames: replay with --frames 3\n"), std::string::npos) << text;
