@@ -2,7 +2,7 @@
 
 #include "hosts/common/frame_pacer.hpp"
 #include "hosts/common/host_scene.hpp"
-#include "hosts/common/scene_choice.hpp"
+#include "hosts/common/match_start.hpp"
 #include "hosts/common/script_player.hpp"
 #include "hosts/common/start_hold.hpp"
 #include "hosts/common/state_writer.hpp"
@@ -189,18 +189,18 @@ void WebApp::BuildGame() {
     return;
   }
   Debug::Log("seed {0}", s.seed);
-  EngineConfig config;
-  config.seed = s.seed;
-  config.dataDir = kDataDir;
-  Engine& engine = s.engine.emplace(config);
-  engine.input().SetScreenSize(ViewFit::kGameScreen);
+  HostSetup host;
+  host.seed = s.seed;
+  host.dataDir = kDataDir;
+  host.screen = ViewFit::kGameScreen;
   // What IndexedDB holds; a level from the URL is a change to send back.
-  s.synced = engine.store().values();
-  if (options_.run.level) engine.store().SetInt("Level", *options_.run.level);
-  s.audio.Attach(&engine.mixer(), Engine::kAudioRate);
-  engine.SetAudioDevice(s.audio.running());
-  s.input.emplace(engine.input());
-  engine.scene().Build(SceneBuilder(options_.run));
+  host.loaded = [&s](Engine& engine) { s.synced = engine.store().values(); };
+  host.ready = [&s](Engine& engine) {
+    s.audio.Attach(&engine.mixer(), Engine::kAudioRate);
+    engine.SetAudioDevice(s.audio.running());
+    s.input.emplace(engine.input());
+  };
+  Engine& engine = StartMatch(s.engine, options_.run, host);
   SyncStore();
   s.pacer = FramePacer(engine.clock().fixedStep());
 }
@@ -415,16 +415,15 @@ std::string WebApp::RunScript(int level, std::uint64_t seed, int frames, const s
   {
     std::error_code ec;
     std::filesystem::remove_all(kScriptRunDir, ec);
-    EngineConfig config;
-    config.seed = seed;
-    config.dataDir = kScriptRunDir;
-    Engine engine(config);
-    engine.input().SetScreenSize(kScriptScreen);
-    engine.store().SetInt("Level", level);
     RunOptions run;
     run.level = level;
+    HostSetup host;
+    host.seed = seed;
+    host.dataDir = kScriptRunDir;
+    host.screen = kScriptScreen;
+    std::optional<Engine> slot;
+    Engine& engine = StartMatch(slot, run, host);
     ScriptPlayer player(std::move(*script), engine, kScriptScreen);
-    engine.scene().Build(SceneBuilder(run));
     for (int f = 0; f < frames; ++f) {
       player.BeforeFrame(f);
       engine.Frame();
