@@ -3,8 +3,8 @@
 #include "hosts/common/frame_pacer.hpp"
 #include "hosts/common/host_scene.hpp"
 #include "hosts/common/log_sink.hpp"
+#include "hosts/common/match_start.hpp"
 #include "hosts/common/output_check.hpp"
-#include "hosts/common/scene_choice.hpp"
 #include "hosts/common/script_player.hpp"
 #include "hosts/common/start_hold.hpp"
 #include "hosts/common/state_writer.hpp"
@@ -215,32 +215,31 @@ int DesktopApp::Open() {
   // Every random number of the run follows this seed; only here may the clock pick it.
   const std::uint64_t seed = run_.seed ? *run_.seed : SeedFromClock();
   Debug::Log("seed {0}", seed);
-  EngineConfig config;
-  config.seed = seed;
-  config.dataDir = dataDir;
-  config.eventsFile = run_.events;
-  Engine& engine = s.engine.emplace(config);
-  engine.input().SetScreenSize(ViewFit::kGameScreen);
-  if (run_.level) engine.store().SetInt("Level", *run_.level);
+  HostSetup host;
+  host.seed = seed;
+  host.dataDir = dataDir;
+  host.eventsFile = run_.events;
+  host.screen = ViewFit::kGameScreen;
+  host.ready = [&](Engine& engine) {
+    if (!s.screenshotMode) {
+      std::string reason;
+      if (s.audio.Open(engine.mixer(), Engine::kAudioRate, reason))
+        engine.SetAudioDevice(true);
+      else
+        Debug::LogWarning("Audio: no output device ({0}); playing on silently", reason);
+    }
+    s.haptics = std::make_shared<GamepadHaptics>();
+    engine.haptics().SetBackend(s.haptics);
 
-  if (!s.screenshotMode) {
-    std::string reason;
-    if (s.audio.Open(engine.mixer(), Engine::kAudioRate, reason))
-      engine.SetAudioDevice(true);
-    else
-      Debug::LogWarning("Audio: no output device ({0}); playing on silently", reason);
-  }
-  s.haptics = std::make_shared<GamepadHaptics>();
-  engine.haptics().SetBackend(s.haptics);
+    s.rec = desktop_.record.empty() ? nullptr : &s.recorder;
+    // The level as the game will read it.
+    s.recorder.SetStart(seed, std::max(1, engine.store().GetInt("Level", 1)));
+    s.input.emplace(engine.input(), s.rec, s.haptics);
+    if (s.script) s.player.emplace(*s.script, engine, ViewFit::kGameScreen);
 
-  s.rec = desktop_.record.empty() ? nullptr : &s.recorder;
-  // The level as the game will read it.
-  s.recorder.SetStart(seed, std::max(1, engine.store().GetInt("Level", 1)));
-  s.input.emplace(engine.input(), s.rec, s.haptics);
-  if (s.script) s.player.emplace(*s.script, engine, ViewFit::kGameScreen);
-
-  s.capture.Install(s.renderer, s.window, engine);
-  engine.scene().Build(SceneBuilder(run_));
+    s.capture.Install(s.renderer, s.window, engine);
+  };
+  Engine& engine = StartMatch(s.engine, run_, host);
 
   s.pacer = FramePacer(engine.clock().fixedStep());
   // Replays, screenshots and runs of a set length start at once, as the headless runner does.

@@ -1,9 +1,9 @@
 // The headless runner: the game's frame loop at a fixed 1/30 s with scripted input and no
 // window. Tests, soak runs and benchmarks drive the game through it.
 #include "hosts/common/log_sink.hpp"
+#include "hosts/common/match_start.hpp"
 #include "hosts/common/output_check.hpp"
 #include "hosts/common/run_options.hpp"
-#include "hosts/common/scene_choice.hpp"
 #include "hosts/common/script_player.hpp"
 #include "hosts/common/state_writer.hpp"
 #include "platform/engine/engine.hpp"
@@ -16,6 +16,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -80,14 +81,14 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  EngineConfig config;
-  config.seed = opt.seed.value_or(kDefaultSeed);
-  config.dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
-  config.eventsFile = opt.events;
-  config.sound = ClipLibrary::Sound::Silent;  // nobody hears this run
-  Engine engine(config);
-  engine.input().SetScreenSize(kScreen);
-  if (opt.level) engine.store().SetInt("Level", *opt.level);
+  HostSetup host;
+  host.seed = kDefaultSeed;
+  host.dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
+  host.eventsFile = opt.events;
+  host.screen = kScreen;
+  host.sound = ClipLibrary::Sound::Silent;  // nobody hears this run
+  std::optional<Engine> slot;
+  Engine& engine = StartMatch(slot, opt, host);
 
   const int frames = opt.frames >= 0 ? opt.frames : kDefaultFrames;
   int late = 0, firstLate = 0, lastLate = 0;
@@ -98,7 +99,6 @@ int main(int argc, char** argv) {
   }
 
   ScriptPlayer player(std::move(script), engine, kScreen);
-  engine.scene().Build(SceneBuilder(opt));
 
   int status = 0;
   std::vector<double> simMs;  // frames in which game time ran

@@ -3,7 +3,7 @@
 #include "hosts/common/frame_pacer.hpp"
 #include "hosts/common/host_scene.hpp"
 #include "hosts/common/input_recorder.hpp"
-#include "hosts/common/scene_choice.hpp"
+#include "hosts/common/match_start.hpp"
 #include "hosts/common/script_player.hpp"
 #include "hosts/common/start_hold.hpp"
 #include "hosts/common/state_writer.hpp"
@@ -232,25 +232,25 @@ void WebApp::BuildGame() {
     return;
   }
   Debug::Log("seed {0}", s.seed);
-  EngineConfig config;
-  config.seed = s.seed;
-  config.dataDir = kDataDir;
-  Engine& engine = s.engine.emplace(config);
-  engine.input().SetScreenSize(ViewFit::kGameScreen);
+  HostSetup host;
+  host.seed = s.seed;
+  host.dataDir = kDataDir;
+  host.screen = ViewFit::kGameScreen;
   // What IndexedDB holds; a level from the URL is a change to send back.
-  s.synced = engine.store().values();
-  if (options_.run.level) engine.store().SetInt("Level", *options_.run.level);
-  s.audio.Attach(&engine.mixer(), Engine::kAudioRate);
-  engine.SetAudioDevice(s.audio.running());
-  s.recorder.emplace("the page");
-  s.startLevel = std::max(1, engine.store().GetInt("Level", 1));
-  s.recorder->SetStart(s.seed, s.startLevel);
-  s.frame = 0;
-  s.matchStart = 0;
-  if (s.replay) ShowReplayControl(0);
-  s.replay.reset();
-  s.input.emplace(engine.input(), &*s.recorder);
-  engine.scene().Build(SceneBuilder(options_.run));
+  host.loaded = [&s](Engine& engine) { s.synced = engine.store().values(); };
+  host.ready = [this, &s](Engine& engine) {
+    s.audio.Attach(&engine.mixer(), Engine::kAudioRate);
+    engine.SetAudioDevice(s.audio.running());
+    s.recorder.emplace("the page");
+    s.startLevel = std::max(1, engine.store().GetInt("Level", 1));
+    s.recorder->SetStart(s.seed, s.startLevel);
+    s.frame = 0;
+    s.matchStart = 0;
+    if (s.replay) ShowReplayControl(0);
+    s.replay.reset();
+    s.input.emplace(engine.input(), &*s.recorder);
+  };
+  Engine& engine = StartMatch(s.engine, options_.run, host);
   s.loads = engine.scene().loadCount();
   SyncStore();
   s.pacer = FramePacer(engine.clock().fixedStep());
@@ -478,16 +478,15 @@ std::string WebApp::RunScript(int level, std::uint64_t seed, int frames, const s
   {
     std::error_code ec;
     std::filesystem::remove_all(kScriptRunDir, ec);
-    EngineConfig config;
-    config.seed = seed;
-    config.dataDir = kScriptRunDir;
-    Engine engine(config);
-    engine.input().SetScreenSize(kScriptScreen);
-    engine.store().SetInt("Level", level);
     RunOptions run;
     run.level = level;
+    HostSetup host;
+    host.seed = seed;
+    host.dataDir = kScriptRunDir;
+    host.screen = kScriptScreen;
+    std::optional<Engine> slot;
+    Engine& engine = StartMatch(slot, run, host);
     ScriptPlayer player(std::move(*script), engine, kScriptScreen);
-    engine.scene().Build(SceneBuilder(run));
     for (int f = 0; f < frames; ++f) {
       player.BeforeFrame(f);
       engine.Frame();
@@ -630,22 +629,22 @@ void WebApp::StartReplay(Script script, std::uint64_t seed, int level, int frame
   std::error_code ec;
   std::filesystem::remove_all(kReplayDir, ec);
   std::filesystem::create_directories(kReplayDir, ec);
-  EngineConfig config;
-  config.seed = seed;
-  config.dataDir = own ? kDataDir : kReplayDir;
-  config.eventsFile = std::filesystem::path(kReplayDir) / "events.jsonl";  // a match counted once
-  Engine& engine = s.engine.emplace(config);
-  engine.input().SetScreenSize(kScriptScreen);
-  engine.store().SetInt("Level", level);
-  s.audio.Attach(&engine.mixer(), Engine::kAudioRate);
-  engine.SetAudioDevice(s.audio.running());
-  Session::Replaying& r = s.replay.emplace();
-  r.frames = frames;
-  r.own = own;
-  r.player.emplace(std::move(script), engine, kScriptScreen);
   RunOptions run = options_.run;
+  run.seed = seed;
   run.level = level;
-  engine.scene().Build(SceneBuilder(run));
+  HostSetup host;
+  host.dataDir = own ? kDataDir : kReplayDir;
+  host.eventsFile = std::filesystem::path(kReplayDir) / "events.jsonl";  // a match counted once
+  host.screen = kScriptScreen;
+  host.ready = [&s, &script, frames, own](Engine& engine) {
+    s.audio.Attach(&engine.mixer(), Engine::kAudioRate);
+    engine.SetAudioDevice(s.audio.running());
+    Session::Replaying& r = s.replay.emplace();
+    r.frames = frames;
+    r.own = own;
+    r.player.emplace(std::move(script), engine, kScriptScreen);
+  };
+  Engine& engine = StartMatch(s.engine, run, host);
   s.input.emplace(engine.input(), own ? &*s.recorder : nullptr);
   s.pacer = FramePacer(engine.clock().fixedStep());
   s.last = emscripten_get_now();
