@@ -413,8 +413,8 @@ void SortTriangles(Work& w) {
   for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
   w.cornerTris.resize(w.tris.size());
   std::vector<int> at(start.begin(), start.end() - 1);
-  for (std::size_t t = 0; t < w.tris.size(); ++t)
-    w.cornerTris[static_cast<std::size_t>(at[static_cast<std::size_t>(w.tris[t])]++)] = static_cast<int>(t - t % 3);
+  for (std::size_t t = 0; t + 2 < w.tris.size(); t += 3)
+    for (std::size_t k = t; k < t + 3; ++k) w.cornerTris[static_cast<std::size_t>(at[static_cast<std::size_t>(w.tris[k])]++)] = static_cast<int>(t);
 }
 
 // The region to triangulate again: its corners and its edges.
@@ -430,24 +430,30 @@ struct Region {
 
 Region FindRegion(const Work& w) {
   Region r;
-  std::map<EdgeKey, int> regionUses;
-  std::set<int> all;
+  // The region's edges, sorted: one used once is on its outside.
+  std::vector<EdgeKey> uses;
   for (std::size_t t = 0; t < w.fate.size(); ++t) {
     if (w.fate[t] != Fate::Region) continue;
     const int k0 = static_cast<int>(3 * t);
     r.triangles.push_back(k0);
     for (int k = 0; k < 3; ++k) {
-      ++regionUses[KeyOf(w.tris[k0 + k], w.tris[k0 + (k + 1) % 3])];
-      all.insert(w.tris[k0 + k]);
+      uses.push_back(KeyOf(w.tris[k0 + k], w.tris[k0 + (k + 1) % 3]));
+      r.corners.push_back(w.tris[k0 + k]);
     }
   }
-  for (const auto& [e, n] : regionUses)
-    if (n == 1) {
+  std::sort(uses.begin(), uses.end());
+  for (std::size_t i = 0; i < uses.size();) {
+    std::size_t j = i + 1;
+    while (j < uses.size() && uses[j] == uses[i]) ++j;
+    if (j - i == 1) {
       int on = 0;
-      w.ForOn(e, [&](int) { ++on; });
-      (on == 1 ? r.rim : r.border).push_back(e);
+      w.ForOn(uses[i], [&](int) { ++on; });
+      (on == 1 ? r.rim : r.border).push_back(uses[i]);
     }
-  r.corners.assign(all.begin(), all.end());
+    i = j;
+  }
+  std::sort(r.corners.begin(), r.corners.end());
+  r.corners.erase(std::unique(r.corners.begin(), r.corners.end()), r.corners.end());
   return r;
 }
 
