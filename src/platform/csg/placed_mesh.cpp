@@ -158,12 +158,14 @@ std::optional<PlacedMesh::Flat> PlacedMesh::FindFlat(double tolerance) const {
   return Flat{(lo.y + hi.y) * 0.5, down == 0};
 }
 
-Mesh PlacedMesh::ToMesh(const std::string& name) const {
+Mesh PlacedMesh::ToMesh(const std::string& name) const { return ToMesh(triangles, name); }
+
+Mesh PlacedMesh::ToMesh(const std::vector<int>& which, const std::string& name) const {
   std::vector<int> remap(points.size(), -1);
   std::vector<Vec3> vertices;
   std::vector<int> tris;
-  tris.reserve(triangles.size());
-  for (int i : triangles) {
+  tris.reserve(which.size());
+  for (int i : which) {
     if (remap[i] < 0) {
       remap[i] = static_cast<int>(vertices.size());
       vertices.emplace_back(points[i]);

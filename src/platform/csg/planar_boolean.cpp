@@ -321,13 +321,14 @@ std::vector<std::pair<double, int>> SortedByX(const std::vector<Pt>& q) {
     return order;
   }
   auto bucket = [&](double x) { return std::min(static_cast<std::size_t>((x - lo) * scale), n - 1); };
-  std::vector<int> start(n + 1, 0);
-  for (const Pt& p : q) ++start[bucket(p.x) + 1];
-  for (std::size_t b = 0; b < n; ++b) start[b + 1] += start[b];
-  std::vector<int> at(start.begin(), start.end() - 1);
-  for (std::size_t i = 0; i < n; ++i) order[static_cast<std::size_t>(at[bucket(q[i].x)]++)] = {q[i].x, static_cast<int>(i)};
+  // Bucket b ends at end[b]; filled from the back, last point first, so that end[b] ends
+  // up where bucket b starts.
+  std::vector<int> end(n + 1, 0);
+  for (const Pt& p : q) ++end[bucket(p.x)];
+  for (std::size_t b = 0; b < n; ++b) end[b + 1] += end[b];
+  for (std::size_t i = n; i-- > 0;) order[static_cast<std::size_t>(--end[bucket(q[i].x)])] = {q[i].x, static_cast<int>(i)};
   for (std::size_t b = 0; b < n; ++b)
-    if (start[b + 1] - start[b] > 1) std::sort(order.begin() + start[b], order.begin() + start[b + 1]);
+    if (end[b + 1] - end[b] > 1) std::sort(order.begin() + end[b], order.begin() + end[b + 1]);
   return order;
 }
 
@@ -1127,13 +1128,10 @@ CsgSplit PlanarBoolean::Split(const PlacedMesh& a, const PlacedMesh::Flat& flat,
     KeepTheRest(w);
     w.out.triangles.insert(w.out.triangles.end(), newOut.begin(), newOut.end());
     w.inside.insert(w.inside.end(), newIn.begin(), newIn.end());
-    PlacedMesh in;
-    in.points = w.out.points;
-    in.triangles = std::move(w.inside);
     std::vector<Vec3> drawn;
     drawn.reserve(w.drawn.size());
     for (const Pt& p : w.drawn) drawn.emplace_back(static_cast<float>(p.x), static_cast<float>(flat.height), static_cast<float>(p.y));
-    return CsgSplit{true, w.out.ToMesh(name), in.ToMesh(name), {}, std::move(drawn)};
+    return CsgSplit{true, w.out.ToMesh(name), w.out.ToMesh(w.inside, name), {}, std::move(drawn)};
   } catch (const std::exception& e) {
     return CsgSplit{false, Mesh(), Mesh(), std::string("planar boolean failed: ") + e.what(), {}};
   }
