@@ -106,6 +106,34 @@ struct Traits : EK {
     }
   };
   Side_of_oriented_circle_2 side_of_oriented_circle_2_object() const { return {}; }
+
+  // Two constraints between plain points (the outline's corners, the floor's) cross at a
+  // point worked out exactly at once, from those doubles. Left lazy, it was a chain of lazy
+  // constructions (two segments, their intersection, its point), each evaluated on its own,
+  // and behind a once-only guard of its own, when the point's exact value was asked for, as
+  // converting it to doubles always does. The same point, so the same triangulation; only
+  // its interval is tighter.
+  struct Intersect_2 {
+    template <class A, class B>
+    auto operator()(const A& a, const B& b) const {
+      return EK().intersect_2_object()(a, b);
+    }
+    auto operator()(const EK::Segment_2& s, const EK::Segment_2& t) const {
+      using XK = EK::Exact_kernel;
+      using Result = decltype(EK().intersect_2_object()(s, t));
+      const auto &as = s.approx(), &at = t.approx();
+      auto plain = [](const auto& p) { return p.x().is_point() && p.y().is_point(); };
+      if (!plain(as.source()) || !plain(as.target()) || !plain(at.source()) || !plain(at.target()))
+        return EK().intersect_2_object()(s, t);
+      auto exact = [](const auto& p) { return XK::Point_2(p.x().inf(), p.y().inf()); };
+      const auto r = CGAL::intersection(XK::Segment_2(exact(as.source()), exact(as.target())),
+                                        XK::Segment_2(exact(at.source()), exact(at.target())));
+      if (!r) return Result();
+      if (const XK::Point_2* p = boost::get<XK::Point_2>(&*r)) return Result(typename Result::value_type(ExactPoint(*p)));
+      return EK().intersect_2_object()(s, t);  // overlapping: as the kernel gives it
+    }
+  };
+  Intersect_2 intersect_2_object() const { return {}; }
 };
 using Vb = CGAL::Triangulation_vertex_base_with_info_2<VertexInfo, Traits>;
 using Fbi = CGAL::Triangulation_face_base_with_info_2<FaceInfo, Traits>;
