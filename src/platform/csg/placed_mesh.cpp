@@ -2,6 +2,7 @@
 
 #include "platform/csg/csg.hpp"
 #include "platform/csg/point_ids.hpp"
+#include "platform/math/bit_cast.hpp"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -18,7 +19,21 @@ PlacedMesh PlacedMesh::Place(const Mesh& mesh, const Placement& placement) {
   const glm::dvec3 scale(placement.scale);
   const glm::dvec3 position(placement.position);
   out.points.reserve(mesh.vertices().size());
-  for (const Vec3& v : mesh.vertices()) out.points.push_back(position + q * (scale * glm::dvec3(v)));
+  // The floor comes unplaced: then the formula gives each finite point back as it is, but
+  // with -0 as +0 (the zero position added), and that is all this loop does.
+  auto plusZero = [](float f) { return BitCast<std::uint32_t>(f) == 0u; };
+  const Quat& r = placement.rotation;
+  const bool identity = plusZero(placement.position.x) && plusZero(placement.position.y) &&
+                        plusZero(placement.position.z) && r.w == 1.0f && plusZero(r.x) && plusZero(r.y) && plusZero(r.z) &&
+                        placement.scale == Vec3(1.0f);
+  for (const Vec3& v : mesh.vertices()) {
+    const glm::dvec3 d(v);
+    if (identity && std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.z)) {
+      out.points.push_back(d + glm::dvec3(0.0));
+    } else {
+      out.points.push_back(position + q * (scale * d));
+    }
+  }
   out.triangles = mesh.triangles();
   if (scale.x * scale.y * scale.z < 0) out.ReverseFaces();
   return out;
@@ -43,20 +58,30 @@ std::pair<glm::dvec3, glm::dvec3> PlacedMesh::Box() const {
 bool PlacedMesh::IsClosed() const {
   if (triangles.empty()) return false;
   PointIds ids;
+  ids.Reserve(points.size());
   std::vector<int> id(points.size());
   for (std::size_t i = 0; i < points.size(); ++i) id[i] = ids.Id(points[i]);
-  // Per undirected edge: walks from the lower id to the higher minus walks back.
-  std::unordered_map<std::uint64_t, int> balance;
-  balance.reserve(triangles.size());
-  for (std::size_t t = 0; t < triangles.size(); t += 3) {
+  // Per undirected edge: walks from the lower id to the higher minus walks back. Sorted by
+  // edge, so each edge's walks sit together.
+  std::vector<std::pair<std::uint64_t, int>> walks;
+  walks.reserve(triangles.size());
+  for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
     for (int k = 0; k < 3; ++k) {
       int u = id[triangles[t + k]], v = id[triangles[t + (k + 1) % 3]];
       if (u == v) continue;
       std::uint64_t key = (std::uint64_t(std::min(u, v)) << 32) | std::uint32_t(std::max(u, v));
-      balance[key] += u < v ? 1 : -1;
+      walks.emplace_back(key, u < v ? 1 : -1);
     }
   }
-  return std::all_of(balance.begin(), balance.end(), [](const auto& e) { return e.second == 0; });
+  std::sort(walks.begin(), walks.end());
+  for (std::size_t i = 0; i < walks.size();) {
+    int balance = 0;
+    std::size_t j = i;
+    for (; j < walks.size() && walks[j].first == walks[i].first; ++j) balance += walks[j].second;
+    if (balance != 0) return false;
+    i = j;
+  }
+  return true;
 }
 
 bool PlacedMesh::IsCoplanar() const {
@@ -133,12 +158,14 @@ std::optional<PlacedMesh::Flat> PlacedMesh::FindFlat(double tolerance) const {
   return Flat{(lo.y + hi.y) * 0.5, down == 0};
 }
 
-Mesh PlacedMesh::ToMesh(const std::string& name) const {
+Mesh PlacedMesh::ToMesh(const std::string& name) const { return ToMesh(triangles, name); }
+
+Mesh PlacedMesh::ToMesh(const std::vector<int>& which, const std::string& name) const {
   std::vector<int> remap(points.size(), -1);
   std::vector<Vec3> vertices;
   std::vector<int> tris;
-  tris.reserve(triangles.size());
-  for (int i : triangles) {
+  tris.reserve(which.size());
+  for (int i : which) {
     if (remap[i] < 0) {
       remap[i] = static_cast<int>(vertices.size());
       vertices.emplace_back(points[i]);

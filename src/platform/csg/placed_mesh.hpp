@@ -53,6 +53,8 @@ class PlacedMesh {
   /// The float mesh: only vertices that a triangle uses, in first-use order; normals and
   /// bounds computed.
   Mesh ToMesh(const std::string& name) const;
+  /// The same for triangles `which` over these points (the other side of a split, say).
+  Mesh ToMesh(const std::vector<int>& which, const std::string& name) const;
   /// The float mesh with every vertex in its place and `uv` carried over; normals and
   /// bounds computed.
   Mesh ToMeshAsIs(const std::string& name, const std::vector<Vec2>& uv) const;

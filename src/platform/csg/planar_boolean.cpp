@@ -106,6 +106,34 @@ struct Traits : EK {
     }
   };
   Side_of_oriented_circle_2 side_of_oriented_circle_2_object() const { return {}; }
+
+  // Two constraints between plain points (the outline's corners, the floor's) cross at a
+  // point worked out exactly at once, from those doubles. Left lazy, it was a chain of lazy
+  // constructions (two segments, their intersection, its point), each evaluated on its own,
+  // and behind a once-only guard of its own, when the point's exact value was asked for, as
+  // converting it to doubles always does. The same point, so the same triangulation; only
+  // its interval is tighter.
+  struct Intersect_2 {
+    template <class A, class B>
+    auto operator()(const A& a, const B& b) const {
+      return EK().intersect_2_object()(a, b);
+    }
+    auto operator()(const EK::Segment_2& s, const EK::Segment_2& t) const {
+      using XK = EK::Exact_kernel;
+      using Result = decltype(EK().intersect_2_object()(s, t));
+      const auto &as = s.approx(), &at = t.approx();
+      auto plain = [](const auto& p) { return p.x().is_point() && p.y().is_point(); };
+      if (!plain(as.source()) || !plain(as.target()) || !plain(at.source()) || !plain(at.target()))
+        return EK().intersect_2_object()(s, t);
+      auto exact = [](const auto& p) { return XK::Point_2(p.x().inf(), p.y().inf()); };
+      const auto r = CGAL::intersection(XK::Segment_2(exact(as.source()), exact(as.target())),
+                                        XK::Segment_2(exact(at.source()), exact(at.target())));
+      if (!r) return Result();
+      if (const XK::Point_2* p = boost::get<XK::Point_2>(&*r)) return Result(typename Result::value_type(ExactPoint(*p)));
+      return EK().intersect_2_object()(s, t);  // overlapping: as the kernel gives it
+    }
+  };
+  Intersect_2 intersect_2_object() const { return {}; }
 };
 using Vb = CGAL::Triangulation_vertex_base_with_info_2<VertexInfo, Traits>;
 using Fbi = CGAL::Triangulation_face_base_with_info_2<FaceInfo, Traits>;
@@ -288,17 +316,49 @@ struct Work {
   std::vector<Pt> q;            // a's points as (x, z); a welded point takes its first copy's
   std::vector<int> tris;        // a's triangles over welded corners, collapsed and litter gone
   std::vector<Fate> fate;       // one per triangle of `tris`
-  // Every triangle's edges with the triangle (first index), sorted by edge.
-  std::vector<std::pair<EdgeKey, int>> edges;
-  // The triangles on an edge.
-  auto On(const EdgeKey& e) const {
-    return std::equal_range(edges.begin(), edges.end(), std::pair{e, 0},
-                            [](const auto& x, const auto& y) { return x.first < y.first; });
+  // The triangles (first index into `tris`, ascending) at each corner: corner i's are
+  // cornerTris[cornerStart[i] .. cornerStart[i + 1]).
+  std::vector<int> cornerStart, cornerTris;
+  // Calls fn(t) for each triangle on the edge, in ascending order.
+  template <class Fn>
+  void ForOn(const EdgeKey& e, const Fn& fn) const {
+    for (int k = cornerStart[static_cast<std::size_t>(e.first)]; k < cornerStart[static_cast<std::size_t>(e.first) + 1]; ++k) {
+      const int t = cornerTris[static_cast<std::size_t>(k)];
+      if (tris[t] == e.second || tris[t + 1] == e.second || tris[t + 2] == e.second) fn(t);
+    }
   }
   PlacedMesh out;               // a's points at the flat height, then new ones
   std::vector<int> inside;      // triangles of `out.points` inside the outline
   std::vector<Pt> drawn;        // the outline as the region took it, corner by corner
 };
+
+// (x, index) of every point in the order std::sort gives them, in about linear time:
+// counted into one bucket per point by x (a monotone key, so the buckets are in order),
+// then each bucket, a few points at most, sorted on its own.
+std::vector<std::pair<double, int>> SortedByX(const std::vector<Pt>& q) {
+  const std::size_t n = q.size();
+  std::vector<std::pair<double, int>> order(n);
+  if (n == 0) return order;
+  double lo = q[0].x, hi = q[0].x;
+  bool finite = true;
+  for (const Pt& p : q) lo = std::min(lo, p.x), hi = std::max(hi, p.x), finite = finite && std::isfinite(p.x);
+  const double scale = hi > lo ? static_cast<double>(n - 1) / (hi - lo) : 0.0;
+  if (!finite || !std::isfinite(scale)) {
+    for (std::size_t i = 0; i < n; ++i) order[i] = {q[i].x, static_cast<int>(i)};
+    std::sort(order.begin(), order.end());
+    return order;
+  }
+  auto bucket = [&](double x) { return std::min(static_cast<std::size_t>((x - lo) * scale), n - 1); };
+  // Bucket b ends at end[b]; filled from the back, last point first, so that end[b] ends
+  // up where bucket b starts.
+  std::vector<int> end(n + 1, 0);
+  for (const Pt& p : q) ++end[bucket(p.x)];
+  for (std::size_t b = 0; b < n; ++b) end[b + 1] += end[b];
+  for (std::size_t i = n; i-- > 0;) order[static_cast<std::size_t>(--end[bucket(q[i].x)])] = {q[i].x, static_cast<int>(i)};
+  for (std::size_t b = 0; b < n; ++b)
+    if (end[b + 1] - end[b] > 1) std::sort(order.begin() + end[b], order.begin() + end[b + 1]);
+  return order;
+}
 
 // Copies of one corner become one, so the floor stays one connected mesh.
 void Weld(Work& w) {
@@ -308,10 +368,7 @@ void Weld(Work& w) {
   for (std::size_t i = 0; i < pts.size(); ++i) w.q[i] = Pt(pts[i].x, pts[i].z), rep[i] = static_cast<int>(i);
   // Sorted along x, copies sit within kWeld of each other in the order: each point joins
   // the first (lowest index) copy that is its own.
-  // (x, index) pairs: the sort reads its keys in place, not through the points.
-  std::vector<std::pair<double, int>> order(pts.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = {w.q[i].x, static_cast<int>(i)};
-  std::sort(order.begin(), order.end());
+  std::vector<std::pair<double, int>> order = SortedByX(w.q);
   for (std::size_t k = 0; k < order.size(); ++k) {
     const int i = order[k].second;
     for (std::size_t m = k + 1; m < order.size() && order[m].first - order[k].first <= kWeld; ++m) {
@@ -369,9 +426,7 @@ void SortTriangles(Work& w) {
   }
   w.tris = std::move(kept);
   w.fate.resize(w.tris.size() / 3);
-  w.edges.reserve(w.tris.size());
   for (std::size_t t = 0; t + 2 < w.tris.size(); t += 3) {
-    for (int k = 0; k < 3; ++k) w.edges.emplace_back(KeyOf(w.tris[t + k], w.tris[t + (k + 1) % 3]), static_cast<int>(t));
     const Point p0 = P2(w.q[w.tris[t]]), p1 = P2(w.q[w.tris[t + 1]]), p2 = P2(w.q[w.tris[t + 2]]);
     Fate& f = w.fate[t / 3];
     if (Near(p0, p1, p2, w.outline, w.snap)) {
@@ -380,17 +435,15 @@ void SortTriangles(Work& w) {
       f = w.outline.Contains(CGAL::centroid(p0, p1, p2)) ? Fate::Inside : Fate::Keep;
     }
   }
-  // In the order std::sort gives, by counting on the first corner: the edges of one corner
-  // are few.
-  std::vector<int> start(w.q.size() + 1, 0);
-  for (const auto& e : w.edges) ++start[static_cast<std::size_t>(e.first.first) + 1];
+  // Counted by corner, filled in triangle order.
+  std::vector<int>& start = w.cornerStart;
+  start.assign(w.q.size() + 1, 0);
+  for (int i : w.tris) ++start[static_cast<std::size_t>(i) + 1];
   for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-  std::vector<std::pair<EdgeKey, int>> sorted(w.edges.size());
+  w.cornerTris.resize(w.tris.size());
   std::vector<int> at(start.begin(), start.end() - 1);
-  for (const auto& e : w.edges) sorted[static_cast<std::size_t>(at[static_cast<std::size_t>(e.first.first)]++)] = e;
-  for (std::size_t i = 0; i + 1 < start.size(); ++i)
-    if (start[i + 1] - start[i] > 1) std::sort(sorted.begin() + start[i], sorted.begin() + start[i + 1]);
-  w.edges = std::move(sorted);
+  for (std::size_t t = 0; t + 2 < w.tris.size(); t += 3)
+    for (std::size_t k = t; k < t + 3; ++k) w.cornerTris[static_cast<std::size_t>(at[static_cast<std::size_t>(w.tris[k])]++)] = static_cast<int>(t);
 }
 
 // The region to triangulate again: its corners and its edges.
@@ -406,23 +459,30 @@ struct Region {
 
 Region FindRegion(const Work& w) {
   Region r;
-  std::map<EdgeKey, int> regionUses;
-  std::set<int> all;
+  // The region's edges, sorted: one used once is on its outside.
+  std::vector<EdgeKey> uses;
   for (std::size_t t = 0; t < w.fate.size(); ++t) {
     if (w.fate[t] != Fate::Region) continue;
     const int k0 = static_cast<int>(3 * t);
     r.triangles.push_back(k0);
     for (int k = 0; k < 3; ++k) {
-      ++regionUses[KeyOf(w.tris[k0 + k], w.tris[k0 + (k + 1) % 3])];
-      all.insert(w.tris[k0 + k]);
+      uses.push_back(KeyOf(w.tris[k0 + k], w.tris[k0 + (k + 1) % 3]));
+      r.corners.push_back(w.tris[k0 + k]);
     }
   }
-  for (const auto& [e, n] : regionUses)
-    if (n == 1) {
-      auto [from, to] = w.On(e);
-      (to - from == 1 ? r.rim : r.border).push_back(e);
+  std::sort(uses.begin(), uses.end());
+  for (std::size_t i = 0; i < uses.size();) {
+    std::size_t j = i + 1;
+    while (j < uses.size() && uses[j] == uses[i]) ++j;
+    if (j - i == 1) {
+      int on = 0;
+      w.ForOn(uses[i], [&](int) { ++on; });
+      (on == 1 ? r.rim : r.border).push_back(uses[i]);
     }
-  r.corners.assign(all.begin(), all.end());
+    i = j;
+  }
+  std::sort(r.corners.begin(), r.corners.end());
+  r.corners.erase(std::unique(r.corners.begin(), r.corners.end()), r.corners.end());
   return r;
 }
 
@@ -817,9 +877,9 @@ bool Refine(const Work& w, const Region& r, const Outline& outline, RegionCdt& r
     const Cdt::Vertex_handle a = e.first->vertex(rc.cdt.cw(e.second));
     const Cdt::Vertex_handle b = e.first->vertex(rc.cdt.ccw(e.second));
     if (rc.border.count(std::minmax(a, b))) {
-      auto [from, to] = w.On(KeyOf(a->info().index, b->info().index));
-      for (auto it = from; it != to; ++it)
-        if (w.fate[it->second / 3] != Fate::Region) grow.push_back(it->second);
+      w.ForOn(KeyOf(a->info().index, b->info().index), [&](int t) {
+        if (w.fate[static_cast<std::size_t>(t / 3)] != Fate::Region) grow.push_back(t);
+      });
       return false;
     }
     if (glm::length(At(a) - At(b)) >= 2 * minLength) {
@@ -1081,7 +1141,7 @@ CsgSplit PlanarBoolean::Split(const PlacedMesh& a, const PlacedMesh::Flat& flat,
                               const std::string& name, double snap) {
   try {
     const Outline outline(prism);
-    Work w{a, flat, outline, std::max(snap, kWeld), {}, {}, {}, {}, {}, {}, {}};
+    Work w{a, flat, outline, std::max(snap, kWeld), {}, {}, {}, {}, {}, {}, {}, {}};
     w.out.points = a.points;
     for (glm::dvec3& p : w.out.points) p.y = flat.height;
     w.out.triangles.reserve(a.triangles.size() + 64);
@@ -1096,13 +1156,10 @@ CsgSplit PlanarBoolean::Split(const PlacedMesh& a, const PlacedMesh::Flat& flat,
     KeepTheRest(w);
     w.out.triangles.insert(w.out.triangles.end(), newOut.begin(), newOut.end());
     w.inside.insert(w.inside.end(), newIn.begin(), newIn.end());
-    PlacedMesh in;
-    in.points = w.out.points;
-    in.triangles = std::move(w.inside);
     std::vector<Vec3> drawn;
     drawn.reserve(w.drawn.size());
     for (const Pt& p : w.drawn) drawn.emplace_back(static_cast<float>(p.x), static_cast<float>(flat.height), static_cast<float>(p.y));
-    return CsgSplit{true, w.out.ToMesh(name), in.ToMesh(name), {}, std::move(drawn)};
+    return CsgSplit{true, w.out.ToMesh(name), w.out.ToMesh(w.inside, name), {}, std::move(drawn)};
   } catch (const std::exception& e) {
     return CsgSplit{false, Mesh(), Mesh(), std::string("planar boolean failed: ") + e.what(), {}};
   }

@@ -7,20 +7,33 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace {
 
 enum class Level { Bottom, Top };
 
-// Undirected edges of a cap by point id, counted; those seen once are the boundary.
-using EdgeCounts = std::map<std::pair<int, int>, int>;
+// Undirected edges of a cap by point id, one entry per triangle side; sorted, an edge seen
+// once is on the boundary.
+using Edges = std::vector<std::pair<int, int>>;
 
-void CountEdges(EdgeCounts& counts, int a, int b, int c) {
+void AddEdges(Edges& edges, int a, int b, int c) {
   for (auto [u, v] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}}) {
     if (u == v) continue;
-    ++counts[{std::min(u, v), std::max(u, v)}];
+    edges.emplace_back(std::min(u, v), std::max(u, v));
   }
+}
+
+// The edges seen once, in order; false when one is seen more than twice.
+bool Boundary(Edges& edges, std::vector<std::pair<int, int>>& boundary) {
+  std::sort(edges.begin(), edges.end());
+  for (std::size_t i = 0; i < edges.size();) {
+    std::size_t j = i + 1;
+    while (j < edges.size() && edges[j] == edges[i]) ++j;
+    if (j - i > 2) return false;
+    if (j - i == 1) boundary.push_back(edges[i]);
+    i = j;
+  }
+  return true;
 }
 
 }  // namespace
@@ -34,6 +47,7 @@ std::optional<PrismOutline> PrismOutline::Find(const PlacedMesh& b, double heigh
   std::vector<Level> level(b.points.size());
   std::vector<int> id(b.points.size());
   PointIds2 ids;
+  ids.Reserve(b.points.size());
   for (std::size_t i = 0; i < b.points.size(); ++i) {
     const glm::dvec3& p = b.points[i];
     if (std::abs(p.y - top) <= tolerance) {
@@ -46,15 +60,15 @@ std::optional<PrismOutline> PrismOutline::Find(const PlacedMesh& b, double heigh
     id[i] = ids.Id({p.x, p.z});
   }
 
-  EdgeCounts topEdges, bottomEdges;
+  Edges topEdges, bottomEdges;
   std::vector<std::pair<int, int>> walls;
   for (std::size_t t = 0; t + 2 < b.triangles.size(); t += 3) {
     const int i0 = b.triangles[t], i1 = b.triangles[t + 1], i2 = b.triangles[t + 2];
     const int tops = (level[i0] == Level::Top) + (level[i1] == Level::Top) + (level[i2] == Level::Top);
     if (tops == 3) {
-      CountEdges(topEdges, id[i0], id[i1], id[i2]);
+      AddEdges(topEdges, id[i0], id[i1], id[i2]);
     } else if (tops == 0) {
-      CountEdges(bottomEdges, id[i0], id[i1], id[i2]);
+      AddEdges(bottomEdges, id[i0], id[i1], id[i2]);
     } else {
       // A wall triangle stands on one outline edge: its corners show two distinct (x, z).
       int u = id[i0], v = id[i1] != u ? id[i1] : id[i2];
@@ -65,17 +79,9 @@ std::optional<PrismOutline> PrismOutline::Find(const PlacedMesh& b, double heigh
     }
   }
 
-  std::vector<std::pair<int, int>> boundary;
-  for (const auto& [edge, count] : topEdges) {
-    if (count > 2) return std::nullopt;
-    if (count == 1) boundary.push_back(edge);
-  }
-  std::vector<std::pair<int, int>> bottomBoundary;
-  for (const auto& [edge, count] : bottomEdges) {
-    if (count > 2) return std::nullopt;
-    if (count == 1) bottomBoundary.push_back(edge);
-  }
-  // Both lists come sorted out of the maps.
+  std::vector<std::pair<int, int>> boundary, bottomBoundary;
+  if (!Boundary(topEdges, boundary) || !Boundary(bottomEdges, bottomBoundary)) return std::nullopt;
+  // Both lists come out sorted.
   if (boundary.empty() || boundary != bottomBoundary) return std::nullopt;
   for (const auto& w : walls) {
     if (!std::binary_search(boundary.begin(), boundary.end(), w)) return std::nullopt;
