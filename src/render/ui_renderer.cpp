@@ -238,7 +238,7 @@ void UiRenderer::DrawStartScreen(const RenderView& view, int level) {
   RoundedRect({Vec2(-2), size + Vec2(4)}, {0.02f, 0.03f, 0.08f, 0.3f}, 0);
   // Laid out in the HUD's reference pixels, at the HUD's scale, so it matches the panels.
   const float s = Canvas().ScaleFactor(size);
-  const Vec2 card(460 * s, 360 * s);
+  const Vec2 card((kStartTextWidth + 48) * s, 360 * s);
   // Upright, the card sits below the middle, where it hides less of the arena and the player.
   const float top = size.y > size.x ? std::min(size.y * 0.58f, size.y - card.y - 40 * s) : (size.y - card.y) * 0.5f;
   const Rect box{{(size.x - card.x) * 0.5f, std::max(top, (size.y - card.y) * 0.5f)}, card};
@@ -249,7 +249,7 @@ void UiRenderer::DrawStartScreen(const RenderView& view, int level) {
   };
   line(fmt::format("Level - {}", level), 36, 70, 52, true, {1, 1, 1, 1});
   line("Tap to play", 128, 70, 50, true, {1, 0.82f, 0.25f, 1});
-  line("Drag to ride, double tap to jump, tap a rival to throw a web", 220, 100, 26, false, {0.9f, 0.93f, 1, 1});
+  line(kHowToPlay, 220, 100, kHowToPlaySize, false, {0.9f, 0.93f, 1, 1});
   Flush(view);
 }
 
