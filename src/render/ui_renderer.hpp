@@ -42,6 +42,8 @@ class UiRenderer {
   static constexpr std::string_view kHowToPlay = "Drag to ride, double tap to jump,\ntap a rival to throw a web";
   static constexpr float kHowToPlaySize = 26;
   static constexpr float kStartTextWidth = 460 - 2 * 24;
+  /// Where the start card goes on a screen of `size` pixels.
+  static Rect StartCard(Vec2 size);
 
  private:
   struct Vertex {
