@@ -49,8 +49,12 @@ GameObject& MakeButton(Scene& s, const char* name, Transform& parent, Vec2 offse
   return go;
 }
 
+// The level title's band at the top: panels are centred in what lies below it, so that on
+// a landscape screen (540 reference pixels tall) they leave the title and counters uncovered.
+constexpr float kTopBand = 84;
+
 GameObject& MakePanel(Scene& s, const char* name, Transform& canvas, const char* title, const char* subtitle) {
-  GameObject& go = Element(s, name, canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {440, 420});
+  GameObject& go = Element(s, name, canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, kTopBand / 2}, {440, 420});
   go.AddComponent<Panel>().color = {0.08f, 0.1f, 0.18f, 0.82f};
   Label(Element(s, "Title", go.transform(), {0.5f, 0}, {0.5f, 0}, {0, 40}, {400, 70}), title, 52);
   Label(Element(s, "Subtitle", go.transform(), {0.5f, 0}, {0.5f, 0}, {0, 112}, {400, 40}), subtitle, 26, false);

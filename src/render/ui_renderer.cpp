@@ -232,16 +232,26 @@ void UiRenderer::DrawPausedOverlay(const RenderView& view) {
   Flush(view);
 }
 
+Rect UiRenderer::StartCard(Vec2 size) {
+  // Laid out in the HUD's reference pixels, at the HUD's scale, so it matches the panels.
+  const float s = Canvas().ScaleFactor(size);
+  const Vec2 card((kStartTextWidth + 48) * s, 360 * s);
+  const Vec2 centred = (size - card) * 0.5f;
+  // The camera holds the player at the middle of the screen: the card keeps off it where the
+  // screen leaves room. Upright it sits below the middle; on its side, right of it.
+  if (size.y > size.x) return {{centred.x, std::max(std::min(size.y * 0.58f, size.y - card.y - 40 * s), centred.y)}, card};
+  const float right = size.x * 0.5f + 40 * s;
+  if (right + card.x + 24 * s <= size.x) return {{right, centred.y}, card};
+  return {centred, card};
+}
+
 void UiRenderer::DrawStartScreen(const RenderView& view, int level) {
   vertices_.clear();
   const Vec2 size = view.viewport;
   RoundedRect({Vec2(-2), size + Vec2(4)}, {0.02f, 0.03f, 0.08f, 0.3f}, 0);
-  // Laid out in the HUD's reference pixels, at the HUD's scale, so it matches the panels.
   const float s = Canvas().ScaleFactor(size);
-  const Vec2 card(460 * s, 360 * s);
-  // Upright, the card sits below the middle, where it hides less of the arena and the player.
-  const float top = size.y > size.x ? std::min(size.y * 0.58f, size.y - card.y - 40 * s) : (size.y - card.y) * 0.5f;
-  const Rect box{{(size.x - card.x) * 0.5f, std::max(top, (size.y - card.y) * 0.5f)}, card};
+  const Rect box = StartCard(size);
+  const Vec2 card = box.size;
   RoundedRect(box, {0.08f, 0.1f, 0.18f, 0.86f}, 36 * s);
   auto line = [&](std::string_view text, float y, float h, float px, bool bold, Color color) {
     TextLayout::Style style{px * s, bold, 1, 1, true};
@@ -249,7 +259,7 @@ void UiRenderer::DrawStartScreen(const RenderView& view, int level) {
   };
   line(fmt::format("Level - {}", level), 36, 70, 52, true, {1, 1, 1, 1});
   line("Tap to play", 128, 70, 50, true, {1, 0.82f, 0.25f, 1});
-  line("Drag to ride, double tap to jump, tap a rival to throw a web", 220, 100, 26, false, {0.9f, 0.93f, 1, 1});
+  line(kHowToPlay, 220, 100, kHowToPlaySize, false, {0.9f, 0.93f, 1, 1});
   Flush(view);
 }
 

@@ -9,6 +9,7 @@
 #include "render/text_layout.hpp"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class FontAtlas;
@@ -35,6 +36,14 @@ class UiRenderer {
   void DrawPausedOverlay(const RenderView& view);
   /// The start screen over the arena: the level, "Tap to play" and how to play.
   void DrawStartScreen(const RenderView& view, int level);
+
+  /// The start card's how-to line, broken where the sentence breaks (left to the wrap, it
+  /// split "tap" from "a rival"), and the width its text has, in the HUD's reference pixels.
+  static constexpr std::string_view kHowToPlay = "Drag to ride, double tap to jump,\ntap a rival to throw a web";
+  static constexpr float kHowToPlaySize = 26;
+  static constexpr float kStartTextWidth = 460 - 2 * 24;
+  /// Where the start card goes on a screen of `size` pixels.
+  static Rect StartCard(Vec2 size);
 
  private:
   struct Vertex {

@@ -1,4 +1,5 @@
 #include "render/text_layout.hpp"
+#include "render/ui_renderer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,26 @@ TEST_F(TextLayoutTest, NewlinesStartNewLines) {
   auto g = Lay("a\nb", {30, false, 0, 0, false}, {{0, 0}, {300, 300}});
   ASSERT_EQ(g.size(), 2u);
   EXPECT_GT(g[1].quad.position.y, g[0].quad.position.y + 20);
+}
+
+// The start card's how-to line, on the smallest card a phone shows and at the reference
+// size: its rows each within the card's text width, broken only where the text says.
+TEST_F(TextLayoutTest, TheHowToPlayLineFitsTheStartCardOnTwoRows) {
+  for (float scale : {0.68f, 1.0f, 2.0f}) {
+    SCOPED_TRACE(scale);
+    const float width = UiRenderer::kStartTextWidth * scale;
+    const TextLayout::Style style{UiRenderer::kHowToPlaySize * scale, false, 1, 1, true};
+    auto wrapped = Lay(UiRenderer::kHowToPlay, style, {{0, 0}, {width, 400}});
+    auto unwrapped = Lay(UiRenderer::kHowToPlay, {style.pixelSize, false, 1, 1, false}, {{0, 0}, {width, 400}});
+    ASSERT_FALSE(wrapped.empty());
+    EXPECT_LE(Right(wrapped), width + 1);
+    // Same glyphs in the same places as without wrapping: no row was broken by the width.
+    ASSERT_EQ(wrapped.size(), unwrapped.size());
+    for (std::size_t i = 0; i < wrapped.size(); ++i) {
+      EXPECT_NEAR(wrapped[i].quad.position.x, unwrapped[i].quad.position.x, 1e-3f) << i;
+      EXPECT_NEAR(wrapped[i].quad.position.y, unwrapped[i].quad.position.y, 1e-3f) << i;
+    }
+  }
 }
 
 TEST(TextDecode, Utf8DecodesAndBrokenBytesReadAsReplacement) {
