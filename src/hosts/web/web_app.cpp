@@ -649,6 +649,7 @@ void WebApp::StartReplay(Script script, std::uint64_t seed, int level, int frame
   s.pacer = FramePacer(engine.clock().fixedStep());
   s.last = emscripten_get_now();
   ShowReplayControl(1);
+  PlaceReplayButtons();  // now, not at the next draw: a tap must not reach them meanwhile
 }
 
 void WebApp::StepReplay() {

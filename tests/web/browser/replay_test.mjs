@@ -350,7 +350,7 @@ describe('replays from elsewhere', () => {
       const bad = [
         ['bad.txt', '0 stick 0 0\n12 jump now\n', /bad\.txt:2: expected a command/],
         ['noseed.txt', '# recorded somewhere\n3 stick 1 0\n', /noseed\.txt: .*seed and level/],
-        ['writes.txt', '# seed 1, level 1: replay\n5 state /data/prefs.txt\n', /writes\.txt:2: .*cannot write/],
+        ['writes.txt', '# seed 1, level 1: replay\n5 state prefs.txt\n', /writes\.txt:2: .*cannot write/],
         ['long.txt', '# seed 1, level 1: replay\n# 99999999 frames: replay\n', /long\.txt: .*length/],
         // Past what a string on the game's stack could hold, and past the page's cap.
         ['big.txt', '# seed 1, level 1: replay\n' + '7 stick 0.25 -0.5\n'.repeat(200_000) + 'x\n',
