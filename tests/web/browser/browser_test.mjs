@@ -26,6 +26,7 @@ import { decodePng } from './png.mjs';
 import { arenaProblems } from './picture.mjs';
 import { BLANK_PATH, serve } from './server.mjs';
 import { differences } from './state_diff.mjs';
+import { chromiumPath, launchChromium } from './chromium.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../../..');
@@ -43,7 +44,6 @@ function pageFolder() {
 }
 
 const pageDir = pageFolder();
-const chromiumPath = process.env.POGOSAW_CHROMIUM || '/usr/bin/chromium';
 const headlessPath = process.env.POGOSAW_HEADLESS || path.join(root, 'build/ci/src/hosts/headless/pogosaw-headless');
 
 if (!existsSync(path.join(pageDir, 'pogosaw.html')))
@@ -52,7 +52,6 @@ if (!existsSync(path.join(here, 'node_modules/playwright-core')))
   skip(`no node_modules in ${here} (run: npm ci --no-audit --no-fund there)`);
 if (!existsSync(chromiumPath)) skip(`no browser at ${chromiumPath} (scripts/setup web installs Debian's chromium)`);
 
-const { chromium } = await import('playwright-core');
 
 // Compiling the module and the first frames take a while on software WebGL.
 const READY_MS = 90_000;
@@ -74,13 +73,7 @@ let server, browser;
 
 before(async () => {
   server = await serve(pageDir);
-  browser = await chromium.launch({
-    executablePath: chromiumPath,
-    headless: true,
-    // Software WebGL 2; the sandbox cannot start as root.
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-           ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])],
-  });
+  browser = await launchChromium();
 });
 
 after(async () => {

@@ -23,11 +23,11 @@ import { fileURLToPath } from 'node:url';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 
 import { decodePng } from './png.mjs';
+import { chromiumPath, launchChromium } from './chromium.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../../..');
 const pageDir = path.resolve(process.env.POGOSAW_PAGE_DIR || path.join(root, 'build/web/page'));
-const chromiumPath = process.env.POGOSAW_CHROMIUM || '/usr/bin/chromium';
 const serverScript = path.join(root, 'scripts/page-server');
 
 const SKIP = 77;
@@ -42,7 +42,6 @@ if (!existsSync(path.join(here, 'node_modules/playwright-core')))
 if (!existsSync(chromiumPath)) skip(`no browser at ${chromiumPath} (scripts/setup web installs Debian's chromium)`);
 if (spawnSync('python3', ['--version']).status !== 0) skip('no python3 on PATH (scripts/setup web installs it)');
 
-const { chromium } = await import('playwright-core');
 
 // Compiling the module and the first frames take a while on software WebGL and busy cores.
 const READY_MS = 120_000;
@@ -112,13 +111,7 @@ let server, browser;
 
 before(async () => {
   server = await startServer(pageDir);
-  browser = await chromium.launch({
-    executablePath: chromiumPath,
-    headless: true,
-    // Software WebGL 2; the sandbox cannot start as root.
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-           ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])],
-  });
+  browser = await launchChromium();
 });
 
 after(async () => {

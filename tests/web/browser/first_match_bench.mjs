@@ -13,6 +13,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { serve } from './server.mjs';
+import { chromiumPath, launchChromium } from './chromium.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../../..');
@@ -33,7 +34,6 @@ const throttle = option('throttle', 4);
 const pageDir = process.env.POGOSAW_PAGE_DIR
   ? path.resolve(process.env.POGOSAW_PAGE_DIR)
   : path.join(root, 'build/web/src/hosts/web');
-const chromiumPath = process.env.POGOSAW_CHROMIUM || '/usr/bin/chromium';
 for (const [what, where] of [['page', path.join(pageDir, 'pogosaw.html')], ['browser', chromiumPath],
   ['npm packages (npm ci here)', path.join(here, 'node_modules/playwright-core')]]) {
   if (!existsSync(where)) {
@@ -41,15 +41,9 @@ for (const [what, where] of [['page', path.join(pageDir, 'pogosaw.html')], ['bro
     process.exit(1);
   }
 }
-const { chromium } = await import('playwright-core');
 
 const server = await serve(pageDir);
-const browser = await chromium.launch({
-  executablePath: chromiumPath,
-  headless: true,
-  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-         ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])],
-});
+const browser = await launchChromium();
 
 async function run(rate) {
   const context = await browser.newContext({ viewport: { width: 412, height: 915 }, isMobile: true, hasTouch: true });

@@ -17,7 +17,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { chromium } from 'playwright-core';
+import { launchChromium } from './chromium.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../../..');
@@ -247,11 +247,7 @@ async function threads(side) {
   return Object.fromEntries([...merged.entries()].sort((a, b) => b[1] - a[1]).slice(0, 8));
 }
 
-const browser = await chromium.launch({
-  executablePath: process.env.POGOSAW_CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])],
-});
+const browser = await launchChromium();
 const results = { when: new Date().toISOString(), load: os.loadavg(), cores: os.cpus().length, playSeconds, sides: {} };
 try {
   for (const side of sides) Object.assign(side, await startServer(side));

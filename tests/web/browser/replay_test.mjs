@@ -26,6 +26,7 @@ import { promisify } from 'node:util';
 
 import { serve } from './server.mjs';
 import { differences } from './state_diff.mjs';
+import { chromiumPath, launchChromium } from './chromium.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../../..');
@@ -38,7 +39,6 @@ function skip(why) {
 const pageDir = process.env.POGOSAW_PAGE_DIR ? path.resolve(process.env.POGOSAW_PAGE_DIR)
   : (['build/web/page', 'build/web/src/hosts/web'].map((d) => path.join(root, d))
       .find((d) => existsSync(path.join(d, 'pogosaw.html'))) ?? path.join(root, 'build/web/page'));
-const chromiumPath = process.env.POGOSAW_CHROMIUM || '/usr/bin/chromium';
 const headlessPath = process.env.POGOSAW_HEADLESS || path.join(root, 'build/ci/src/hosts/headless/pogosaw-headless');
 const shots = process.env.POGOSAW_SHOTS ? path.resolve(process.env.POGOSAW_SHOTS) : null;
 
@@ -46,7 +46,6 @@ if (!existsSync(path.join(pageDir, 'pogosaw.html'))) skip(`no page at ${pageDir}
 if (!existsSync(path.join(here, 'node_modules/playwright-core'))) skip(`no node_modules in ${here} (npm ci there)`);
 if (!existsSync(chromiumPath)) skip(`no browser at ${chromiumPath}`);
 
-const { chromium } = await import('playwright-core');
 
 const READY_MS = 120_000;
 const PORTRAIT = { width: 390, height: 844 };
@@ -57,12 +56,7 @@ let server, browser;
 
 before(async () => {
   server = await serve(pageDir);
-  browser = await chromium.launch({
-    executablePath: chromiumPath,
-    headless: true,
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-           ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])],
-  });
+  browser = await launchChromium();
 });
 
 after(async () => {

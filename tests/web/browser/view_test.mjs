@@ -20,6 +20,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { serve } from './server.mjs';
+import { chromiumPath, launchChromium } from './chromium.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../../..');
@@ -32,14 +33,12 @@ function skip(why) {
 const pageDir = process.env.POGOSAW_PAGE_DIR ? path.resolve(process.env.POGOSAW_PAGE_DIR)
   : (['build/web/page', 'build/web/src/hosts/web'].map((d) => path.join(root, d))
       .find((d) => existsSync(path.join(d, 'pogosaw.html'))) ?? path.join(root, 'build/web/page'));
-const chromiumPath = process.env.POGOSAW_CHROMIUM || '/usr/bin/chromium';
 const shots = process.env.POGOSAW_SHOTS ? path.resolve(process.env.POGOSAW_SHOTS) : null;
 
 if (!existsSync(path.join(pageDir, 'pogosaw.html'))) skip(`no page at ${pageDir}/pogosaw.html (scripts/web build makes it)`);
 if (!existsSync(path.join(here, 'node_modules/playwright-core'))) skip(`no node_modules in ${here} (npm ci there)`);
 if (!existsSync(chromiumPath)) skip(`no browser at ${chromiumPath}`);
 
-const { chromium } = await import('playwright-core');
 
 // Compiling the module and the first frames take a while on software WebGL and busy cores.
 const READY_MS = 120_000;
@@ -52,12 +51,7 @@ let server, browser;
 
 before(async () => {
   server = await serve(pageDir);
-  browser = await chromium.launch({
-    executablePath: chromiumPath,
-    headless: true,
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-           ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])],
-  });
+  browser = await launchChromium();
 });
 
 after(async () => {
