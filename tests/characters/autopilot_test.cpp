@@ -90,9 +90,10 @@ TEST(Autopilot, ItsStickAndTapsReplayedByHandGiveTheSameMatch) {
   Match m(5, false);
   InputState& in = m.engine.input();
   for (int f = 0; f < kFrames; ++f) {
-    // The stick it set in one frame steers the next; pointer changes were read as they came.
-    if (f > 0) in.SetStick(handed[static_cast<std::size_t>(f - 1)].vertical, handed[static_cast<std::size_t>(f - 1)].horizontal);
+    // What it hands in during one frame is read from the next, as a thumb's moves between
+    // frames are: each frame gets the stick it read and the pointer changes it read.
     const Handed& h = handed[static_cast<std::size_t>(f)];
+    in.SetStick(h.vertical, h.horizontal);
     if (h.down || h.up) in.PointerMove(h.pointer);
     if (h.down) {
       in.PointerDown(h.pointer);
@@ -146,6 +147,7 @@ TEST(Autopilot, TheKeyHandsTheRiderToItAndBack) {
   m.engine.Frame();
   in.KeyUp(Autopilot::kToggleKey);
   EXPECT_FALSE(m.pilot().active);
+  m.engine.Frame();
   EXPECT_EQ(stick.Vertical(), 0) << "off, it lets go of the stick";
   EXPECT_EQ(stick.Horizontal(), 0);
   // The player's own stick is left alone from then on.

@@ -372,7 +372,11 @@ void DesktopApp::Step() {
       for (const ScriptCommand& c : s.script->commands)
         if (c.frame == s.frame) s.rec->Pass(c);
   }
-  if (s.rec) s.rec->BeforeFrame(s.frame, engine.input().StickVertical(), engine.input().StickHorizontal());
+  if (s.rec) {
+    // The autopilot's stick, queued during the last frame, is the one this frame reads.
+    const Vec2 stick = engine.input().NextStick();
+    s.rec->BeforeFrame(s.frame, stick.x, stick.y);
+  }
   auto t0 = WallClock::now();
   engine.Frame();
   s.simStats.Add(Ms(WallClock::now() - t0));

@@ -77,6 +77,17 @@ void InputState::SetScreenSize(Vec2 size) {
 void InputState::SetStick(float vertical, float horizontal) {
   stickVertical_ = Unit(vertical);
   stickHorizontal_ = Unit(horizontal);
+  std::erase_if(queue_, [](const Event& e) { return e.kind == Event::Kind::Stick; });
+}
+
+void InputState::QueueStick(float vertical, float horizontal) {
+  queue_.push_back({Event::Kind::Stick, {}, Vec2(vertical, horizontal)});
+}
+
+Vec2 InputState::NextStick() const {
+  for (auto e = queue_.rbegin(); e != queue_.rend(); ++e)
+    if (e->kind == Event::Kind::Stick) return {Unit(e->position.x), Unit(e->position.y)};
+  return {stickVertical_, stickHorizontal_};
 }
 
 void InputState::SetAxisOverride(std::string_view axis, float value) {
@@ -137,6 +148,10 @@ void InputState::Apply(const Event& e) {
     case Event::Kind::ReleaseAll:
       for (auto& [name, key] : keys_) key.Release();
       for (Button& b : buttons_) b.Release();
+      break;
+    case Event::Kind::Stick:  // not SetStick, which drops queued sticks from the queue being applied
+      stickVertical_ = Unit(e.position.x);
+      stickHorizontal_ = Unit(e.position.y);
       break;
   }
 }

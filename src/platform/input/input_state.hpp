@@ -38,6 +38,10 @@ class InputState {
   void SetScreenSize(Vec2 size);
   /// The on-screen joystick, each value clamped to [-1, 1] (NaN reads as 0). Takes effect at once.
   void SetStick(float vertical, float horizontal);
+  /// The same, from the next BeginFrame on, in turn with the queued events: for a steering
+  /// source that runs inside a frame, so that the rest of the frame reads the stick it began
+  /// with, as when a thumb moves it between frames. A SetStick before then (a thumb) wins.
+  void QueueStick(float vertical, float horizontal);
   /// Makes the axis report exactly `value` (clamped, NaN as 0) from now on, unsmoothed.
   void SetAxisOverride(std::string_view axis, float value);
   void ClearAxisOverride(std::string_view axis);
@@ -60,6 +64,8 @@ class InputState {
   Vec2 screenSize() const { return screenSize_; }
   float StickVertical() const { return stickVertical_; }
   float StickHorizontal() const { return stickHorizontal_; }
+  /// The stick (vertical, horizontal) the next frame will read: a queued one, or this one.
+  Vec2 NextStick() const;
 
   /// The state game code reaches through `Input`; set by the engine, may be null.
   static InputState* current();
@@ -75,10 +81,10 @@ class InputState {
   };
 
   struct Event {
-    enum class Kind { KeyDown, KeyUp, PointerDown, PointerUp, PointerMove, ReleaseAll };
+    enum class Kind { KeyDown, KeyUp, PointerDown, PointerUp, PointerMove, ReleaseAll, Stick };
     Kind kind;
     std::string key;
-    Vec2 position{0};
+    Vec2 position{0};  // the stick's (vertical, horizontal) for Stick
     int button = 0;
   };
 

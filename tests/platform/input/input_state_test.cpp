@@ -123,7 +123,38 @@ TEST_F(InputStateTest, ValuesFromHostsAndScriptsAreClampedAndNaNReadsZero) {
     input.SetStick(c.in, -c.in);
     EXPECT_EQ(input.StickVertical(), c.out);
     EXPECT_EQ(input.StickHorizontal(), c.out == 0 ? 0.0f : -c.out);
+    input.SetStick(0, 0);
+    input.QueueStick(c.in, -c.in);
+    input.BeginFrame(0.1f);
+    EXPECT_EQ(input.StickVertical(), c.out);
+    EXPECT_EQ(input.StickHorizontal(), c.out == 0 ? 0.0f : -c.out);
   }
+}
+
+TEST_F(InputStateTest, AQueuedStickIsReadFromTheNextFrameUnlessAThumbMovesItFirst) {
+  input.SetStick(0.5f, 0.5f);
+  input.QueueStick(-1, 0.25f);
+  input.KeyDown("space");
+  EXPECT_EQ(input.StickVertical(), 0.5f) << "the frame under way keeps the stick it began with";
+  EXPECT_EQ(input.StickHorizontal(), 0.5f);
+  EXPECT_EQ(input.NextStick(), Vec2(-1, 0.25f));
+  input.BeginFrame(0.1f);
+  EXPECT_EQ(input.StickVertical(), -1.0f);
+  EXPECT_EQ(input.StickHorizontal(), 0.25f);
+  EXPECT_TRUE(input.GetKeyDown("space")) << "what was queued after it arrives too";
+  input.BeginFrame(0.1f);
+  EXPECT_EQ(input.StickVertical(), -1.0f) << "it stays until moved again";
+  EXPECT_EQ(input.NextStick(), Vec2(-1, 0.25f));
+
+  // The host's stick, set between frames, is a thumb on it: it overrules what was queued.
+  input.QueueStick(1, 1);
+  input.QueueStick(0.75f, 0);
+  EXPECT_EQ(input.NextStick(), Vec2(0.75f, 0)) << "the latest queued";
+  input.SetStick(0, -1);
+  EXPECT_EQ(input.NextStick(), Vec2(0, -1));
+  input.BeginFrame(0.1f);
+  EXPECT_EQ(input.StickVertical(), 0.0f);
+  EXPECT_EQ(input.StickHorizontal(), -1.0f);
 }
 
 TEST_F(InputStateTest, UnknownAxisReadsZeroAndLogsOnce) {
