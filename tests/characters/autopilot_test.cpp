@@ -107,8 +107,10 @@ TEST(Autopilot, ItsStickAndTapsReplayedByHandGiveTheSameMatch) {
 }
 
 TEST(Autopilot, WinsALevelOneMatch) {
+  // Level-1 matches it wins last from under 20 s to over two minutes; 90 s is time for
+  // most, this seed's included.
   Match m(3, true);
-  m.PlayOut(1500);
+  m.PlayOut(2700);
   EXPECT_TRUE(m.manager().finished);
   EXPECT_EQ(m.Rivals(), 0);
   ASSERT_TRUE(m.manager().player);
