@@ -38,7 +38,6 @@ void ControlMove::TriggerEdgeJump(GameObject& planeObj) {
     }
   }
   if (!(v >= 0.1f) && !(h >= 0.1f)) return;
-  if (!useNPC) Utils::HapticImpact(0);
 
   GameObject* sp = sawPoint.get();
   Vec3 origin = sp ? sp->transform().position() : transform().position();
@@ -46,6 +45,8 @@ void ControlMove::TriggerEdgeJump(GameObject& planeObj) {
   Physics* physics = Physics::current();
   if (!physics || !physics->Raycast(origin, Vectors::down, 1000, hit, LayerNames::kHole) || hit.gameObject != &planeObj)
     return;
+  // Felt for the hop off the player's own piece, not for every piece that breaks elsewhere.
+  if (!useNPC) Utils::HapticImpact(0);
   // Found now, while the piece still has its outline; the rider keeps its height over the floor.
   Vec3 from = transform().position();
   std::optional<EdgeJumps::Landing> landing = EdgeJumps::FindLanding(planeObj, from, kLandingMargin, *physics);

@@ -515,9 +515,11 @@ TEST_P(EdgeJumpTest, OnlyAPushUpOrRightTurnsTheRiderOffThePiece) {
   ASSERT_NE(piece, nullptr);
   const float yaw0 = player().transform().eulerAngles().y;
   engine.input().SetStick(GetParam().vertical, GetParam().horizontal);
+  engine.haptics().ClearRequests();
   player().TriggerEdgeJump(*piece);
   EXPECT_EQ(player().enableMove, !GetParam().jumps);
   EXPECT_EQ(player().ctrl->enabled, !GetParam().jumps);
+  EXPECT_EQ(engine.haptics().requests().size(), GetParam().jumps ? 1u : 0u) << "the hop is felt";
   if (!GetParam().jumps) return;
 
   Run(10);  // the turn away takes 0.25 s
@@ -563,8 +565,10 @@ TEST_F(CutTest, EdgeJumpIsNotOfferedOffThePiece) {
   player().CutMesh(Square(-6, -6, 4));
   Run(kLand);
   engine.input().SetStick(1, 0);
+  engine.haptics().ClearRequests();
   player().TriggerEdgeJump(*Find("PlaneObject"));
   EXPECT_TRUE(player().enableMove);
+  EXPECT_TRUE(engine.haptics().requests().empty()) << "a piece breaking elsewhere is not felt";
 }
 
 TEST_F(CutTest, OnlyThePlayersCutIsFelt) {
