@@ -134,7 +134,7 @@ void Autopilot::SetActive(bool on) {
   pointer_.clear();
   // Handing the rider back leaves the stick where a released thumb leaves it.
   if (!on)
-    if (InputState* in = InputState::current()) in->SetStick({});
+    if (InputState* in = InputState::current()) in->QueueStick({});
 }
 
 void Autopilot::Update() {
@@ -326,5 +326,7 @@ void Autopilot::Steer(ControlMove& me) {
   // Just before its piece breaks, a push up or right makes the rider hop off the edge.
   if (onPiece && myPiece < 0.3f && choice.x < 0.1f && choice.y < 0.1f)
     choice = std::abs(choice.x) > std::abs(choice.y) ? Vec2(0.15f, choice.y) : Vec2(choice.x, 0.15f);
-  in->SetStick({.horizontal = choice.x, .vertical = choice.y});  // world x sideways, z forward
+  // Read from the next frame on, as a thumb's move between frames: what runs later in this
+  // frame (a piece breaking, which asks the stick whether to hop) still reads the old one.
+  in->QueueStick({.horizontal = choice.x, .vertical = choice.y});  // world x sideways, z forward
 }

@@ -25,7 +25,7 @@ class Autopilot : public Behaviour {
 
   void Update() override;
 
-  /// Switches it on or off; off lets go of the stick.
+  /// Switches it on or off; off lets go of the stick (from the next frame, as its steering).
   void SetActive(bool on);
 
  private:

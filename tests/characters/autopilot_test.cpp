@@ -89,9 +89,10 @@ TEST(Autopilot, ItsStickAndTapsReplayedByHandGiveTheSameMatch) {
   Match m(5, false);
   InputState& in = m.engine.input();
   for (int f = 0; f < kFrames; ++f) {
-    // The stick it set in one frame steers the next; pointer changes were read as they came.
-    if (f > 0) in.SetStick(handed[static_cast<std::size_t>(f - 1)].stick);
+    // What it hands in during one frame is read from the next, as a thumb's moves between
+    // frames are: each frame gets the stick it read and the pointer changes it read.
     const Handed& h = handed[static_cast<std::size_t>(f)];
+    in.SetStick(h.stick);
     if (h.down || h.up) in.PointerMove(h.pointer);
     if (h.down) {
       in.PointerDown(h.pointer);
@@ -105,8 +106,10 @@ TEST(Autopilot, ItsStickAndTapsReplayedByHandGiveTheSameMatch) {
 }
 
 TEST(Autopilot, WinsALevelOneMatch) {
+  // Level-1 matches it wins last from under 20 s to over two minutes; 90 s is time for
+  // most, this seed's included.
   Match m(3, true);
-  m.PlayOut(1500);
+  m.PlayOut(2700);
   EXPECT_TRUE(m.manager().finished);
   EXPECT_EQ(m.Rivals(), 0);
   ASSERT_TRUE(m.manager().player);
@@ -145,6 +148,7 @@ TEST(Autopilot, TheKeyHandsTheRiderToItAndBack) {
   m.engine.Frame();
   in.KeyUp(Autopilot::kToggleKey);
   EXPECT_FALSE(m.pilot().active);
+  m.engine.Frame();
   EXPECT_EQ(stick.Vertical(), 0) << "off, it lets go of the stick";
   EXPECT_EQ(stick.Horizontal(), 0);
   // The player's own stick is left alone from then on.

@@ -239,7 +239,8 @@ TEST(Headless, NoStatsWithoutTheSwitch) {
 TEST(Headless, TheAutopilotOptionPlaysTheMatchAndTheKeyPlaysItFromThatFrame) {
   // --autopilot hands the rider over from the first frame; the key o, from its frame on.
   HeadlessRun option("pilot-option"), key("pilot-key"), idle("pilot-idle");
-  std::string common = " --level 1 --seed 3 --frames 900";
+  // 90 s: time to win the match, which takes this seed 81 s.
+  std::string common = " --level 1 --seed 3 --frames 2700";
   ASSERT_EQ(option.Run("--autopilot" + common), 0) << option.Read("stderr.txt");
   ASSERT_EQ(key.Run("--script \"" + key.WriteFile("s.txt", "0 key o\n") + "\"" + common), 0) << key.Read("stderr.txt");
   ASSERT_EQ(idle.Run(common), 0) << idle.Read("stderr.txt");

@@ -371,7 +371,8 @@ void DesktopApp::Step() {
       for (const ScriptCommand& c : s.script->commands)
         if (c.frame == s.frame) s.rec->Pass(c);
   }
-  if (s.rec) s.rec->BeforeFrame(s.frame, engine.input().stick());
+  // The autopilot's stick, queued during the last frame, is the one this frame reads.
+  if (s.rec) s.rec->BeforeFrame(s.frame, engine.input().NextStick());
   auto t0 = WallClock::now();
   engine.Frame();
   s.simStats.Add(Ms(WallClock::now() - t0));

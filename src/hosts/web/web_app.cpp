@@ -298,7 +298,8 @@ void WebApp::Step() {
   Engine& engine = *s.engine;
   engine.SetAudioDevice(s.audio.running());
   s.input->BeforeStep();
-  s.recorder->BeforeFrame(s.frame, engine.input().stick());
+  // The autopilot's stick, queued during the last frame, is the one this frame reads.
+  s.recorder->BeforeFrame(s.frame, engine.input().NextStick());
   if (options_.stats) {
     const double before = engine.clock().time();
     const double t0 = emscripten_get_now();

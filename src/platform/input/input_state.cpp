@@ -76,6 +76,18 @@ void InputState::SetScreenSize(Vec2 size) {
 
 void InputState::SetStick(Steering stick) {
   stick_ = {.horizontal = Unit(stick.horizontal), .vertical = Unit(stick.vertical)};
+  std::erase_if(queue_, [](const Event& e) { return e.kind == Event::Kind::Stick; });
+}
+
+// A queued stick rides in an event's position as (horizontal, vertical).
+void InputState::QueueStick(Steering stick) {
+  queue_.push_back({Event::Kind::Stick, {}, Vec2(stick.horizontal, stick.vertical)});
+}
+
+Steering InputState::NextStick() const {
+  for (auto e = queue_.rbegin(); e != queue_.rend(); ++e)
+    if (e->kind == Event::Kind::Stick) return {.horizontal = Unit(e->position.x), .vertical = Unit(e->position.y)};
+  return stick_;
 }
 
 void InputState::SetAxisOverride(std::string_view axis, float value) {
@@ -136,6 +148,9 @@ void InputState::Apply(const Event& e) {
     case Event::Kind::ReleaseAll:
       for (auto& [name, key] : keys_) key.Release();
       for (Button& b : buttons_) b.Release();
+      break;
+    case Event::Kind::Stick:  // not SetStick, which drops queued sticks from the queue being applied
+      stick_ = {.horizontal = Unit(e.position.x), .vertical = Unit(e.position.y)};
       break;
   }
 }

@@ -39,6 +39,10 @@ class InputState {
   void SetScreenSize(Vec2 size);
   /// The on-screen joystick, each value clamped to [-1, 1] (NaN reads as 0). Takes effect at once.
   void SetStick(Steering stick);
+  /// The same, from the next BeginFrame on, in turn with the queued events: for a steering
+  /// source that runs inside a frame, so that the rest of the frame reads the stick it began
+  /// with, as when a thumb moves it between frames. A SetStick before then (a thumb) wins.
+  void QueueStick(Steering stick);
   /// Makes the axis report exactly `value` (clamped, NaN as 0) from now on, unsmoothed.
   void SetAxisOverride(std::string_view axis, float value);
   void ClearAxisOverride(std::string_view axis);
@@ -62,6 +66,8 @@ class InputState {
   Steering stick() const { return stick_; }
   float StickVertical() const { return stick_.vertical; }
   float StickHorizontal() const { return stick_.horizontal; }
+  /// The stick the next frame will read: a queued one, or this one.
+  Steering NextStick() const;
 
   /// The state game code reaches through `Input`; set by the engine, may be null.
   static InputState* current();
@@ -77,10 +83,10 @@ class InputState {
   };
 
   struct Event {
-    enum class Kind { KeyDown, KeyUp, PointerDown, PointerUp, PointerMove, ReleaseAll };
+    enum class Kind { KeyDown, KeyUp, PointerDown, PointerUp, PointerMove, ReleaseAll, Stick };
     Kind kind;
     std::string key;
-    Vec2 position{0};
+    Vec2 position{0};  // the stick's (vertical, horizontal) for Stick
     int button = 0;
   };
 

@@ -123,7 +123,38 @@ TEST_F(InputStateTest, ValuesFromHostsAndScriptsAreClampedAndNaNReadsZero) {
     input.SetStick({.horizontal = -c.in, .vertical = c.in});
     EXPECT_EQ(input.StickVertical(), c.out);
     EXPECT_EQ(input.StickHorizontal(), c.out == 0 ? 0.0f : -c.out);
+    input.SetStick({.horizontal = 0, .vertical = 0});
+    input.QueueStick({.horizontal = -c.in, .vertical = c.in});
+    input.BeginFrame(0.1f);
+    EXPECT_EQ(input.StickVertical(), c.out);
+    EXPECT_EQ(input.StickHorizontal(), c.out == 0 ? 0.0f : -c.out);
   }
+}
+
+TEST_F(InputStateTest, AQueuedStickIsReadFromTheNextFrameUnlessAThumbMovesItFirst) {
+  input.SetStick({.horizontal = 0.5f, .vertical = 0.5f});
+  input.QueueStick({.horizontal = 0.25f, .vertical = -1});
+  input.KeyDown("space");
+  EXPECT_EQ(input.StickVertical(), 0.5f) << "the frame under way keeps the stick it began with";
+  EXPECT_EQ(input.StickHorizontal(), 0.5f);
+  EXPECT_EQ(input.NextStick(), (Steering{.horizontal = 0.25f, .vertical = -1}));
+  input.BeginFrame(0.1f);
+  EXPECT_EQ(input.StickVertical(), -1.0f);
+  EXPECT_EQ(input.StickHorizontal(), 0.25f);
+  EXPECT_TRUE(input.GetKeyDown("space")) << "what was queued after it arrives too";
+  input.BeginFrame(0.1f);
+  EXPECT_EQ(input.StickVertical(), -1.0f) << "it stays until moved again";
+  EXPECT_EQ(input.NextStick(), (Steering{.horizontal = 0.25f, .vertical = -1}));
+
+  // The host's stick, set between frames, is a thumb on it: it overrules what was queued.
+  input.QueueStick({.horizontal = 1, .vertical = 1});
+  input.QueueStick({.horizontal = 0, .vertical = 0.75f});
+  EXPECT_EQ(input.NextStick(), (Steering{.horizontal = 0, .vertical = 0.75f})) << "the latest queued";
+  input.SetStick({.horizontal = -1, .vertical = 0});
+  EXPECT_EQ(input.NextStick(), (Steering{.horizontal = -1, .vertical = 0}));
+  input.BeginFrame(0.1f);
+  EXPECT_EQ(input.StickVertical(), 0.0f);
+  EXPECT_EQ(input.StickHorizontal(), -1.0f);
 }
 
 TEST_F(InputStateTest, UnknownAxisReadsZeroAndLogsOnce) {
