@@ -27,6 +27,7 @@ import { arenaProblems } from './picture.mjs';
 import { BLANK_PATH, serve } from './server.mjs';
 import { differences } from './state_diff.mjs';
 import { chromiumPath, launchChromium } from './chromium.mjs';
+import { findStoreFile } from './page_storage.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../../..');
@@ -293,38 +294,6 @@ async function nativeRun({ level, seed, frames: count }, script) {
 // database named after the mount point, in an object store FILE_DATA keyed by full paths,
 // each file as { timestamp, mode, contents }. The store's file is prefs.txt in the data
 // folder, a header line, "key value" lines and a footer with the count and a checksum.
-
-/** Page-side: { key, text } of the store's file in IndexedDB, or { seen } (every key found). */
-async function findStoreFile() {
-  const seen = [];
-  for (const { name } of await indexedDB.databases()) {
-    const db = await new Promise((resolve, reject) => {
-      const r = indexedDB.open(name);
-      r.onsuccess = () => resolve(r.result);
-      r.onerror = () => reject(r.error);
-    });
-    try {
-      if (!db.objectStoreNames.contains('FILE_DATA')) continue;
-      const entries = await new Promise((resolve, reject) => {
-        const tx = db.transaction('FILE_DATA', 'readonly');
-        const keys = tx.objectStore('FILE_DATA').getAllKeys();
-        const values = tx.objectStore('FILE_DATA').getAll();
-        tx.oncomplete = () => resolve(keys.result.map((k, i) => [k, values.result[i]]));
-        tx.onerror = () => reject(tx.error);
-      });
-      for (const [key, value] of entries) {
-        seen.push(`${name}: ${key}`);
-        if (typeof key === 'string' && key.endsWith('/prefs.txt') && value?.contents) {
-          const c = value.contents;
-          return { key, text: new TextDecoder().decode(new Uint8Array(c.buffer, c.byteOffset, c.byteLength)) };
-        }
-      }
-    } finally {
-      db.close();
-    }
-  }
-  return { seen };
-}
 
 /**
  * Page-side: sets the stored level to `level` in the store's file in IndexedDB, checksum

@@ -27,6 +27,7 @@ import { promisify } from 'node:util';
 import { serve } from './server.mjs';
 import { differences } from './state_diff.mjs';
 import { chromiumPath, launchChromium } from './chromium.mjs';
+import { findStoreFile } from './page_storage.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../../..');
@@ -207,33 +208,7 @@ function expectSame(native, browserState, what) {
 }
 
 /** Page-side: the store's file as IndexedDB holds it (the page's IDBFS mount), or null. */
-async function storedPrefs() {
-  for (const { name } of await indexedDB.databases()) {
-    const db = await new Promise((resolve, reject) => {
-      const r = indexedDB.open(name);
-      r.onsuccess = () => resolve(r.result);
-      r.onerror = () => reject(r.error);
-    });
-    try {
-      if (!db.objectStoreNames.contains('FILE_DATA')) continue;
-      const entries = await new Promise((resolve, reject) => {
-        const tx = db.transaction('FILE_DATA', 'readonly');
-        const keys = tx.objectStore('FILE_DATA').getAllKeys();
-        const values = tx.objectStore('FILE_DATA').getAll();
-        tx.oncomplete = () => resolve(keys.result.map((k, i) => [k, values.result[i]]));
-        tx.onerror = () => reject(tx.error);
-      });
-      for (const [key, value] of entries)
-        if (typeof key === 'string' && key.endsWith('/prefs.txt') && value?.contents) {
-          const c = value.contents;
-          return new TextDecoder().decode(new Uint8Array(c.buffer, c.byteOffset, c.byteLength));
-        }
-    } finally {
-      db.close();
-    }
-  }
-  return null;
-}
+const storedPrefs = `(${findStoreFile})().then((found) => found.text ?? null)`;
 
 /** Drops a file holding `text` on the page, as a file dragged from the desktop lands. */
 async function drop(page, name, text) {
