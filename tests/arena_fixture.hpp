@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 class ArenaTest : public ::testing::Test {
  protected:
   explicit ArenaTest(int level = 1) {
@@ -18,6 +20,14 @@ class ArenaTest : public ::testing::Test {
   }
   void Run(int frames) {
     for (int i = 0; i < frames; ++i) engine.Frame();
+  }
+  // Nobody stands long enough to be stay-cut, nor throws a web on its own: a quiet arena for
+  // tests that place riders and act for them.
+  void Quieten() {
+    for (ControlMove* c : engine.scene().FindObjectsOfType<ControlMove>()) {
+      c->stayMax = std::numeric_limits<int>::max();
+      c->webProb = 0;
+    }
   }
   Manager& manager() { return *engine.scene().FindObjectOfType<Manager>(); }
   ControlMove& player() { return *manager().player; }

@@ -22,11 +22,9 @@ class PropsTest : public ArenaTest {
  protected:
   void SetUp() override {
     Run(2);
-    for (ControlMove* c : engine.scene().FindObjectsOfType<ControlMove>()) {
-      c->stayMax = std::numeric_limits<int>::max();
-      c->webProb = 0;
+    Quieten();
+    for (ControlMove* c : engine.scene().FindObjectsOfType<ControlMove>())
       c->enableMove = false;  // nobody wanders into a prop by chance
-    }
     generator = manager().plane->GetComponent<PropGenerator>();
     ASSERT_NE(generator, nullptr);
     generator->tRemain = 1e9f;  // checks only where a test asks for them

@@ -6,17 +6,13 @@
 #include "platform/ui/ui_rect.hpp"
 #include "platform/ui/ui_shake.hpp"
 
-#include <limits>
 
 namespace {
 class RefuseTest : public ArenaTest {
  protected:
   void SetUp() override {
     Run(2);
-    for (ControlMove* c : engine.scene().FindObjectsOfType<ControlMove>()) {
-      c->stayMax = std::numeric_limits<int>::max();
-      c->webProb = 0;
-    }
+    Quieten();
     rival = rivals()[0];
     rival->tRemain = 1e9f;
     rival->action = -1;

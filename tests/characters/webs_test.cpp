@@ -11,7 +11,6 @@
 
 #include <fmt/format.h>
 
-#include <limits>
 
 namespace {
 // The player and one rival at fixed spots; no one steers, stands long enough to cut a
@@ -20,10 +19,7 @@ class WebsTest : public ArenaTest {
  protected:
   void SetUp() override {
     Run(2);
-    for (ControlMove* c : engine.scene().FindObjectsOfType<ControlMove>()) {
-      c->stayMax = std::numeric_limits<int>::max();
-      c->webProb = 0;
-    }
+    Quieten();
     rival = rivals()[0];
     for (ControlMove* other : rivals())
       if (other != rival) engine.scene().Destroy(other->gameObject());

@@ -46,15 +46,20 @@ TEST(Engine, FrameRunsItsPhasesInOrder) {
   EXPECT_EQ(order, (std::vector<std::string>{"Start", "Update", "routine", "tween", "delayed", "OnDestroy"}));
 }
 
+// The main camera ten units above the origin, looking straight down.
+Camera& DownwardCamera(Scene& s) {
+  GameObject& cam = s.CreateObject("Main Camera");
+  cam.tag = "MainCamera";
+  cam.transform().SetPosition({0, 10, 0});
+  cam.transform().SetRotation(Rotation::Euler(90, 0, 0));
+  return cam.AddComponent<Camera>();
+}
+
 TEST(Engine, PointerPressesReachTheObjectUnderThePointer) {
   order.clear();
   Engine engine;
   Scene& s = engine.scene();
-  GameObject& cam = s.CreateObject("Main Camera");
-  cam.tag = "MainCamera";
-  Camera& camera = cam.AddComponent<Camera>();
-  cam.transform().SetPosition({0, 10, 0});
-  cam.transform().SetRotation(Rotation::Euler(90, 0, 0));  // straight down
+  Camera& camera = DownwardCamera(s);
   GameObject& target = s.CreateObject("Target");
   target.AddComponent<BoxCollider>().size = {2, 0.2f, 2};
   auto& rec = target.AddComponent<Recorder>();
@@ -89,11 +94,7 @@ TEST(Engine, PointerPressesPassObjectsThatTakeNone) {
   order.clear();
   Engine engine;
   Scene& s = engine.scene();
-  GameObject& cam = s.CreateObject("Main Camera");
-  cam.tag = "MainCamera";
-  Camera& camera = cam.AddComponent<Camera>();
-  cam.transform().SetPosition({0, 10, 0});
-  cam.transform().SetRotation(Rotation::Euler(90, 0, 0));  // straight down
+  Camera& camera = DownwardCamera(s);
   GameObject& target = s.CreateObject("Target");
   target.AddComponent<BoxCollider>().size = {4, 0.2f, 4};
   auto& rec = target.AddComponent<Recorder>();
