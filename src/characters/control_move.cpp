@@ -1,5 +1,6 @@
 #include "characters/control_move.hpp"
 
+#include "characters/match_services.hpp"
 #include "characters/match_tally.hpp"
 #include "characters/saw.hpp"
 #include "cutting/cut_hole.hpp"
@@ -7,7 +8,6 @@
 #include "lines/cut_line.hpp"
 #include "lines/debug_dumps.hpp"
 #include "lines/line_utils.hpp"
-#include "characters/match_services.hpp"
 #include "names/layer_names.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/fx/particle_system.hpp"

@@ -1,11 +1,11 @@
 // A character leaving the match (the water, or any other removal): its lines are let go of
 // and decay like any other, and the player's saw falls silent.
 #include "characters/control_move.hpp"
-#include "characters/match_tally.hpp"
-#include "platform/time/clock.hpp"
-#include "lines/cut_line.hpp"
 #include "characters/match_services.hpp"
+#include "characters/match_tally.hpp"
+#include "lines/cut_line.hpp"
 #include "platform/audio/audio_source.hpp"
+#include "platform/time/clock.hpp"
 
 namespace {
 // Riders in the water are well below the plate's top; ones removed with the scene are not.

@@ -1,8 +1,8 @@
 // The character's line operations under their own names: each hands this match's registry
 // to the lines code that does the work.
 #include "characters/control_move.hpp"
-#include "lines/intersection_detection.hpp"
 #include "characters/match_services.hpp"
+#include "lines/intersection_detection.hpp"
 #include "lines/registry_shifts.hpp"
 #include "platform/log/check.hpp"
 

@@ -1,9 +1,9 @@
 // The pogo jump to a tapped floor point: the line sawn so far stays on the floor, the rider
 // turns toward the point, jumps there on its pogo stick and turns back.
 #include "characters/control_move.hpp"
+#include "characters/match_services.hpp"
 #include "feedback/audio_holder.hpp"
 #include "feedback/haptics.hpp"
-#include "characters/match_services.hpp"
 #include "platform/fx/particle_system.hpp"
 #include "platform/math/rotation.hpp"
 #include "platform/physics/character_mover.hpp"
