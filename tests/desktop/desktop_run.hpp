@@ -53,7 +53,7 @@ inline std::string DesktopEnv(const std::string& display) {
   std::string preload;
   for (const char* m : kDriverModules)
     if (std::filesystem::exists(m)) preload += (preload.empty() ? "" : " ") + std::string(m);
-  if (!preload.empty()) env += " ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=\"" + preload + "\"";
+  if (!preload.empty()) env += " ASAN_OPTIONS=verify_asan_link_order=0:intercept_tls_get_addr=0 LD_PRELOAD=\"" + preload + "\"";
 #endif
   return env + " ";
 }
