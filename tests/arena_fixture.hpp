@@ -13,7 +13,7 @@
 
 class ArenaTest : public ::testing::Test {
  protected:
-  explicit ArenaTest(int level = 1) {
+  explicit ArenaTest(int level = 1, const EngineConfig& config = {}) : engine(config) {
     engine.store().SetInt("Level", level);
     Random::SeedShuffle(1);
     engine.scene().Build(Content::BuildArena);

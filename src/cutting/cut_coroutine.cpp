@@ -2,6 +2,8 @@
 
 #include "cutting/cut_hole.hpp"
 #include "cutting/loop_shape.hpp"
+#include "cutting/measure_cut.hpp"
+#include "cutting/split_wire.hpp"
 #include "cutting/mesh_builders.hpp"
 #include "feedback/audio_holder.hpp"
 #include "feedback/haptics.hpp"
@@ -26,6 +28,10 @@
 #include <optional>
 
 namespace {
+using Cutting::FloorCopy;
+using Cutting::Measure;
+using Cutting::MeasureCut;
+
 Placement PlacementOf(const Transform& t) { return {t.position(), t.rotation(), t.lossyScale()}; }
 
 // About one splinter per square unit, the grid shaped like the piece's box.
@@ -38,90 +44,7 @@ void SplinterGrid(const Mesh& piece, const Bounds& box, Shatter& shatter) {
   shatter.countZ = static_cast<int>(std::nearbyint(z));
 }
 
-// Below this the loop holds no floor worth a piece (the check's own tolerance is 0.1).
-constexpr float kNoFloor = 1e-3f;
-
-// What a split reads of the floor, copied so that it can run while the game goes on.
-struct FloorCopy {
-  Mesh mesh;
-  Placement at;
-  Vec3 localScale{1};
-};
-
 FloorCopy CopyFloor(const Mesh& mesh, const Transform& t) { return {mesh, PlacementOf(t), t.localScale()}; }
-
-// One measurement of a cut against a floor: the floor with the loop taken out, the piece
-// (the part of the loop that is still floor) and the areas that must agree.
-struct Measure {
-  bool ok = false;
-  std::shared_ptr<Mesh> newMesh;
-  std::shared_ptr<Mesh> piece;
-  // The hole's outline as the split made it, at the trail's height; empty when the split
-  // did not draw one (the trail itself is drawn then).
-  std::vector<Vec3> outline;
-  float pieceArea = 0, area0 = 0, area1 = 0, deltaArea = 0;
-  // What the split logged, written out when the result is taken.
-  Debug::Capture::Lines log;
-
-  bool Agrees() const { return ok && std::abs(deltaArea - pieceArea) <= 0.1f; }
-  bool NoFloor() const { return ok && pieceArea <= kNoFloor && deltaArea <= 0.1f; }
-  bool Accepted() const { return Agrees() && !NoFloor(); }
-};
-
-// CutHole::CleanUpMesh for a floor copy: the floor is a scene root, so its placement is
-// its transform.
-void CleanUp(Mesh& mesh, const Placement& floor) {
-  std::vector<int> deleteIndices;
-  const std::vector<Vec3>& v = mesh.vertices();
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    const Vec3 p = floor.position + floor.rotation * (floor.scale * v[i]);
-    if (!(std::abs(p.y) <= 0.1f)) deleteIndices.push_back(static_cast<int>(i));
-  }
-  Utils::RemoveIndices(mesh, deleteIndices, false);
-}
-
-// Pure: reads only its arguments, so it may run on the worker.
-Measure MeasureCut(const FloorCopy& floor, const Mesh& cutter, const Placement& cutterAt,
-                   const std::vector<Vec3>& loop) {
-  Measure m;
-  Debug::Capture capture(m.log);
-
-  // The flat floor splits in two along the cutter; anything else goes through the general
-  // boolean, with the whole loop as the piece.
-  CsgSplit split = Csg::SplitPlanar(floor.mesh, floor.at, cutter, cutterAt, Cutting::kFloorSnap);
-  if (split.ok) {
-    m.ok = true;
-    m.newMesh = std::make_shared<Mesh>(std::move(split.outside));
-    // The piece sits just above the trail, like the outline drawn around it.
-    std::vector<Vec3> v = split.inside.vertices();
-    const float top = loop.front().y + 0.01f;
-    for (Vec3& p : v) p.y = top;
-    m.piece = std::make_shared<Mesh>("Triangulate_Mesh");
-    m.piece->SetVertices(std::move(v));
-    m.piece->SetTriangles(split.inside.triangles());
-    m.piece->RecalculateNormals();
-    m.piece->RecalculateBounds();
-    m.outline = std::move(split.outline);
-    for (Vec3& p : m.outline) p.y = loop.front().y;
-  } else {
-    CsgResult result = Csg::Difference(floor.mesh, floor.at, cutter, cutterAt);
-    if (!result.ok) Debug::Log("Mesh boolean failed: {0}", result.error);
-    m.ok = result.ok;
-    m.newMesh = std::make_shared<Mesh>(std::move(result.mesh));
-    std::vector<Vec3> outline = loop;
-    m.piece = Utils::MakePlaneMesh(outline);
-  }
-  CleanUp(*m.newMesh, floor.at);
-  m.newMesh->RecalculateBounds();
-
-  m.pieceArea = std::abs(Utils::CalculateSurfaceArea(*m.piece));
-  m.area0 = Utils::CalculateSurfaceArea(floor.mesh) * floor.localScale.x * floor.localScale.z;
-  m.area1 = Utils::CalculateSurfaceArea(*m.newMesh);
-  m.deltaArea = std::abs(m.area0 - m.area1);
-  // NaN anywhere makes the comparisons false: a rejection, like a failed boolean.
-  if (!std::isfinite(m.pieceArea) || !std::isfinite(m.deltaArea)) m.ok = false;
-  return m;
-}
 
 void LogMismatch(const Measure& m) {
   Debug::Log("Mesh bug detected");
@@ -172,6 +95,8 @@ struct CutInFlight {
   // the floor it left when that is the floor `leaves` describes.
   bool settled = false;
   std::optional<FloorState> landed;
+  // The id its split had at the remote worker, where there is one and it took it.
+  std::uint64_t remoteId = 0;
 };
 
 namespace Cutting {
@@ -241,13 +166,21 @@ Routine CutCoroutine(Scene& s, CutSettings settings, std::vector<Vec3> linePoses
     start = std::make_shared<FloorCopy>(CopyFloor(*floorFilter->mesh, floorHole->transform()));
   }
   const Placement cutterAt = PlacementOf(cutGo.transform());
-  JobQueue::Result<Measure> pending =
-      jobs->Post<Measure>([start, leaves = self->leaves, cutter = Mesh(*cutter), cutterAt, loop = linePoses0] {
-        Measure m = MeasureCut(*start, cutter, cutterAt, loop);
-        if (m.Accepted())
-          *leaves = FloorCopy{*m.newMesh, {start->at.position, start->at.rotation, Vec3(1)}, Vec3(1)};
-        else
-          *leaves = *start;
+  // Without a thread, a worker outside the program may do it; the job then only takes its
+  // answer, and works the split out itself when there is none.
+  RemoteWorker* remote = jobs->remote();
+  if (remote && (!before || before->remoteId != 0)) {
+    Cutting::SplitRequest request{before ? before->remoteId : 0, before ? FloorCopy{} : *start, *cutter, cutterAt,
+                                  linePoses0};
+    self->remoteId = remote->Send(Cutting::EncodeSplitRequest(request));
+  }
+  JobQueue::Result<Measure> pending = jobs->Post<Measure>(
+      [start, leaves = self->leaves, cutter = Mesh(*cutter), cutterAt, loop = linePoses0, remote, id = self->remoteId] {
+        std::optional<Measure> answer;
+        if (id != 0)
+          if (std::optional<std::string> bytes = remote->Take(id)) answer = Cutting::DecodeMeasure(*bytes);
+        Measure m = answer ? std::move(*answer) : MeasureCut(*start, cutter, cutterAt, loop);
+        *leaves = Cutting::FloorLeft(*start, m);
         return m;
       });
 

@@ -3,6 +3,7 @@
 // lends the cutter its material. It also carries a developer tool that cuts holes by editing
 // the floor's triangles directly: with the tool switched on, pointer presses on the floor
 // pick ring vertices (each joined to the one before by a mesh edge) and "c" cuts the ring out.
+#include "cutting/mesh_builders.hpp"
 #include "geometry/mesh_topology.hpp"
 #include "platform/mesh/mesh.hpp"
 #include "platform/scene/component.hpp"
@@ -106,11 +107,3 @@ class CutHole : public Component {
 
   std::uint64_t installedVersion_ = 0;
 };
-
-namespace Utils {
-/// Deletes the listed vertices and every triangle that uses one; the rest are renumbered
-/// densely in their old order, triangles keep their facing. With `useUV` the texture
-/// coordinates follow the vertices (one per vertex needed); without, they are left as they
-/// were. Changes `mesh` in place and returns it.
-Mesh& RemoveIndices(Mesh& mesh, const std::vector<int>& deleteIndices, bool useUV);
-}  // namespace Utils

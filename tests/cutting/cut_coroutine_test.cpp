@@ -1,11 +1,13 @@
 #include "arena_fixture.hpp"
 #include "cutting/cut_coroutine.hpp"
 #include "cutting/cut_hole.hpp"
+#include "cutting/split_wire.hpp"
 #include "geometry/areas.hpp"
 #include "lines/cut_line.hpp"
 #include "platform/log/debug.hpp"
 #include "platform/math/random.hpp"
 #include "platform/haptics/haptics.hpp"
+#include "platform/jobs/remote_worker.hpp"
 #include "platform/physics/character_mover.hpp"
 #include "platform/physics/mesh_collider.hpp"
 #include "platform/physics/physics.hpp"
@@ -18,7 +20,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <map>
 #include <string>
 #include <tuple>
 
@@ -385,6 +389,92 @@ TEST_F(CutTest, AFloorChangedWhileTheSplitIsOnTheWorkerIsCutAsItIsNow) {
   EXPECT_NEAR(FloorArea(), holedArea - 16, 0.01f) << "the first hole was put back";
   EXPECT_EQ(engine.jobs().waitStats().results - taken, 2u) << "its own split and the one made again";
   EXPECT_FALSE(Logged("Mesh bug detected"));
+}
+
+namespace {
+// A worker outside the program, here in the test's own process: it answers at once, or
+// loses every `dropEvery`-th answer, as a late or failed worker would.
+class LoopbackWorker : public RemoteWorker {
+ public:
+  explicit LoopbackWorker(int dropEvery) : dropEvery_(dropEvery) {}
+
+ protected:
+  std::uint64_t DoSend(std::string_view request) override {
+    const std::uint64_t id = ++sent_;
+    std::string answer = runner_.Run(id, request);
+    if (dropEvery_ == 0 || id % static_cast<std::uint64_t>(dropEvery_) != 0) answers_[id] = std::move(answer);
+    return id;
+  }
+  std::optional<std::string> DoTake(std::uint64_t id, double& waited) override {
+    waited = 0;
+    auto it = answers_.find(id);
+    if (it == answers_.end()) return std::nullopt;
+    std::string answer = std::move(it->second);
+    answers_.erase(it);
+    return answer;
+  }
+
+ private:
+  int dropEvery_;
+  std::uint64_t sent_ = 0;
+  Cutting::SplitRunner runner_;
+  std::map<std::uint64_t, std::string> answers_;
+};
+
+// The cutting arena of CutTest, in an engine configured by the caller.
+struct QuietCutArena : ArenaTest {
+  explicit QuietCutArena(const EngineConfig& config) : ArenaTest(1, config) {
+    Run(2);
+    for (ControlMove* r : rivals()) engine.scene().Destroy(r->gameObject());
+    player().transform().SetPosition({10, 0.26f, 10});
+    player().stayMax = std::numeric_limits<int>::max();
+    Run(1);
+  }
+  void TestBody() override {}
+  const Mesh& FloorMesh() { return *manager().plane->GetComponent<MeshFilter>()->mesh; }
+  using ArenaTest::engine;
+  using ArenaTest::player;
+  using ArenaTest::Run;
+};
+}  // namespace
+
+// Without a thread the splits go to a worker outside the program as bytes: cuts in flight
+// together, chained, a dropped one between, and answers lost on the way (worked out here
+// instead) leave the floor bit for bit as the worker thread does.
+TEST(RemoteSplits, LeaveTheFloorAsTheWorkerThreadDoes) {
+  const std::vector<Loop> loops = {Square(-6, -6, 4), Square(-4, -6, 4), Square(40, 40, 4), Square(-4.5f, -3, 2),
+                                   Square(2, 2, 3),   Square(3, 1, 3),   Square(-7.56f, 5, 2.5f)};
+  auto play = [&](QuietCutArena& arena) {
+    for (std::size_t i = 0; i < loops.size(); ++i) {
+      arena.player().CutMesh(loops[i]);
+      arena.Run(i % 3 == 2 ? kLand : 1);  // some in flight together, some alone
+    }
+    arena.Run(kLand);
+  };
+  QuietCutArena threaded({});
+  ASSERT_TRUE(threaded.engine.jobs().threaded());
+  ASSERT_EQ(threaded.engine.jobs().remote(), nullptr);
+  const std::vector<int> whole = threaded.FloorMesh().triangles();
+  play(threaded);
+  const Mesh& expected = threaded.FloorMesh();
+  ASSERT_NE(expected.triangles(), whole) << "the cuts took floor";
+
+  for (int dropEvery : {0, 2}) {
+    SCOPED_TRACE(dropEvery ? "every second answer lost" : "every answer there");
+    EngineConfig config;
+    config.jobs = JobQueue::Mode::Inline;
+    QuietCutArena remote(config);
+    remote.engine.jobs().SetRemote(std::make_unique<LoopbackWorker>(dropEvery));
+    const RemoteWorker& worker = *remote.engine.jobs().remote();
+    play(remote);
+    const Mesh& got = remote.FloorMesh();
+    EXPECT_EQ(got.triangles(), expected.triangles());
+    ASSERT_EQ(got.vertices().size(), expected.vertices().size());
+    EXPECT_EQ(std::memcmp(got.vertices().data(), expected.vertices().data(), got.vertices().size() * sizeof(Vec3)), 0);
+    EXPECT_EQ(worker.stats().sent, loops.size());
+    EXPECT_EQ(worker.stats().ready + worker.stats().missing, loops.size());
+    EXPECT_EQ(worker.stats().missing, dropEvery ? loops.size() / 2 : 0u);
+  }
 }
 
 // The warm-up is a split of a floor of its own: with it or without it, the same log, the same

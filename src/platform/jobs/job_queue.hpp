@@ -4,7 +4,10 @@
 // runs and how fast cannot change a match; the game takes its result at a step it fixed
 // when posting, waiting only if the worker has not finished by then. Without threads (a
 // build or page that has none) the jobs run on the calling thread when their result is
-// first asked for, in the same order, with the same results.
+// first asked for, in the same order, with the same results; a remote worker (remote_worker.hpp)
+// may then take the jobs that can travel as bytes.
+#include "platform/jobs/remote_worker.hpp"
+
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -44,6 +47,12 @@ class JobQueue {
 
   /// True when jobs run on a worker thread.
   bool threaded() const { return worker_.joinable(); }
+
+  /// A worker outside this program for the jobs that can travel as bytes; taken only where
+  /// the queue has no thread of its own.
+  void SetRemote(std::unique_ptr<RemoteWorker> remote) { remote_ = std::move(remote); }
+  /// That worker, or null when there is none or the queue has a thread.
+  RemoteWorker* remote() const { return threaded() ? nullptr : remote_.get(); }
 
   /// Queues `job`; it runs after every job posted before it.
   Ticket Submit(std::function<void()> job);
@@ -111,5 +120,6 @@ class JobQueue {
   Ticket finished_ = 0;  // jobs run in order: every ticket up to this one has run
   bool closing_ = false;
   WaitStats stats_;
+  std::unique_ptr<RemoteWorker> remote_;
   std::thread worker_;
 };

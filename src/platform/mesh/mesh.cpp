@@ -65,6 +65,16 @@ void Mesh::SetNormals(std::vector<Vec3> n) {
   Touch();
 }
 
+void Mesh::SetTangents(std::vector<Vec4> t) {
+  tangents_ = std::move(t);
+  Touch();
+}
+
+void Mesh::SetBounds(const Bounds& b) {
+  bounds_ = b;
+  Touch();
+}
+
 void Mesh::Clear() {
   vertices_.clear();
   triangles_.clear();

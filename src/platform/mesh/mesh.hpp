@@ -48,6 +48,9 @@ class Mesh {
   void SetTriangles(std::vector<int> t);
   void SetUV(std::vector<Vec2> uv);
   void SetNormals(std::vector<Vec3> n);
+  void SetTangents(std::vector<Vec4> t);
+  /// Sets the box as given, for a mesh rebuilt from a copy whose box was kept.
+  void SetBounds(const Bounds& b);
   void Clear();
 
   /// True when there is one uv per vertex.
