@@ -62,29 +62,6 @@ struct FloorState {
     return mesh && f.mesh == mesh && f.mesh->version() == version && t.localScale() == scale;
   }
 };
-
-// A hidden split of a small floor: the first real cut then finds the code warm.
-Measure WarmUpSplit() {
-  FloorCopy floor;
-  std::vector<Vec3> v;
-  std::vector<int> t;
-  for (int z = 0; z <= 2; ++z)
-    for (int x = 0; x <= 2; ++x) v.emplace_back(static_cast<float>(x) - 1, 0.0f, static_cast<float>(z) - 1);
-  for (int z = 0; z < 2; ++z)
-    for (int x = 0; x < 2; ++x) {
-      const int i = z * 3 + x;
-      for (int k : {i, i + 3, i + 1, i + 1, i + 3, i + 4}) t.push_back(k);
-    }
-  floor.mesh.SetVertices(std::move(v));
-  floor.mesh.SetTriangles(std::move(t));
-  std::vector<Vec3> loop;
-  for (int k = 0; k < 12; ++k) {
-    const float a = static_cast<float>(k) * 0.5236f;
-    loop.emplace_back(0.6f * std::cos(a) + 0.1f, 0.05f, 0.6f * std::sin(a) - 0.1f);
-  }
-  std::shared_ptr<Mesh> cutter = Utils::MakeMesh(loop);
-  return MeasureCut(floor, *cutter, Placement{}, loop);
-}
 }  // namespace
 
 // A cut whose split is on its way. Its job leaves, for the next cut's job, the floor as this
@@ -103,7 +80,7 @@ namespace Cutting {
 void WarmUp() {
   JobQueue* jobs = JobQueue::current();
   if (!jobs) return;
-  auto warm = jobs->Post<bool>([] { return WarmUpSplit().ok; });
+  auto warm = jobs->Post<bool>([] { return Cutting::WarmUpSplit().ok; });
   // Without a worker it runs now, while the level is being built, not in a step.
   if (!jobs->threaded()) warm.Get();
 }

@@ -64,6 +64,28 @@ Measure MeasureCut(const FloorCopy& floor, const Mesh& cutter, const Placement& 
 }
 
 
+Measure WarmUpSplit() {
+  FloorCopy floor;
+  std::vector<Vec3> v;
+  std::vector<int> t;
+  for (int z = 0; z <= 2; ++z)
+    for (int x = 0; x <= 2; ++x) v.emplace_back(static_cast<float>(x) - 1, 0.0f, static_cast<float>(z) - 1);
+  for (int z = 0; z < 2; ++z)
+    for (int x = 0; x < 2; ++x) {
+      const int i = z * 3 + x;
+      for (int k : {i, i + 3, i + 1, i + 1, i + 3, i + 4}) t.push_back(k);
+    }
+  floor.mesh.SetVertices(std::move(v));
+  floor.mesh.SetTriangles(std::move(t));
+  std::vector<Vec3> loop;
+  for (int k = 0; k < 12; ++k) {
+    const float a = static_cast<float>(k) * 0.5236f;
+    loop.emplace_back(0.6f * std::cos(a) + 0.1f, 0.05f, 0.6f * std::sin(a) - 0.1f);
+  }
+  std::shared_ptr<Mesh> cutter = Utils::MakeMesh(loop);
+  return MeasureCut(floor, *cutter, Placement{}, loop);
+}
+
 FloorCopy FloorLeft(const FloorCopy& start, const Measure& m) {
   if (!m.Accepted()) return start;
   return FloorCopy{*m.newMesh, {start.at.position, start.at.rotation, Vec3(1)}, Vec3(1)};

@@ -46,4 +46,8 @@ Measure MeasureCut(const FloorCopy& floor, const Mesh& cutter, const Placement& 
 /// The floor a cut measured on `start` leaves for the next cut in flight: the new floor
 /// when the cut is accepted, `start` otherwise.
 FloorCopy FloorLeft(const FloorCopy& start, const Measure& m);
+
+/// A split of a small floor of its own, so that the first real cut finds the code warm
+/// (compiled, in a browser).
+Measure WarmUpSplit();
 }  // namespace Cutting

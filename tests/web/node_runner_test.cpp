@@ -44,9 +44,9 @@ struct RunnerRun {
 
   RunnerRun(const std::string& runner, const fs::path& folder, const std::string& args) : dir(folder) {
     fs::create_directories(dir / "data");
-    const std::string cmd = fmt::format("cd {} && {} --data-dir {} --log {} --events {} --state {} {} 2>{}",
+    const std::string cmd = fmt::format("cd {} && {} --data-dir {} --log {} --events {} --state {} {} >{} 2>{}",
                                         Quote(dir), runner, Quote(dir / "data"), Quote(dir / "log.txt"), Quote(dir / "events.jsonl"),
-                                        Quote(dir / "state.json"), args, Quote(dir / "stderr.txt"));
+                                        Quote(dir / "state.json"), args, Quote(dir / "stdout.txt"), Quote(dir / "stderr.txt"));
     const int rc = std::system(cmd.c_str());
     exitCode = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   }
@@ -224,7 +224,7 @@ TEST_P(WebRunnerCutMatchTest, CutAfterCutBothRunnersWriteTheSameFiles) {
     args += " --script " + Quote(temp.path / "arcs.txt");
   }
   const RunnerRun native(Native(), temp.path / "native", args);
-  const RunnerRun web(Web(), temp.path / "wasm", args);
+  const RunnerRun web(Web(), temp.path / "wasm", args + " --stats");
   ASSERT_EQ(native.exitCode, 0) << native.File("stderr.txt");
   ASSERT_EQ(web.exitCode, 0) << web.File("stderr.txt");
   const std::string state = native.File("state.json");
@@ -232,6 +232,32 @@ TEST_P(WebRunnerCutMatchTest, CutAfterCutBothRunnersWriteTheSameFiles) {
   EXPECT_TRUE(state == web.File("state.json")) << "the state files differ";
   EXPECT_TRUE(native.File("log.txt") == web.File("log.txt")) << "the debug logs differ";
   EXPECT_EQ(native.File("events.jsonl"), web.File("events.jsonl"));
+  // The splits ran in the worker module beside the runner, none on its own thread.
+  const std::string stats = web.File("stdout.txt");
+  EXPECT_NE(stats.find("the split ran in the splits' worker"), std::string::npos) << stats;
+  EXPECT_NE(stats.find(", 0 worked out here"), std::string::npos) << stats;
+}
+
+// A runner without the splits' worker files beside it works every split out itself, to the
+// same files.
+TEST_F(WebRunnerTest, WithoutTheSplitsWorkerTheSplitsRunInlineToTheSameFiles) {
+  const fs::path alone = temp.path / "alone";
+  fs::create_directories(alone);
+  const fs::path runner = WebRunner();
+  for (const char* ext : {".js", ".wasm"})
+    fs::copy_file(fs::path(runner).replace_extension(ext), alone / fs::path(runner).filename().replace_extension(ext));
+  WriteArcScript(temp.path / "arcs.txt", 1);
+  const std::string args =
+      fmt::format("--level 5 --seed 1 --frames {} --stats --script {}", kCutMatchFrames, Quote(temp.path / "arcs.txt"));
+  const RunnerRun with(Web(), temp.path / "with", args);
+  const RunnerRun without(fmt::format("node {}", Quote(alone / runner.filename())), temp.path / "without", args);
+  ASSERT_EQ(with.exitCode, 0) << with.File("stderr.txt");
+  ASSERT_EQ(without.exitCode, 0) << without.File("stderr.txt");
+  EXPECT_NE(with.File("stdout.txt").find("in the splits' worker"), std::string::npos);
+  EXPECT_NE(without.File("stdout.txt").find("the split ran inline"), std::string::npos) << without.File("stdout.txt");
+  ASSERT_NE(with.File("state.json").find("\"PlaneObject\""), std::string::npos) << "no cut landed";
+  EXPECT_TRUE(with.File("state.json") == without.File("state.json")) << "the state files differ";
+  EXPECT_TRUE(with.File("log.txt") == without.File("log.txt")) << "the debug logs differ";
 }
 
 std::vector<CutMatch> CutMatches() {

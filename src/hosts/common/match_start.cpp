@@ -1,6 +1,7 @@
 #include "hosts/common/match_start.hpp"
 
 #include "hosts/common/scene_choice.hpp"
+#include "hosts/common/split_worker_client.hpp"
 
 Engine& StartMatch(std::optional<Engine>& slot, const RunOptions& run, const HostSetup& host) {
   EngineConfig config;
@@ -9,6 +10,7 @@ Engine& StartMatch(std::optional<Engine>& slot, const RunOptions& run, const Hos
   config.eventsFile = host.eventsFile;
   config.sound = host.sound;
   Engine& engine = slot.emplace(config);
+  if (host.splitWorker && !engine.jobs().threaded()) engine.jobs().SetRemote(StartSplitWorker());
   engine.input().SetScreenSize(host.screen);
   if (host.loaded) host.loaded(engine);
   // The scene reads the level as it builds.

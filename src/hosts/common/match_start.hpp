@@ -20,6 +20,10 @@ struct HostSetup {
   /// The screen that taps, presses and pointer pixels are given in.
   Vec2 screen;
   ClipLibrary::Sound sound = ClipLibrary::Sound::Heard;
+  /// Where the engine has no thread for the floor splits, send them to the splits' worker
+  /// (split_worker_client.hpp). Off for a run that never lets the worker's answers in (a
+  /// page's whole match inside one call).
+  bool splitWorker = true;
   /// The engine exists and its store holds what the data folder held; nothing is written yet.
   std::function<void(Engine&)> loaded;
   /// The run's level is stored and the scene is not built yet: audio, input and players are

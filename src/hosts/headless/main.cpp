@@ -7,6 +7,7 @@
 #include "hosts/common/script_player.hpp"
 #include "hosts/common/state_writer.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/jobs/remote_worker.hpp"
 #include "platform/log/debug.hpp"
 
 #include <fmt/format.h>
@@ -153,10 +154,18 @@ int main(int argc, char** argv) {
     std::sort(cutMs.begin(), cutMs.end());
     const JobQueue::WaitStats& w = engine.jobs().waitStats();
     fmt::print("cut frames: median {:.3f} ms, max {:.3f} ms over {} frames that start a floor split or take its "
-               "result; the split ran {}, and was late {} of {} times ({:.3f} ms waited in all, {:.3f} ms at most)\n",
-               Percentile(cutMs, 50), cutMs.empty() ? 0.0 : cutMs.back(), cutMs.size(),
-               engine.jobs().threaded() ? "on a worker" : "inline", w.waits, w.results, w.totalSeconds * 1e3,
-               w.maxSeconds * 1e3);
+               "result; ",
+               Percentile(cutMs, 50), cutMs.empty() ? 0.0 : cutMs.back(), cutMs.size());
+    if (const RemoteWorker* r = engine.jobs().remote()) {
+      const RemoteWorker::Stats& rs = r->stats();
+      fmt::print("the split ran in the splits' worker: {} of {} answers ready, {} waited for ({:.3f} ms in all, "
+                 "{:.3f} ms at most), {} worked out here\n",
+                 rs.ready, rs.sent, rs.waited, rs.totalWaitSeconds * 1e3, rs.maxWaitSeconds * 1e3, rs.missing);
+    } else {
+      fmt::print("the split ran {}, and was late {} of {} times ({:.3f} ms waited in all, {:.3f} ms at most)\n",
+                 engine.jobs().threaded() ? "on a worker" : "inline", w.waits, w.results, w.totalSeconds * 1e3,
+                 w.maxSeconds * 1e3);
+    }
   }
   return status;
 }

@@ -485,6 +485,7 @@ std::string WebApp::RunScript(int level, std::uint64_t seed, int frames, const s
     host.seed = seed;
     host.dataDir = kScriptRunDir;
     host.screen = kScriptScreen;
+    host.splitWorker = false;  // the page's event loop waits until the match is over
     std::optional<Engine> slot;
     Engine& engine = StartMatch(slot, run, host);
     ScriptPlayer player(std::move(*script), engine, kScriptScreen);
