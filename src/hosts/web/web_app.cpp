@@ -10,6 +10,7 @@
 #include "hosts/web/web_audio.hpp"
 #include "hosts/web/web_input.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/jobs/remote_worker.hpp"
 #include "platform/log/debug.hpp"
 #include "platform/scene/camera.hpp"
 #include "platform/ui/button.hpp"
@@ -450,12 +451,19 @@ int WebApp::StoredLevel() { return s_->engine ? s_->engine->store().GetInt("Leve
 std::string WebApp::Stats() const {
   std::vector<double> sorted = s_->simMs;
   std::sort(sorted.begin(), sorted.end());
-  return nlohmann::json{{"frames", sorted.size()},
-                        {"medianMs", Percentile(sorted, 50)},
-                        {"p99Ms", Percentile(sorted, 99)},
-                        {"maxMs", sorted.empty() ? 0.0 : sorted.back()},
-                        {"framesDrawn", s_->framesDrawn}}
-      .dump();
+  nlohmann::json out{{"frames", sorted.size()},
+                     {"medianMs", Percentile(sorted, 50)},
+                     {"p99Ms", Percentile(sorted, 99)},
+                     {"maxMs", sorted.empty() ? 0.0 : sorted.back()},
+                     {"framesDrawn", s_->framesDrawn}};
+  // Where this match's floor splits ran: the splits' worker, or (when it was late, or there
+  // is none) this thread.
+  if (s_->engine) {
+    const RemoteWorker* remote = s_->engine->jobs().remote();
+    const RemoteWorker::Stats r = remote ? remote->stats() : RemoteWorker::Stats{};
+    out["splits"] = {{"worker", remote != nullptr}, {"sent", r.sent}, {"fromWorker", r.ready}, {"here", r.missing}};
+  }
+  return out.dump();
 }
 
 std::string WebApp::RunScript(int level, std::uint64_t seed, int frames, const std::string& text) {

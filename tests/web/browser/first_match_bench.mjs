@@ -5,7 +5,7 @@
 //
 //   node first_match_bench.mjs [--level N] [--seed N] [--steps N] [--throttle R]
 //
-// defaults: level 15, seed 1, 600 steps (20 s of play), throttle 4. Each run is a fresh
+// defaults: level 15, seed 1, 600 steps (20 s of play), throttle 4; the autopilot rides. Each run is a fresh
 // browser context, so the module is compiled anew and nothing is cached between them.
 // POGOSAW_PAGE_DIR and POGOSAW_CHROMIUM as for browser_test.mjs.
 import { existsSync } from 'node:fs';
@@ -55,11 +55,13 @@ async function run(rate) {
       const cdp = await context.newCDPSession(page);
       await cdp.send('Emulation.setCPUThrottlingRate', { rate });
     }
-    await page.goto(`${server.url}/pogosaw.html?stats&level=${level}&seed=${seed}`);
+    // The autopilot rides, so that the match lasts and the rider's loops cut too.
+    await page.goto(`${server.url}/pogosaw.html?stats&autopilot&level=${level}&seed=${seed}`);
     // The hook comes before the game, which is there once `ready` resolves.
     await page.waitForFunction(() => typeof window.pogosaw === 'object' && window.pogosaw !== null, null,
                                { timeout: 300_000, polling: 500 });
     await page.evaluate(() => window.pogosaw.ready);
+    await page.touchscreen.tap(206, 600);  // the tap that starts the match
     // The live match runs at its own pace; the steps are counted as they come. A match that
     // has ended (game time stands still) adds none: 20 s without a step ends the run.
     let stats, last = -1, still = Date.now();
@@ -83,7 +85,8 @@ try {
     const s = await run(rate);
     console.log(`first match, level ${level} seed ${seed}, CPU ${rate === 1 ? 'unthrottled' : `throttled ${rate}x`}: ` +
                 `${s.frames} steps, median ${s.medianMs?.toFixed(3)} ms, p99 ${s.p99Ms?.toFixed(3)} ms, ` +
-                `worst ${s.maxMs?.toFixed(3)} ms`);
+                `worst ${s.maxMs?.toFixed(3)} ms; splits ${s.splits?.worker ? 'in the worker' : 'without a worker'}: ` +
+                `${s.splits?.fromWorker ?? 0} of ${s.splits?.sent ?? 0} answers in time, ${s.splits?.here ?? 0} worked out on the page's thread`);
   }
 } finally {
   await browser.close();
