@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
   std::vector<double> simMs;  // frames in which game time ran
   std::vector<double> cutMs;  // frames that post a floor split or take one's result
   double startMs = 0;         // the first frame: the level is set up and the cut's code warmed
+  std::vector<std::pair<double, int>> slowest;  // (ms, frame) of the later frames
   if (stats) simMs.reserve(static_cast<std::size_t>(std::max(frames, 0)));
   for (int f = 0; f < frames; ++f) {
     player.BeforeFrame(f);
@@ -121,9 +123,11 @@ int main(int argc, char** argv) {
         simMs.push_back(ms);
       if (f > 0 && (engine.jobs().submitted() != posted || engine.jobs().waitStats().results != taken))
         cutMs.push_back(ms);
-      // While a split is on the worker, frames take the time they take in play, so that the
+      if (f > 0) slowest.emplace_back(ms, f);
+      // While a split is on a worker, frames take the time they take in play, so that the
       // frame that takes its result finds the worker as far along as it would be then.
-      if (engine.jobs().threaded() && !engine.jobs().Idle())
+      const RemoteWorker* remote = engine.jobs().remote();
+      if ((engine.jobs().threaded() && !engine.jobs().Idle()) || (remote && remote->outstanding() > 0))
         std::this_thread::sleep_until(t0 + std::chrono::microseconds(1000000 / 30));
     } else {
       engine.Frame();
@@ -151,6 +155,12 @@ int main(int argc, char** argv) {
                "ran\n",
                Percentile(simMs, 50), Percentile(simMs, 99), simMs.empty() ? 0.0 : simMs.back(), simMs.size());
     fmt::print("first frame (the level's set-up, not counted above): {:.3f} ms\n", startMs);
+    const std::size_t shown = std::min<std::size_t>(slowest.size(), 5);
+    std::partial_sort(slowest.begin(), slowest.begin() + static_cast<std::ptrdiff_t>(shown), slowest.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
+    fmt::print("slowest frames:");
+    for (std::size_t i = 0; i < shown; ++i) fmt::print(" {} ({:.3f} ms)", slowest[i].second, slowest[i].first);
+    fmt::print("\n");
     std::sort(cutMs.begin(), cutMs.end());
     const JobQueue::WaitStats& w = engine.jobs().waitStats();
     fmt::print("cut frames: median {:.3f} ms, max {:.3f} ms over {} frames that start a floor split or take its "

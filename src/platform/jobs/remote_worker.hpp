@@ -30,6 +30,8 @@ class RemoteWorker {
   std::optional<std::string> Take(std::uint64_t id);
 
   const Stats& stats() const { return stats_; }
+  /// Requests sent whose answers have not been taken yet.
+  std::uint64_t outstanding() const { return stats_.sent - stats_.ready - stats_.waited - stats_.missing; }
 
  protected:
   virtual std::uint64_t DoSend(std::string_view request) = 0;
