@@ -11,8 +11,8 @@ add_link_options(-fwasm-exceptions)
 # No threads (-pthread): with this Emscripten (3.1.6, clang 14) a threaded build catches no
 # exception by its type, not even on the main thread (most likely as libunwind keeps the
 # landing-pad context thread-local while this compiler addresses it as a plain global), and
-# the exact geometry relies on catching. The job queue
-# (platform/jobs) runs its jobs inline here, at the step that takes their result.
+# the exact geometry relies on catching. The floor splits go to a worker module of their own
+# instead (hosts/split_worker).
 # This libc++ has coroutines only as <experimental/coroutine> (time/coroutine_compat.hpp).
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 

@@ -440,8 +440,8 @@ struct QuietCutArena : ArenaTest {
 
 // Without a thread the splits go to a worker outside the program as bytes: cuts in flight
 // together, chained, a dropped one between, and answers lost on the way (worked out here
-// instead) leave the floor bit for bit as the worker thread does.
-TEST(RemoteSplits, LeaveTheFloorAsTheWorkerThreadDoes) {
+// instead) leave the floor bit for bit as the queue's own splits do.
+TEST(RemoteSplits, LeaveTheFloorAsTheQueuesOwnSplitsDo) {
   const std::vector<Loop> loops = {Square(-6, -6, 4), Square(-4, -6, 4), Square(40, 40, 4), Square(-4.5f, -3, 2),
                                    Square(2, 2, 3),   Square(3, 1, 3),   Square(-7.56f, 5, 2.5f)};
   auto play = [&](QuietCutArena& arena) {
@@ -451,12 +451,11 @@ TEST(RemoteSplits, LeaveTheFloorAsTheWorkerThreadDoes) {
     }
     arena.Run(kLand);
   };
-  QuietCutArena threaded({});
-  ASSERT_TRUE(threaded.engine.jobs().threaded());
-  ASSERT_EQ(threaded.engine.jobs().remote(), nullptr);
-  const std::vector<int> whole = threaded.FloorMesh().triangles();
-  play(threaded);
-  const Mesh& expected = threaded.FloorMesh();
+  QuietCutArena own({});  // the queue's own thread (inline where the build has none)
+  ASSERT_EQ(own.engine.jobs().remote(), nullptr);
+  const std::vector<int> whole = own.FloorMesh().triangles();
+  play(own);
+  const Mesh& expected = own.FloorMesh();
   ASSERT_NE(expected.triangles(), whole) << "the cuts took floor";
 
   for (int dropEvery : {0, 2}) {

@@ -15,7 +15,9 @@
 //                        buttons and texts: {name: [x, y, w, h]} in CSS px for the HUD's
 //                        buttons and texts laid out now}
 //   pogosaw.stats()      simulation milliseconds per step: {frames, medianMs, p99Ms, maxMs,
-//                        framesDrawn}; steps are timed only with ?stats in the URL; and
+//                        framesDrawn, slowest: [{frame, ms}] the five slowest, setupMs the
+//                        match's first step (the level's set-up under the start screen, not
+//                        among the others)}; steps are timed only with ?stats in the URL; and
 //                        where the match's floor splits ran: splits {worker (one was
 //                        started), sent, fromWorker, here (late, worked out on this thread)}
 //   pogosaw.audio()      the sound: {mode, state, sampleRate, playedFrames, starvedFrames}

@@ -153,6 +153,8 @@ struct WebApp::Session {
   double last = 0;
   StoreValues synced;
   std::vector<double> simMs;  // steps in which game time ran, with --stats
+  std::vector<std::pair<double, int>> slowSteps;  // (ms, frame) of the slowest of them
+  double setupMs = 0;                             // the match's first step
   double statsLogged = 0;
   // The live match's input since its first frame, and the frames it has stepped.
   std::optional<InputRecorder> recorder;
@@ -306,7 +308,15 @@ void WebApp::Step() {
     const double t0 = emscripten_get_now();
     engine.Frame();
     const double t1 = emscripten_get_now();
-    if (engine.clock().time() > before) s.simMs.push_back(t1 - t0);
+    if (s.frame == 0) {
+      s.setupMs = t1 - t0;  // the level's set-up, under the start screen: apart, as the runner has it
+    } else if (engine.clock().time() > before) {
+      s.simMs.push_back(t1 - t0);
+      // The five slowest, to tell what they did.
+      s.slowSteps.emplace_back(t1 - t0, s.frame);
+      std::sort(s.slowSteps.begin(), s.slowSteps.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+      if (s.slowSteps.size() > 5) s.slowSteps.pop_back();
+    }
   } else {
     engine.Frame();
   }
@@ -455,7 +465,10 @@ std::string WebApp::Stats() const {
                      {"medianMs", Percentile(sorted, 50)},
                      {"p99Ms", Percentile(sorted, 99)},
                      {"maxMs", sorted.empty() ? 0.0 : sorted.back()},
-                     {"framesDrawn", s_->framesDrawn}};
+                     {"framesDrawn", s_->framesDrawn},
+                     {"setupMs", s_->setupMs}};
+  out["slowest"] = nlohmann::json::array();
+  for (const auto& [ms, frame] : s_->slowSteps) out["slowest"].push_back({{"frame", frame}, {"ms", ms}});
   // Where this match's floor splits ran: the splits' worker, or (when it was late, or there
   // is none) this thread.
   if (s_->engine) {

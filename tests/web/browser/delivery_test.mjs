@@ -252,7 +252,7 @@ function countWaitingCalls(names) {
 }
 
 describe('the page on a phone', () => {
-  test('a whole match: no GPU wait in any frame, sound on the worklet, no console warning or error', async () => {
+  test('a whole match: no GPU wait in any frame, splits in their worker, sound on the worklet, no console warning or error', async () => {
     const { context, page, problems } = await phone();
     try {
       await page.addInitScript(countWaitingCalls, WAITING_CALLS);
@@ -277,6 +277,10 @@ describe('the page on a phone', () => {
       assert.equal(audio?.mode, 'worklet, shared ring', `the sound: ${JSON.stringify(audio)}`);
       assert.equal(audio.state, 'running', `the sound: ${JSON.stringify(audio)}`);
       assert.ok(audio.playedFrames > 0, `the worklet played nothing: ${JSON.stringify(audio)}`);
+      const splits = (await page.evaluate(() => window.pogosaw.stats())).splits ?? {};
+      assert.equal(splits.worker, true, `no splits' worker: ${JSON.stringify(splits)}`);
+      assert.ok(splits.sent > 0, `no split was sent: ${JSON.stringify(splits)}`);
+      assert.equal(splits.here, 0, `a split was worked out on the page's thread: ${JSON.stringify(splits)}`);
       assert.deepEqual(problems, [], `through the match the page reported:\n  ${problems.join('\n  ')}`);
     } finally {
       await context.close();

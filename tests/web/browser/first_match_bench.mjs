@@ -84,9 +84,10 @@ try {
   for (const rate of [1, throttle]) {
     const s = await run(rate);
     console.log(`first match, level ${level} seed ${seed}, CPU ${rate === 1 ? 'unthrottled' : `throttled ${rate}x`}: ` +
-                `${s.frames} steps, median ${s.medianMs?.toFixed(3)} ms, p99 ${s.p99Ms?.toFixed(3)} ms, ` +
+                `set-up ${s.setupMs?.toFixed(1)} ms, then ${s.frames} steps, median ${s.medianMs?.toFixed(3)} ms, p99 ${s.p99Ms?.toFixed(3)} ms, ` +
                 `worst ${s.maxMs?.toFixed(3)} ms; splits ${s.splits?.worker ? 'in the worker' : 'without a worker'}: ` +
-                `${s.splits?.fromWorker ?? 0} of ${s.splits?.sent ?? 0} answers in time, ${s.splits?.here ?? 0} worked out on the page's thread`);
+                `${s.splits?.fromWorker ?? 0} of ${s.splits?.sent ?? 0} answers in time, ${s.splits?.here ?? 0} worked out on the page's thread; slowest steps ` +
+                (s.slowest ?? []).map((x) => `${x.frame} (${x.ms.toFixed(1)} ms)`).join(', '));
   }
 } finally {
   await browser.close();
