@@ -150,6 +150,8 @@ Routine CutCoroutine(Scene& s, CutSettings settings, std::vector<Vec3> linePoses
     Cutting::SplitRequest request{before ? before->remoteId : 0, before ? FloorCopy{} : *start, *cutter, cutterAt,
                                   linePoses0};
     self->remoteId = remote->Send(Cutting::EncodeSplitRequest(request));
+  } else if (remote) {
+    remote->CountUnsent();  // it chains on a cut the worker never had
   }
   JobQueue::Result<Measure> pending = jobs->Post<Measure>(
       [start, leaves = self->leaves, cutter = Mesh(*cutter), cutterAt, loop = linePoses0, remote, id = self->remoteId] {

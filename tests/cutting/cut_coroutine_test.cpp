@@ -473,6 +473,7 @@ TEST(RemoteSplits, LeaveTheFloorAsTheQueuesOwnSplitsDo) {
     EXPECT_EQ(worker.stats().sent, loops.size());
     EXPECT_EQ(worker.stats().ready + worker.stats().missing, loops.size());
     EXPECT_EQ(worker.stats().missing, dropEvery ? loops.size() / 2 : 0u);
+    EXPECT_EQ(worker.stats().unsent, 0u);
   }
 }
 

@@ -170,7 +170,8 @@ int main(int argc, char** argv) {
       const RemoteWorker::Stats& rs = r->stats();
       fmt::print("the split ran in the splits' worker: {} of {} answers ready, {} waited for ({:.3f} ms in all, "
                  "{:.3f} ms at most), {} worked out here\n",
-                 rs.ready, rs.sent, rs.waited, rs.totalWaitSeconds * 1e3, rs.maxWaitSeconds * 1e3, rs.missing);
+                 rs.ready, rs.sent, rs.waited, rs.totalWaitSeconds * 1e3, rs.maxWaitSeconds * 1e3,
+                 rs.missing + rs.unsent);
     } else {
       fmt::print("the split ran {}, and was late {} of {} times ({:.3f} ms waited in all, {:.3f} ms at most)\n",
                  engine.jobs().threaded() ? "on a worker" : "inline", w.waits, w.results, w.totalSeconds * 1e3,

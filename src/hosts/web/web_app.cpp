@@ -474,7 +474,7 @@ std::string WebApp::Stats() const {
   if (s_->engine) {
     const RemoteWorker* remote = s_->engine->jobs().remote();
     const RemoteWorker::Stats r = remote ? remote->stats() : RemoteWorker::Stats{};
-    out["splits"] = {{"worker", remote != nullptr}, {"sent", r.sent}, {"fromWorker", r.ready}, {"here", r.missing}};
+    out["splits"] = {{"worker", remote != nullptr}, {"sent", r.sent}, {"fromWorker", r.ready}, {"here", r.missing + r.unsent}};
   }
   return out.dump();
 }

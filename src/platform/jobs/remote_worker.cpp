@@ -2,7 +2,10 @@
 
 std::uint64_t RemoteWorker::Send(std::string_view request) {
   const std::uint64_t id = DoSend(request);
-  if (id != 0) ++stats_.sent;
+  if (id != 0)
+    ++stats_.sent;
+  else
+    ++stats_.unsent;
   return id;
 }
 

@@ -17,6 +17,7 @@ class RemoteWorker {
     std::uint64_t ready = 0;
     std::uint64_t waited = 0;
     std::uint64_t missing = 0;
+    std::uint64_t unsent = 0;  // worked out here without asking: the worker refused it, or it chains on one that was
     double totalWaitSeconds = 0;
     double maxWaitSeconds = 0;
   };
@@ -25,6 +26,8 @@ class RemoteWorker {
 
   /// Queues `request` and returns its id (never 0), or 0 when the worker cannot take it.
   std::uint64_t Send(std::string_view request);
+  /// Counts a request the caller works out itself without sending it.
+  void CountUnsent() { ++stats_.unsent; }
   /// The answer to `id`, waited for where the host can block; nothing when it is not there
   /// and cannot be waited for, or the worker failed. Each answer is taken once.
   std::optional<std::string> Take(std::uint64_t id);
