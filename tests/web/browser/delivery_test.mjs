@@ -287,6 +287,35 @@ describe('the page on a phone', () => {
     }
   });
 
+  test('without its splits\' worker the page plays on, its splits worked out on its own thread', async () => {
+    const dir = await mkdtemp(path.join(os.tmpdir(), 'pogosaw-noworker-'));
+    const copy = path.join(dir, 'page');
+    await cp(pageDir, copy, { recursive: true });
+    for (const suffix of ['', '.br', '.gz']) await rm(path.join(copy, `pogosaw-split-worker.js${suffix}`), { force: true });
+    const local = await startServer(copy);
+    const { context, page, problems } = await phone();
+    try {
+      // The match of the whole-match test: the floor is cut out around the idle player.
+      await open(page, `${local.url}/pogosaw.html?seed=2&level=1`);
+      await page.touchscreen.tap(195, 640);
+      let state;
+      for (const started = Date.now(); ; await frames(page, 5)) {
+        state = JSON.parse(await page.evaluate(() => window.pogosaw.state()));
+        if (state.match?.finished) break;
+        assert.ok(Date.now() - started < 300_000, `the match did not end in 300 s (frame ${state.frame})`);
+      }
+      const splits = (await page.evaluate(() => window.pogosaw.stats())).splits ?? {};
+      assert.ok(splits.here > 0, `no split was worked out on the page's thread: ${JSON.stringify(splits)}`);
+      assert.equal(splits.fromWorker, 0, JSON.stringify(splits));
+      assert.ok(problems.some((p) => /split worker/.test(p)), `nothing said the worker stopped:\n  ${problems.join('\n  ')}`);
+      assert.ok(!problems.some((p) => /page error/.test(p)), `the page failed:\n  ${problems.join('\n  ')}`);
+    } finally {
+      await context.close();
+      await local.close();
+      await rm(dir, { recursive: true, force: true });
+    }
+  });
+
   test('a page that is not cross-origin isolated plays its sound from posted blocks', async () => {
     // A server without the isolation headers, on a first visit (no service worker yet).
     const plain = await serveWithoutIsolation(pageDir);
