@@ -131,6 +131,8 @@ struct DesktopApp::Session {
   int status = 0;
   float cameraFov = 60;
   bool focused = true, minimised = false, paused = false;
+  // Played by a person: no script, no screenshot, no frame limit.
+  bool playerWindow = false;
   // The start screen: a player's window waits for the first key, click or touch.
   StartHold hold;
   // The press that started play, whose release the game must not see either.
@@ -243,7 +245,8 @@ int DesktopApp::Open() {
 
   s.pacer = FramePacer(engine.clock().fixedStep());
   // Replays, screenshots and runs of a set length start at once, as the headless runner does.
-  s.hold = StartHold(!s.screenshotMode && !s.script && s.frameLimit < 0);
+  s.playerWindow = !s.screenshotMode && !s.script && s.frameLimit < 0;
+  s.hold = StartHold(s.playerWindow);
   s.minFrameSeconds = s.window.vsync() ? 0 : 1.0 / s.window.refreshRate();
   s.last = WallClock::now();
   return 0;
@@ -278,7 +281,15 @@ bool DesktopApp::PumpEvents() {
     if (e.type == SDL_QUIT) running = false;
     if (e.type == SDL_WINDOWEVENT && e.window.windowID == s.window.id()) {
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST: s.focused = false; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          s.focused = false;
+          // A player's window pauses the game with its own panel, which "Resume" closes (the
+          // start screen stays as it is); recorded as the pause button's click.
+          if (s.playerWindow && !s.hold.waiting()) {
+            s.input->ReleaseAll();
+            if (OpenPausePanel(s.engine->scene()) && s.rec) s.rec->Click(kPauseButtonPath);
+          }
+          break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: s.focused = true; break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN: s.minimised = true; break;
@@ -287,7 +298,8 @@ bool DesktopApp::PumpEvents() {
         case SDL_WINDOWEVENT_MAXIMIZED: s.minimised = false; break;
         default: break;
       }
-      s.SetPaused(!s.focused || s.minimised);
+      // Out of sight the host stops stepping; a scripted window also stops when it loses focus.
+      s.SetPaused(s.minimised || (!s.focused && !s.playerWindow));
       continue;
     }
     if (s.paused || Started(e)) continue;
