@@ -238,10 +238,12 @@ Rect UiRenderer::StartCard(Vec2 size) {
   const Vec2 card((kStartTextWidth + 48) * s, 360 * s);
   const Vec2 centred = (size - card) * 0.5f;
   // The camera holds the player at the middle of the screen: the card keeps off it where the
-  // screen leaves room. Upright it sits below the middle; on its side, right of it.
+  // screen leaves room. Upright it sits below the middle; on its side, right of it, made
+  // smaller (to 70 %, where its text still reads well) when the room there is short.
   if (size.y > size.x) return {{centred.x, std::max(std::min(size.y * 0.58f, size.y - card.y - 40 * s), centred.y)}, card};
   const float right = size.x * 0.5f + 40 * s;
-  if (right + card.x + 24 * s <= size.x) return {{right, centred.y}, card};
+  const float k = std::min(1.0f, (size.x - right - 24 * s) / card.x);
+  if (k >= 0.7f) return {{right, (size.y - card.y * k) * 0.5f}, card * k};
   return {centred, card};
 }
 
@@ -249,9 +251,9 @@ void UiRenderer::DrawStartScreen(const RenderView& view, int level) {
   vertices_.clear();
   const Vec2 size = view.viewport;
   RoundedRect({Vec2(-2), size + Vec2(4)}, {0.02f, 0.03f, 0.08f, 0.3f}, 0);
-  const float s = Canvas().ScaleFactor(size);
   const Rect box = StartCard(size);
   const Vec2 card = box.size;
+  const float s = card.y / 360;  // the card's own scale: the HUD's, or less beside the player
   RoundedRect(box, {0.08f, 0.1f, 0.18f, 0.86f}, 36 * s);
   auto line = [&](std::string_view text, float y, float h, float px, bool bold, Color color) {
     TextLayout::Style style{px * s, bold, 1, 1, true};
