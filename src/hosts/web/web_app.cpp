@@ -507,6 +507,7 @@ std::string WebApp::RunScript(int level, std::uint64_t seed, int frames, const s
     host.dataDir = kScriptRunDir;
     host.screen = kScriptScreen;
     host.splitWorker = false;  // the page's event loop waits until the match is over
+    host.sound = ClipLibrary::Sound::Silent;  // nobody hears this match: no samples made
     std::optional<Engine> slot;
     Engine& engine = StartMatch(slot, run, host);
     ScriptPlayer player(std::move(*script), engine, kScriptScreen);
