@@ -44,8 +44,9 @@ int main(int argc, char** argv) {
                     fmt::format("{}", kDefaultSeed), "standard error"});
   bool stats = false;
   parser.AddFlag("--stats",
-                 "print simulation milliseconds per frame (median, 99th percentile, max), and of the frames a "
-                 "cut lands in, on exit; frames run at 30 a second while a floor split is on the worker",
+                 "print simulation milliseconds per frame (median, 99th percentile, max), of the frames a "
+                 "cut lands in, and the five slowest frames, on exit; frames run at 30 a second while a floor "
+                 "split is on a worker",
                  [&stats] { stats = true; });
   std::string err = parser.Parse(argc, argv);
   if (!err.empty()) {
