@@ -19,39 +19,19 @@ import { existsSync } from 'node:fs';
 import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 
 import { decodePng } from './png.mjs';
 import { arenaProblems } from './picture.mjs';
 import { BLANK_PATH, serve } from './server.mjs';
 import { differences } from './state_diff.mjs';
-import { chromiumPath, launchChromium } from './chromium.mjs';
+import { launchChromium } from './chromium.mjs';
+import { headlessPath, pageFolder, requirePageAndBrowser } from './prerequisites.mjs';
 import { findStoreFile } from './page_storage.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, '../../..');
-
-const SKIP = 77;
-function skip(why) {
-  console.log(`browser test skipped: ${why}`);
-  process.exit(SKIP);
-}
-
-function pageFolder() {
-  if (process.env.POGOSAW_PAGE_DIR) return path.resolve(process.env.POGOSAW_PAGE_DIR);
-  const candidates = ['build/web/page', 'build/web/src/hosts/web'].map((d) => path.join(root, d));
-  return candidates.find((d) => existsSync(path.join(d, 'pogosaw.html'))) ?? candidates[0];
-}
 
 const pageDir = pageFolder();
-const headlessPath = process.env.POGOSAW_HEADLESS || path.join(root, 'build/ci/src/hosts/headless/pogosaw-headless');
-
-if (!existsSync(path.join(pageDir, 'pogosaw.html')))
-  skip(`no page at ${pageDir}/pogosaw.html (scripts/web build makes it; POGOSAW_PAGE_DIR names another folder)`);
-if (!existsSync(path.join(here, 'node_modules/playwright-core')))
-  skip(`no node_modules in ${here} (run: npm ci --no-audit --no-fund there)`);
-if (!existsSync(chromiumPath)) skip(`no browser at ${chromiumPath} (scripts/setup web installs Debian's chromium)`);
+requirePageAndBrowser('browser test', pageDir);
 
 
 // Compiling the module and the first frames take a while on software WebGL.

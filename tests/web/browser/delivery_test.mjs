@@ -14,33 +14,20 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
-import { existsSync } from 'node:fs';
 import { cp, mkdir, mkdtemp, readFile, rm, symlink, writeFile } from 'node:fs/promises';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 
 import { decodePng } from './png.mjs';
-import { chromiumPath, launchChromium } from './chromium.mjs';
+import { launchChromium } from './chromium.mjs';
+import { pageFolder, requirePageAndBrowser, root, skip } from './prerequisites.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, '../../..');
-const pageDir = path.resolve(process.env.POGOSAW_PAGE_DIR || path.join(root, 'build/web/page'));
+const pageDir = pageFolder({ packed: true });
 const serverScript = path.join(root, 'scripts/page-server');
-
-const SKIP = 77;
-function skip(why) {
-  console.log(`delivery test skipped: ${why}`);
-  process.exit(SKIP);
-}
-if (!existsSync(path.join(pageDir, 'pogosaw.html')))
-  skip(`no packed page at ${pageDir}/pogosaw.html (scripts/web build makes it; POGOSAW_PAGE_DIR names another folder)`);
-if (!existsSync(path.join(here, 'node_modules/playwright-core')))
-  skip(`no node_modules in ${here} (run: npm ci --no-audit --no-fund there)`);
-if (!existsSync(chromiumPath)) skip(`no browser at ${chromiumPath} (scripts/setup web installs Debian's chromium)`);
-if (spawnSync('python3', ['--version']).status !== 0) skip('no python3 on PATH (scripts/setup web installs it)');
+requirePageAndBrowser('delivery test', pageDir, { packed: true });
+if (spawnSync('python3', ['--version']).status !== 0) skip('delivery test', 'no python3 on PATH (scripts/setup web installs it)');
 
 
 // Compiling the module and the first frames take a while on software WebGL and busy cores.

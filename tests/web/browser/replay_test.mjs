@@ -21,31 +21,18 @@ import { existsSync } from 'node:fs';
 import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 
 import { serve } from './server.mjs';
 import { differences } from './state_diff.mjs';
-import { chromiumPath, launchChromium } from './chromium.mjs';
+import { launchChromium } from './chromium.mjs';
+import { headlessPath, pageFolder, requirePageAndBrowser } from './prerequisites.mjs';
 import { findStoreFile } from './page_storage.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, '../../..');
 
-function skip(why) {
-  console.log(`replay test skipped: ${why}`);
-  process.exit(77);
-}
-
-const pageDir = process.env.POGOSAW_PAGE_DIR ? path.resolve(process.env.POGOSAW_PAGE_DIR)
-  : (['build/web/page', 'build/web/src/hosts/web'].map((d) => path.join(root, d))
-      .find((d) => existsSync(path.join(d, 'pogosaw.html'))) ?? path.join(root, 'build/web/page'));
-const headlessPath = process.env.POGOSAW_HEADLESS || path.join(root, 'build/ci/src/hosts/headless/pogosaw-headless');
+const pageDir = pageFolder();
 const shots = process.env.POGOSAW_SHOTS ? path.resolve(process.env.POGOSAW_SHOTS) : null;
-
-if (!existsSync(path.join(pageDir, 'pogosaw.html'))) skip(`no page at ${pageDir}/pogosaw.html (scripts/web build makes it)`);
-if (!existsSync(path.join(here, 'node_modules/playwright-core'))) skip(`no node_modules in ${here} (npm ci there)`);
-if (!existsSync(chromiumPath)) skip(`no browser at ${chromiumPath}`);
+requirePageAndBrowser('replay test', pageDir);
 
 
 const READY_MS = 120_000;

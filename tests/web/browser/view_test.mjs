@@ -14,30 +14,17 @@
 // Without the page, the npm packages (npm ci) or the browser it exits with 77 (skipped).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
 import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 
 import { serve } from './server.mjs';
-import { chromiumPath, launchChromium } from './chromium.mjs';
+import { launchChromium } from './chromium.mjs';
+import { pageFolder, requirePageAndBrowser } from './prerequisites.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, '../../..');
 
-function skip(why) {
-  console.log(`view test skipped: ${why}`);
-  process.exit(77);
-}
-
-const pageDir = process.env.POGOSAW_PAGE_DIR ? path.resolve(process.env.POGOSAW_PAGE_DIR)
-  : (['build/web/page', 'build/web/src/hosts/web'].map((d) => path.join(root, d))
-      .find((d) => existsSync(path.join(d, 'pogosaw.html'))) ?? path.join(root, 'build/web/page'));
+const pageDir = pageFolder();
 const shots = process.env.POGOSAW_SHOTS ? path.resolve(process.env.POGOSAW_SHOTS) : null;
-
-if (!existsSync(path.join(pageDir, 'pogosaw.html'))) skip(`no page at ${pageDir}/pogosaw.html (scripts/web build makes it)`);
-if (!existsSync(path.join(here, 'node_modules/playwright-core'))) skip(`no node_modules in ${here} (npm ci there)`);
-if (!existsSync(chromiumPath)) skip(`no browser at ${chromiumPath}`);
+requirePageAndBrowser('view test', pageDir);
 
 
 // Compiling the module and the first frames take a while on software WebGL and busy cores.
