@@ -75,4 +75,6 @@ Routine ControlMove::EdgeJumpCoroutine(Vec3 landing) {
 
   if (CharacterMover* c = ctrl.get()) c->enabled = true;
   enableMove = true;
+  // The jump was movement, as the pogo jump is: the still frames count afresh from here.
+  stayCount = -1;
 }

@@ -609,6 +609,7 @@ TEST_P(EdgeJumpTest, OnlyAPushUpOrRightTurnsTheRiderOffThePiece) {
   EXPECT_EQ(player().enableMove, !GetParam().jumps);
   EXPECT_EQ(player().ctrl->enabled, !GetParam().jumps);
   if (!GetParam().jumps) return;
+  player().stayCount = 60;  // still frames on the piece before the push
 
   Run(10);  // the turn away takes 0.25 s
   EXPECT_NEAR(Turn(yaw0, player().transform().eulerAngles().y), 180, 0.5f);
@@ -621,6 +622,8 @@ TEST_P(EdgeJumpTest, OnlyAPushUpOrRightTurnsTheRiderOffThePiece) {
   EXPECT_TRUE(player().enableMove);
   EXPECT_TRUE(player().ctrl->enabled);
   EXPECT_NEAR(Turn(yaw0, player().transform().eulerAngles().y), 0, 0.5f);
+  // The jump was movement: the still frames count afresh from the landing.
+  EXPECT_LT(player().stayCount, 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cut, EdgeJumpTest,
