@@ -105,7 +105,11 @@ std::string AtomicFile::Write(const std::filesystem::path& asked, std::string_vi
   if (fd < 0) return Failure("cannot create", tmp);
 
   std::string error;
-  if (!WriteAll(fd, contents)) {
+  // The file written again keeps the permissions its owner gave it: a private one stays so.
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) && ::fchmod(fd, old.st_mode & 07777) != 0) {
+    error = Failure("cannot set the permissions of", tmp);
+  } else if (!WriteAll(fd, contents)) {
     error = Failure("cannot write", tmp);
   } else if (::fsync(fd) != 0) {
     error = Failure("cannot flush", tmp);

@@ -190,6 +190,23 @@ TEST_F(StoreTest, AWholeFileWriteKeepsLinksAndRefusesSpecialFiles) {
   EXPECT_TRUE(fs::is_symlink(loop));
 }
 
+// A file written again keeps the permissions its owner gave it (a 0600 file stays private);
+// a new one gets the usual 0644 less the umask.
+TEST_F(StoreTest, AWholeFileWriteKeepsTheFilesPermissions) {
+  const fs::path kept = dir.path / "private.txt", fresh = dir.path / "fresh.txt";
+  std::ofstream(kept) << "old";
+  fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_EQ(AtomicFile::Write(kept, "new"), "");
+  EXPECT_EQ(ReadText(kept), "new");
+  EXPECT_EQ(fs::status(kept).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+  const mode_t mask = ::umask(022);
+  ASSERT_EQ(AtomicFile::Write(fresh, "x"), "");
+  ::umask(mask);
+  EXPECT_EQ(fs::status(fresh).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+}
+
 // The next temporary names a save of `file` will try, in order.
 std::vector<fs::path> NextTempPaths(const fs::path& file, int n) {
   const std::string now = AtomicFile::TempPath(file).string();
