@@ -11,6 +11,7 @@
 #include "platform/scene/layers.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/time/clock.hpp"
+#include "platform/ui/panel.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -140,11 +141,25 @@ void Autopilot::SetActive(bool on) {
 void Autopilot::Update() {
   if (Input::GetKeyDown(kToggleKey)) SetActive(!active);
   if (!active) return;
+  if (PanelShowing()) {
+    // The match is over or paused: the thumb leaves the screen until play goes on.
+    pointer_.clear();
+    if (InputState* in = InputState::current()) in->QueueStick({});
+    return;
+  }
   ControlMove* me = cm.get();
   if (!me || Time::deltaTime() <= 0) return;
   WatchPieces();
   FeedPointer();
   Steer(*me);
+}
+
+bool Autopilot::PanelShowing() {
+  if (panels_.empty())
+    for (Panel* p : scene().FindObjectsOfType<Panel>(true)) panels_.emplace_back(p);
+  return std::any_of(panels_.begin(), panels_.end(), [](const Ref<Panel>& p) {
+    return p && p->gameObject().activeInHierarchy();
+  });
 }
 
 void Autopilot::WatchPieces() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 class ControlMove;
+class Panel;
 
 class Autopilot : public Behaviour {
  public:
@@ -46,9 +47,12 @@ class Autopilot : public Behaviour {
   void WatchPieces();
   void Tap(const Vec3& world, int presses);
   void FeedPointer();
+  /// True while a panel covers the game (won, lost, paused): where a player lets go.
+  bool PanelShowing();
 
   std::vector<Piece> pieces_;
   std::vector<Pointer> pointer_;
+  std::vector<Ref<Panel>> panels_;  // found once, shown or not
   Ref<ControlMove> target_;
   int retarget_ = 0;
   int clockwise_ = 1;

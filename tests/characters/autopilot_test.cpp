@@ -114,6 +114,18 @@ TEST(Autopilot, WinsALevelOneMatch) {
   EXPECT_EQ(m.Rivals(), 0);
   ASSERT_TRUE(m.manager().player);
   for (const MatchTally::Gone& g : m.tally().falls) EXPECT_TRUE(g.npc) << g.name;
+
+  // Once the win panel shows it lets go, as a player's thumb does, and the rider stops.
+  GameObject* panel = m.manager().panelWin.get();
+  ASSERT_NE(panel, nullptr);
+  for (int i = 0; i < 150 && !panel->activeInHierarchy(); ++i) m.engine.Frame();
+  ASSERT_TRUE(panel->activeInHierarchy());
+  for (int i = 0; i < 3; ++i) m.engine.Frame();  // the stick it let go of is the one read
+  const Vec3 at = m.manager().player->transform().position();
+  for (int i = 0; i < 30; ++i) m.engine.Frame();
+  EXPECT_EQ(m.engine.input().GetAxis("Horizontal"), 0);
+  EXPECT_EQ(m.engine.input().GetAxis("Vertical"), 0);
+  EXPECT_LT(glm::distance(at, m.manager().player->transform().position()), 1e-3f) << "it rode on behind the panel";
 }
 
 TEST(Autopilot, NeverRidesOffTheEdgeInLevelOneMatches) {
