@@ -154,6 +154,12 @@ EMSCRIPTEN_KEEPALIVE void pogosaw_replay_control() {
   if (g_app) g_app->ReplayControl();
 }
 
+EMSCRIPTEN_KEEPALIVE const char* pogosaw_replay_end() {
+  static std::string text;
+  text = g_app ? g_app->ReplayEnd() : "null";
+  return text.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE const char* pogosaw_saved() {
   static std::string text;
   text = g_app ? g_app->Saved() : "null";

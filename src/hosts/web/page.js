@@ -25,6 +25,9 @@
 //                        were not mixed yet), or null before a tap
 //   pogosaw.saved()      what the win or fail panel's "Save" last downloaded: {frames, state}
 //                        (the frames the script holds and the state they reached), or null
+//   pogosaw.replayEnd()  the state the last replay ended in (as pogosaw.state() gives it), or
+//                        null; "Skip" runs the replay's frames over the next display frames
+//                        (screen().replay.skipping), so this is where its end is read
 //   pogosaw.replay(text, source)
 //                        plays a recorded script as a dropped file does; '' when it plays,
 //                        else the message the page shows
@@ -353,6 +356,7 @@
     stats: function () { return JSON.parse(call('pogosaw_stats', 'string')); },
     audio: function () { return globalThis.pogosawAudio ? globalThis.pogosawAudio.report() : null; },
     saved: function () { return JSON.parse(call('pogosaw_saved', 'string')); },
+    replayEnd: function () { return JSON.parse(call('pogosaw_replay_end', 'string')); },
     replay: function (text, source) { return playReplay(text, source || 'replay'); },
     runScript: function (options) {
       const o = options || {};

@@ -45,6 +45,8 @@ const Vec2 kScriptScreen = ViewFit::kGameScreen;  // the headless runner's scree
 constexpr const char* kReplayDir = "/tmp/pogosaw-replay";
 // A replay longer than an hour of play is not one the page recorded.
 constexpr int kMaxReplayFrames = 30 * 3600;
+// Of a 60 Hz display frame, the time a skipping replay may take before the page draws.
+constexpr double kSkipBudgetMs = 12;
 
 // Debug lines to the browser's console: warnings as warnings, the rest only when asked.
 class ConsoleSink : public LogSink {
@@ -166,10 +168,13 @@ struct WebApp::Session {
     std::optional<ScriptPlayer> player;
     int frame = 0, frames = 0;
     bool own = false;
+    // "Skip": the frames before this one run as fast as the page can draw between them.
+    int skipTo = 0;
   };
   std::optional<Replaying> replay;
   Rect replayPanel{{-1, -1}, {0, 0}};  // where the page's replay buttons last went (CSS px)
   std::string saved = "null";  // what the last "Save" wrote, with the state it left
+  std::string replayEnd = "null";  // the state the last replay ended in
 
   WebInput::View View() {
     return {drawable, cameraFov, &ui, engine ? &engine->scene() : nullptr};
@@ -285,9 +290,18 @@ void WebApp::Frame() {
               static_cast<float>(SafeInset(2)) * perCss, static_cast<float>(SafeInset(3)) * perCss};
 
   const int advanced = s.pacer.Advance(elapsed);
-  const int due = s.replay ? advanced : s.hold.Allowed(advanced, s.engine->clock().frameCount() + 1);
-  for (int i = 0; i < due && s.engine; ++i) s.replay ? StepReplay() : Step();
-  if (due > 0 && !s.replay) SyncStore();
+  if (s.replay && s.replay->frame < s.replay->skipTo) {
+    // Skipping: as many replay frames as fit in most of a display frame, then a draw, so
+    // that the page stays alive through a long match.
+    do StepReplay();
+    while (s.replay && s.replay->frame < s.replay->skipTo && emscripten_get_now() - now < kSkipBudgetMs);
+    s.pacer.Reset();
+    s.last = emscripten_get_now();
+  } else {
+    const int due = s.replay ? advanced : s.hold.Allowed(advanced, s.engine->clock().frameCount() + 1);
+    for (int i = 0; i < due && s.engine; ++i) s.replay ? StepReplay() : Step();
+    if (due > 0 && !s.replay) SyncStore();
+  }
   s.audio.Pump();  // before the draw, the frame's longest part
   Draw(s.pacer.alpha());
   if (options_.stats && now - s.statsLogged > 10000 && !s.simMs.empty()) {
@@ -413,7 +427,9 @@ std::string WebApp::Screen() {
     if (auto* t = e.object->GetComponent<Text>(); t && t->enabled && !caption) texts[e.object->name] = css(e.rect);
   }
   out["panels"] = std::move(panels);
-  if (s.replay) out["replay"] = {{"frame", s.replay->frame}, {"frames", s.replay->frames}, {"own", s.replay->own}};
+  if (s.replay)
+    out["replay"] = {{"frame", s.replay->frame}, {"frames", s.replay->frames}, {"own", s.replay->own},
+                     {"skipping", s.replay->frame < s.replay->skipTo}};
   out["buttons"] = std::move(buttons);
   out["texts"] = std::move(texts);
   return out.dump();
@@ -639,6 +655,7 @@ void WebApp::SaveScript() {
 }
 
 std::string WebApp::Saved() const { return s_->saved; }
+std::string WebApp::ReplayEnd() const { return s_->replayEnd; }
 
 // A fresh engine plays `script` from `seed` and `level` for `frames` frames. The live match's
 // own replay keeps the player's store (it ends where the match stands, and nothing is synced
@@ -694,6 +711,7 @@ void WebApp::StepReplay() {
 void WebApp::EndReplay() {
   Session& s = *s_;
   if (!s.replay) return;
+  s.replayEnd = StateWriter::Text(*s.engine);
   if (!s.replay->own) {
     ShowReplayControl(2);
     return;
@@ -709,9 +727,7 @@ void WebApp::ReplayControl() {
   Session& s = *s_;
   if (!s.replay || !s.engine) return;
   if (s.replay->frame < s.replay->frames) {
-    while (s.replay && s.replay->frame < s.replay->frames) StepReplay();
-    s.pacer.Reset();
-    s.last = emscripten_get_now();
+    s.replay->skipTo = s.replay->frames;  // the frames run over the next display frames
     return;
   }
   BuildGame();  // back from someone else's replay to the player's own game

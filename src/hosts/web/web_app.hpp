@@ -62,6 +62,8 @@ class WebApp {
   void SaveScript();
   /// {"frames": F, "state": ...} as the last "Save" left them, or "null".
   std::string Saved() const;
+  /// The state the last replay ended in, as --state writes it ("null" before any).
+  std::string ReplayEnd() const;
 
  private:
   struct Session;

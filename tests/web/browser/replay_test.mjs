@@ -269,12 +269,16 @@ describe('a match saved from its panel', () => {
       assert.ok(await page.locator('#replay-buttons').isHidden(), 'the panel\'s buttons stay while the match replays');
       await steps(page, 20);
       await shoot(page, 'replay-watching.png');
-      // The skip and the state it leaves, read before another frame runs.
-      const after = await page.evaluate(() => {
+      // The skip runs the rest over the next display frames, the page drawing between them.
+      const skipping = await page.evaluate(() => {
         document.getElementById('replay-control').click();
-        return { screen: window.pogosaw.screen(), state: JSON.parse(window.pogosaw.state()) };
+        return window.pogosaw.screen().replay;
       });
-      assert.equal(after.screen.replay, undefined, 'the skip did not end the replay');
+      assert.equal(skipping?.skipping, true, `the skip did not start: ${JSON.stringify(skipping)}`);
+      await page.waitForFunction(() => !window.pogosaw.screen().replay, null, { timeout: 120_000 });
+      const after = { screen: await screen(page), state: await page.evaluate(() => window.pogosaw.replayEnd()) };
+      assert.ok(after.state, 'no state kept from the replay\'s end');
+      assert.equal(after.state.frame, watching.replay.frames - 1, 'the replay did not end on its last frame');
       assert.ok(await page.locator('#replay-control').isHidden(), 'the skip control stays after the replay');
       if (existsSync(headlessPath))
         expectSame(await nativeRun(saved, { ...head, frames: watching.replay.frames }), after.state,
@@ -339,7 +343,9 @@ describe('replays from elsewhere', () => {
         await drop(page, 'theirs.txt', saved);
         await until(page, (s) => s.replay && !s.replay.own, 'a good dropped script did not play', 60);
         await page.evaluate(() => document.getElementById('replay-control').click());
-        assert.equal(await page.locator('#replay-control').textContent(), 'Back');
+        // The skip runs over the next display frames; at the end the control offers "Back".
+        await page.waitForFunction(() => document.getElementById('replay-control').textContent === 'Back', null,
+                                   { timeout: 120_000 });
         await page.evaluate(() => document.getElementById('replay-control').click());
         await steps(page, 2).catch(() => {});  // back on the start screen, which holds
         assert.equal((await screen(page)).replay, undefined, '"Back" did not leave the replay');
@@ -375,10 +381,9 @@ describe('the panels\' replay buttons', () => {
       const watching = await until(page, (s) => s.replay, 'Watch did not start a replay', 60);
       assert.ok(watching.replay.frame >= next.frame - 10 && watching.replay.frame < second.frame,
                 `the replay of the second match (from about frame ${next.frame}) shows from frame ${watching.replay.frame}`);
-      const after = await page.evaluate(() => {
-        document.getElementById('replay-control').click();
-        return JSON.parse(window.pogosaw.state());
-      });
+      await page.evaluate(() => document.getElementById('replay-control').click());
+      await page.waitForFunction(() => !window.pogosaw.screen().replay, null, { timeout: 120_000 });
+      const after = await page.evaluate(() => window.pogosaw.replayEnd());
       const [download] = await Promise.all([page.waitForEvent('download', { timeout: 30_000 }),
                                             page.locator('#save').tap()]);
       const script = await readFile(await download.path(), 'utf8');
